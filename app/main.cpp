@@ -1,0 +1,6 @@
+#include "engine/Log.h"
+
+int main() {
+    engine::Log::Info("Korvane", "starting");
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The engine's log: info, warning and error lines, each with a category (the class that writes it).
+// Lines go to standard error and, once a file is set, to the log file; tests capture them with LogCapture.
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+struct LogEntry {
+    LogLevel level;
+    std::string category;
+    std::string message;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogEntry&)>;
+
+    static void Info(std::string_view category, std::string_view message);
+    static void Warning(std::string_view category, std::string_view message);
+    static void Error(std::string_view category, std::string_view message);
+    static void Write(LogLevel level, std::string_view category, std::string_view message);
+
+    /// Appends every later line to this file (created if needed). An empty path closes the file.
+    static bool SetFile(const std::filesystem::path& path);
+    /// Standard error echo; on by default. Tests switch it off to keep their output readable.
+    static void SetEcho(bool echo);
+    /// Lines below this level are dropped everywhere.
+    static void SetMinimumLevel(LogLevel level);
+
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+};
+
+// Records every line written while it lives (nestable). Used by tests to assert on log lines.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] const std::vector<LogEntry>& Entries() const { return entries; }
+    [[nodiscard]] std::size_t Count(LogLevel level) const;
+    /// True when a line of that level has a message containing the text.
+    [[nodiscard]] bool Contains(LogLevel level, std::string_view text) const;
+    /// True when some line's message equals the text exactly.
+    [[nodiscard]] bool Has(std::string_view message) const;
+    void Clear() { entries.clear(); }
+
+private:
+    std::vector<LogEntry> entries;
+    int sinkId;
+};
+
+}  // namespace engine
