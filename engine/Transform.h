@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "engine/Matrix4x4.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector3.h"
+
+// The pose of a scene object: local position, rotation and scale relative to its parent, with the world
+// values derived on demand and cached until the object or an ancestor moves. The hierarchy itself (parent,
+// ordered children) lives on the object; these are conveniences over it.
+namespace engine {
+
+class Object;
+
+class Transform {
+public:
+    explicit Transform(Object& owner) : object(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    [[nodiscard]] Object& GetObject() const { return *object; }
+    [[nodiscard]] Transform* Parent() const;
+    /// worldPositionStays keeps the world pose; otherwise the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    [[nodiscard]] std::size_t ChildCount() const;
+    [[nodiscard]] Transform& GetChild(std::size_t index) const;
+    [[nodiscard]] Transform& Root() const;
+    /// A descendant by relative path ("CurrencyBar/CoinsItem"), inactive ones included; null when absent.
+    [[nodiscard]] Transform* Find(std::string_view path) const;
+
+    // Local pose.
+    [[nodiscard]] Vector3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vector3 p);
+    [[nodiscard]] Quaternion LocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quaternion q);
+    [[nodiscard]] Vector3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vector3 s);
+    [[nodiscard]] Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+    // World pose.
+    [[nodiscard]] Vector3 Position() const { return LocalToWorld().GetPosition(); }
+    void SetPosition(Vector3 p);
+    [[nodiscard]] Quaternion Rotation() const;
+    void SetRotation(Quaternion q);
+    [[nodiscard]] Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    /// World scale, ignoring any skew from rotated non-uniform parents.
+    [[nodiscard]] Vector3 LossyScale() const;
+    [[nodiscard]] const Matrix4x4& LocalToWorld() const;
+    [[nodiscard]] Matrix4x4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+
+    [[nodiscard]] Vector3 Forward() const { return Rotation().Rotate(Vector3::Forward()); }
+    [[nodiscard]] Vector3 Right() const { return Rotation().Rotate(Vector3::Right()); }
+    [[nodiscard]] Vector3 Up() const { return Rotation().Rotate(Vector3::Up()); }
+
+    [[nodiscard]] Vector3 TransformPoint(Vector3 p) const { return LocalToWorld().MultiplyPoint3x4(p); }
+    [[nodiscard]] Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocal().MultiplyPoint3x4(p); }
+    [[nodiscard]] Vector3 TransformDirection(Vector3 d) const { return Rotation().Rotate(d); }
+    [[nodiscard]] Vector3 InverseTransformDirection(Vector3 d) const {
+        return Quaternion::Inverse(Rotation()).Rotate(d);
+    }
+
+    /// Moves in world space, or in local axes when relativeToSelf.
+    void Translate(Vector3 delta, bool relativeToSelf = false);
+    /// Rotates by Euler degrees about local axes, or world axes when inWorldSpace.
+    void Rotate(Vector3 eulerDegrees, bool inWorldSpace = false);
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::Up());
+
+private:
+    friend class Object;
+    friend class World;
+    void MarkDirty();
+
+    Object* object;
+    Vector3 localPosition{};
+    Quaternion localRotation{};
+    Vector3 localScale = Vector3::One();
+    mutable Matrix4x4 world = Matrix4x4::Identity();
+    mutable bool dirty = true;
+};
+
+}  // namespace engine

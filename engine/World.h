@@ -1,0 +1,238 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Sequence.h"
+#include "engine/Time.h"
+
+// The running game: scenes and their objects, the frame loop, timed sequences and engine time. One world
+// is current at a time (the game's, or a test's); static look-ups go to it.
+//
+// Frame order (Frame()):
+//   1. input sampled; devices' frame start
+//   2. pending starts
+//   3. 0..n physics steps: per-step updates, the devices' simulation and reports, sequences waiting for
+//      the physics step
+//   4. pending starts (for components created in the steps); per-frame updates (lowest execution order
+//      first, then creation order)
+//   5. sequences waiting a frame, seconds, a condition, another sequence or an operation
+//   6. late updates
+//   7. drawing (devices)
+//   8. end-of-frame sequences
+//   9. deferred destroys
+//  10. scene-load completion, then the scene-loaded notification
+namespace engine {
+
+class Component;
+
+// A device stepped by the world (physics, drawing, audio, web requests). Borrowed: it must outlive its
+// registration.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void OnFrameStart() {}
+    virtual void OnPhysicsStep(float /*step*/) {}
+    virtual void OnDraw() {}
+    virtual void OnFrameEnd() {}
+};
+
+// A scene load in progress; done once the scene's objects exist and have woken.
+class SceneLoad {
+public:
+    [[nodiscard]] bool IsDone() const { return done; }
+    [[nodiscard]] bool Failed() const { return failed; }
+    [[nodiscard]] const std::string& SceneName() const { return sceneName; }
+
+private:
+    friend class World;
+    std::string sceneName;
+    bool additive = false;
+    bool done = false;
+    bool failed = false;
+};
+
+class World {
+public:
+    using SceneBuilder = std::function<void(World&, Scene&)>;
+    using TemplateBuilder = std::function<void(World&, Object& root)>;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world (the last one created and not yet destroyed), or null.
+    static World* Current();
+
+    [[nodiscard]] Time& GetTime() { return time; }
+    [[nodiscard]] Input& GetInput() { return input; }
+
+    // Objects.
+    /// A new active root object in the scene being built, else the active scene; or a child of parent.
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    /// Copies the whole hierarchy with its components; handles into the copy are remapped to the copies.
+    /// The copy keeps the original's world pose (as a root) or local pose (under a parent).
+    Object& Instantiate(const Object& original, Object* parent = nullptr);
+    /// Deferred to the end of the frame.
+    void Destroy(Object& object);
+    void Destroy(Component& component);
+    void DestroyImmediate(Object& object);
+    void DestroyImmediate(Component& component);
+    /// The root of the object (or the object itself) survives scene loads.
+    void KeepAcrossLoads(Object& object);
+
+    // Finding; these see active objects of every loaded scene, kept ones included.
+    /// By name, or by path from a root ("CurrencyBar/CoinsItem").
+    [[nodiscard]] Object* Find(std::string_view nameOrPath) const;
+    [[nodiscard]] Object* FindWithTag(std::string_view tag) const;
+    [[nodiscard]] std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    [[nodiscard]] T* FindObjectOfType() const;
+    template <class T>
+    [[nodiscard]] std::vector<T*> FindObjectsOfType() const;
+    /// Calls f on every object of the loaded scenes, depth first; inactive ones only when asked.
+    void ForEachObject(const std::function<void(Object&)>& f, bool includeInactive = false) const;
+
+    // Templates: hierarchies built once into a dormant scene and copied with Instantiate.
+    void RegisterTemplate(std::string name, TemplateBuilder builder);
+    [[nodiscard]] Object* Template(std::string_view name);
+
+    // Scenes.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    [[nodiscard]] bool HasScene(std::string_view name) const;
+    /// Replaces every scene (objects kept across loads survive), or adds one on top. Completes at the end
+    /// of this frame; wait on the result from a sequence.
+    std::shared_ptr<SceneLoad> LoadScene(std::string name, bool additive = false);
+    [[nodiscard]] Scene& ActiveScene() const { return *activeScene; }
+    [[nodiscard]] std::vector<Scene*> LoadedScenes() const;
+    [[nodiscard]] Scene& KeptScene() const { return *scenes[0]; }
+
+    // The frame.
+    void Frame();
+    /// Tests and headless runs: advance a manual clock by dt, then run one frame.
+    void Step(double dt = 1.0 / 60.0);
+    void AddSystem(WorldSystem& system);
+    void RemoveSystem(WorldSystem& system);
+
+    // Application events, delivered to every awoken component of active objects.
+    void SetApplicationFocus(bool focused);
+    void SetApplicationPause(bool paused);
+    void NotifyQuit();
+
+    // Sequences (components start and stop them).
+    SequenceHandle StartSequence(Component& owner, Sequence sequence, std::string name);
+    void StopSequence(SequenceHandle handle);
+    void StopSequences(const Component& owner, std::string_view name);
+    void StopSequences(const Component& owner);
+    [[nodiscard]] bool IsSequenceRunning(SequenceHandle handle) const;
+    [[nodiscard]] std::size_t RunningSequenceCount() const;
+
+    // Internal hooks for objects and components.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(Object& object, bool nowActive);
+    void OnEnabledChanged(Component& component);
+    [[nodiscard]] Scene& DormantScene() const { return *scenes[1]; }
+
+private:
+    friend class Object;
+
+    struct SequenceRecord {
+        std::uint64_t id = 0;
+        std::coroutine_handle<Sequence::promise_type> coroutine;
+        Handle<Component> owner;
+        std::string name;
+        bool running = false;
+        bool stopRequested = false;
+        bool finished = false;
+    };
+
+    void Wake(Component& component);
+    void ProcessPendingWakes();
+    void RunPendingStarts();
+    void RunUpdates(std::vector<Component*>& list, void (Component::*hook)());
+    void InsertSorted(std::vector<Component*>& list, Component* c);
+    void FlushInsertions();
+    void Unregister(Component& component);
+    void ResumeSequences(WaitKind phase);
+    void Resume(SequenceRecord& record);
+    void Finish(SequenceRecord& record);
+    void CompactSequences();
+    void RunDeferredDestroys();
+    void CompleteSceneLoads();
+    void DestroySubtree(Object& root, bool alreadyDetached);
+    std::unique_ptr<Object> Detach(Object& object);
+    void AttachRoot(std::unique_ptr<Object> object, Scene& scene);
+    Object& NewObject(std::string name);
+    Object& CopyHierarchy(const Object& original, Object* parent,
+                          std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>& map);
+    bool SatisfiedInFramePhase(const WaitState& w) const;
+    void NotifyAll(const std::function<void(Component&)>& hook);
+
+    std::vector<std::unique_ptr<Scene>> scenes;  // 0: kept, 1: dormant templates, then loaded scenes
+    Scene* activeScene = nullptr;
+    Scene* buildingScene = nullptr;
+    int buildDepth = 0;
+    std::vector<Handle<Component>> pendingWake;
+    std::vector<Handle<Component>> pendingStart;
+    std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
+    std::vector<Component*> fixedUpdateList;
+    std::vector<Component*> pendingInsert;  // woken while a list was walked
+    int walking = 0;
+    bool listsHaveHoles = false;
+    std::vector<Handle<Object>> pendingDestroyObjects;
+    std::vector<Handle<Component>> pendingDestroyComponents;
+    std::vector<std::shared_ptr<SceneLoad>> pendingLoads;
+    std::unordered_map<std::string, SceneBuilder> sceneBuilders;
+    std::unordered_map<std::string, TemplateBuilder> templateBuilders;
+    std::unordered_map<std::string, Handle<Object>> templates;
+    std::vector<std::unique_ptr<SequenceRecord>> sequences;
+    std::uint64_t nextSequenceId = 1;
+    std::uint64_t nextComponentNumber = 1;
+    std::vector<WorldSystem*> systems;
+    Time time;
+    Input input;
+    World* previousWorld = nullptr;
+};
+
+template <class T>
+T* World::FindObjectOfType() const {
+    T* found = nullptr;
+    for (std::size_t s = 0; s < scenes.size() && found == nullptr; ++s) {
+        if (scenes[s]->IsDormant()) {
+            continue;
+        }
+        for (std::size_t r = 0; r < scenes[s]->RootCount() && found == nullptr; ++r) {
+            found = scenes[s]->Root(r).GetComponentInChildren<T>(false);
+        }
+    }
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& scene : scenes) {
+        if (scene->IsDormant()) {
+            continue;
+        }
+        for (std::size_t r = 0; r < scene->RootCount(); ++r) {
+            for (T* t : scene->Root(r).GetComponentsInChildren<T>(false)) {
+                out.push_back(t);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace engine
