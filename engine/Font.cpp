@@ -1,0 +1,244 @@
+#include "engine/Font.h"
+
+#include "engine/Log.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+constexpr int kInitialAtlasSize = 256;
+constexpr int kPadding = 1;  // empty texels around each glyph, so filtering never bleeds a neighbour in
+
+std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+}  // namespace
+
+struct Font::FreeTypeState {
+    struct StyleFace {
+        FT_Face face = nullptr;
+        bool embolden = false;
+        bool slant = false;
+    };
+
+    FT_Library library = nullptr;
+    std::vector<FT_Face> faces;  // one per file actually read
+    std::array<StyleFace, 4> styles{};
+
+    ~FreeTypeState() {
+        for (FT_Face face : faces) FT_Done_Face(face);
+        if (library != nullptr) FT_Done_FreeType(library);
+    }
+
+    // Null with the reason set when the file is missing or is not a scalable font.
+    FT_Face Open(const std::filesystem::path& path, std::string& reason) {
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+            reason = "no such file";
+            return nullptr;
+        }
+        FT_Face face = nullptr;
+        const FT_Error error = FT_New_Face(library, path.string().c_str(), 0, &face);
+        if (error != 0) {
+            reason = "not a font FreeType can read (error " + std::to_string(error) + ")";
+            return nullptr;
+        }
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+            FT_Done_Face(face);
+            reason = "not a scalable font";
+            return nullptr;
+        }
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);  // a face without one keeps its default map
+        faces.push_back(face);
+        return face;
+    }
+};
+
+FontFiles FontFiles::DejaVuSans() {
+    const std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
+    return {dir / "DejaVuSans.ttf", dir / "DejaVuSans-Bold.ttf", dir / "DejaVuSans-Oblique.ttf",
+            dir / "DejaVuSans-BoldOblique.ttf"};
+}
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const FontFiles& files) {
+    std::unique_ptr<Font> font(new Font());
+    font->freeType = std::make_unique<FreeTypeState>();
+    FreeTypeState& ft = *font->freeType;
+    if (FT_Init_FreeType(&ft.library) != 0) {
+        ft.library = nullptr;
+        Log::Error("Font", "cannot start FreeType; no text can be drawn");
+        return nullptr;
+    }
+
+    std::string reason;
+    FT_Face regular = ft.Open(files.regular, reason);
+    if (regular == nullptr) {
+        Log::Error("Font", "cannot load font file " + Quoted(files.regular) + ": " + reason);
+        return nullptr;
+    }
+
+    // A missing style face is expected (the italic files are an optional package); it is synthesised.
+    std::string missing;
+    auto openOptional = [&](const std::filesystem::path& path, const char* name) -> FT_Face {
+        if (path.empty()) return nullptr;
+        std::string why;
+        FT_Face face = ft.Open(path, why);
+        if (face == nullptr) {
+            missing += std::string(missing.empty() ? "" : ", ") + name + " " + Quoted(path) + " (" + why + ")";
+        }
+        return face;
+    };
+    FT_Face bold = openOptional(files.bold, "bold");
+    FT_Face italic = openOptional(files.italic, "italic");
+    FT_Face boldItalic = openOptional(files.boldItalic, "bold italic");
+    if (!missing.empty()) Log::Info("Font", "synthesising styles whose face is missing: " + missing);
+
+    using StyleFace = FreeTypeState::StyleFace;
+    ft.styles[static_cast<int>(FontStyle::Normal)] = StyleFace{regular, false, false};
+    ft.styles[static_cast<int>(FontStyle::Bold)] =
+        bold ? StyleFace{bold, false, false} : StyleFace{regular, true, false};
+    ft.styles[static_cast<int>(FontStyle::Italic)] =
+        italic ? StyleFace{italic, false, false} : StyleFace{regular, false, true};
+    StyleFace& bi = ft.styles[static_cast<int>(FontStyle::BoldAndItalic)];
+    if (boldItalic) bi = {boldItalic, false, false};
+    else if (bold) bi = {bold, false, true};
+    else if (italic) bi = {italic, true, false};
+    else bi = {regular, true, true};
+
+    font->atlasWidth = kInitialAtlasSize;
+    font->atlasHeight = kInitialAtlasSize;
+    font->atlasPixels.assign(static_cast<std::size_t>(kInitialAtlasSize) * kInitialAtlasSize, 0);
+    return font;
+}
+
+int Font::ResolvePixelSize(int pixelSize) {
+    if (pixelSize <= 0) return kDefaultPixelSize;
+    return std::min(pixelSize, kMaxPixelSize);
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t codePoint, int pixelSize, FontStyle style) {
+    const int px = ResolvePixelSize(pixelSize);
+    const int s = std::clamp(static_cast<int>(style), 0, 3);
+    FT_Face face = freeType->styles[s].face;
+    // Keyed by glyph index, so every code point the face lacks shares one .notdef bitmap.
+    const std::uint32_t index = FT_Get_Char_Index(face, static_cast<FT_ULong>(codePoint));
+    const std::uint64_t key = (static_cast<std::uint64_t>(index) << 16) | (static_cast<std::uint64_t>(px) << 2) |
+                              static_cast<std::uint64_t>(s);
+    auto [it, inserted] = glyphs.try_emplace(key);
+    if (inserted) Rasterise(it->second, index, px, static_cast<FontStyle>(s));
+    return it->second;
+}
+
+Font::LineMetrics Font::GetLineMetrics(int pixelSize, FontStyle style) const {
+    const int px = ResolvePixelSize(pixelSize);
+    const FT_Face face = freeType->styles[std::clamp(static_cast<int>(style), 0, 3)].face;
+    // From design units rather than FreeType's size metrics, which are rounded to whole pixels.
+    const float scale = static_cast<float>(px) / static_cast<float>(face->units_per_EM);
+    return {face->ascender * scale, -face->descender * scale, face->height * scale};
+}
+
+void Font::Rasterise(Glyph& glyph, std::uint32_t glyphIndex, int pixelSize, FontStyle style) {
+    const FreeTypeState::StyleFace& sf = freeType->styles[static_cast<int>(style)];
+    FT_Face face = sf.face;
+    // Unhinted outlines keep fractional advances, so a measured width scales exactly with the size.
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
+        FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        Log::Warning("Font", "cannot load glyph " + std::to_string(glyphIndex) + "; drawn blank");
+        return;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    if (sf.embolden) FT_GlyphSlot_Embolden(slot);
+    if (sf.slant) FT_GlyphSlot_Oblique(slot);
+    glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
+
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.bearingX = slot->bitmap_left;
+    glyph.bearingY = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    if (glyph.width == 0 || glyph.height == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+
+    if (!Reserve(glyph.width, glyph.height, glyph.atlasX, glyph.atlasY)) {
+        if (!atlasFullReported) {
+            Log::Warning("Font", "glyph atlas is full at " + std::to_string(kMaxAtlasSize) +
+                                     " texels; further glyphs are not drawn");
+            atlasFullReported = true;
+        }
+        return;
+    }
+    const int pitch = bitmap.pitch;
+    for (int row = 0; row < glyph.height; ++row) {
+        // A negative pitch means the rows are stored bottom first.
+        const int srcRow = pitch >= 0 ? row : glyph.height - 1 - row;
+        const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(srcRow) * std::abs(pitch);
+        std::uint8_t* dst = atlasPixels.data() +
+                            static_cast<std::size_t>(glyph.atlasY + row) * atlasWidth + glyph.atlasX;
+        std::memcpy(dst, src, static_cast<std::size_t>(glyph.width));
+    }
+    glyph.inAtlas = true;
+    ++atlasRevision;
+}
+
+bool Font::Reserve(int width, int height, int& outX, int& outY) {
+    const int w = width + 2 * kPadding;
+    const int h = height + 2 * kPadding;
+    if (w > kMaxAtlasSize || h > kMaxAtlasSize) return false;
+    for (;;) {
+        // The lowest shelf that holds the glyph wastes the least height.
+        Shelf* best = nullptr;
+        for (Shelf& shelf : shelves) {
+            const bool fits = h <= shelf.height && shelf.nextX + w <= atlasWidth;
+            if (fits && (best == nullptr || shelf.height < best->height)) best = &shelf;
+        }
+        if (best != nullptr) {
+            outX = best->nextX + kPadding;
+            outY = best->y + kPadding;
+            best->nextX += w;
+            return true;
+        }
+        const int nextY = shelves.empty() ? 0 : shelves.back().y + shelves.back().height;
+        if (nextY + h <= atlasHeight && w <= atlasWidth) {
+            shelves.push_back({nextY, h, w});
+            outX = kPadding;
+            outY = nextY + kPadding;
+            return true;
+        }
+        if (!Grow()) return false;
+    }
+}
+
+bool Font::Grow() {
+    int newWidth = atlasWidth;
+    int newHeight = atlasHeight;
+    if (atlasHeight < atlasWidth || atlasWidth >= kMaxAtlasSize) newHeight *= 2;
+    else newWidth *= 2;
+    if (newWidth > kMaxAtlasSize || newHeight > kMaxAtlasSize) return false;
+
+    // Existing texels keep their positions; only normalised coordinates change.
+    std::vector<std::uint8_t> grown(static_cast<std::size_t>(newWidth) * newHeight, 0);
+    for (int row = 0; row < atlasHeight; ++row) {
+        std::memcpy(grown.data() + static_cast<std::size_t>(row) * newWidth,
+                    atlasPixels.data() + static_cast<std::size_t>(row) * atlasWidth,
+                    static_cast<std::size_t>(atlasWidth));
+    }
+    atlasPixels = std::move(grown);
+    atlasWidth = newWidth;
+    atlasHeight = newHeight;
+    ++atlasRevision;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// One TrueType family (regular, bold, italic, bold italic) read with FreeType, and the glyph atlas its text
+// is drawn from. Glyphs are rasterised on first use per code point, pixel size and style. A style whose file
+// is missing is made from the regular face by emboldening and slanting, so a font that loads always draws
+// every style. Owned by whoever loads it (the text meshes that use it borrow it per call).
+namespace engine {
+
+enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+
+/// The four face files of a family. Only `regular` must exist; an empty or unreadable path for another
+/// style falls back to a synthetic face.
+struct FontFiles {
+    std::filesystem::path regular;
+    std::filesystem::path bold;
+    std::filesystem::path italic;
+    std::filesystem::path boldItalic;
+
+    /// DejaVu Sans where Debian installs it (italic faces come with fonts-dejavu-extra, when present).
+    static FontFiles DejaVuSans();
+};
+
+class Font {
+public:
+    /// A rasterised glyph; all measures in pixels at the requested size, y up from the baseline.
+    struct Glyph {
+        float advance = 0.0f;  // pen movement to the next glyph
+        int bearingX = 0;      // bitmap's left edge from the pen
+        int bearingY = 0;      // bitmap's top edge above the baseline
+        int width = 0;         // bitmap size; 0 for blank glyphs (space)
+        int height = 0;
+        int atlasX = 0;        // bitmap's top-left texel in the atlas (rows stored top first)
+        int atlasY = 0;
+        bool inAtlas = false;  // false for blank glyphs and when the atlas is full
+    };
+
+    /// Vertical measures of one face at one size, in pixels, both extents positive.
+    struct LineMetrics {
+        float ascender = 0.0f;
+        float descender = 0.0f;
+        float lineHeight = 0.0f;  // baseline-to-baseline distance the face recommends
+    };
+
+    static constexpr int kDefaultPixelSize = 16;  // what a size of 0 (or less) means
+    static constexpr int kMaxPixelSize = 512;     // larger sizes are drawn at this size
+    static constexpr int kMaxAtlasSize = 4096;
+
+    /// Null, with one error line, when the regular face cannot be read.
+    static std::unique_ptr<Font> Load(const FontFiles& files);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    /// 0 or less gives the default size; sizes above the maximum give the maximum.
+    static int ResolvePixelSize(int pixelSize);
+
+    // Glyphs
+    /// The glyph for a code point, or the face's .notdef glyph when the face has none. The reference stays
+    /// valid as long as the font; the atlas may grow meanwhile (its texel positions never move).
+    const Glyph& GetGlyph(char32_t codePoint, int pixelSize, FontStyle style);
+    [[nodiscard]] LineMetrics GetLineMetrics(int pixelSize, FontStyle style) const;
+
+    // Atlas: one byte of coverage per texel, row-major, top row first.
+    [[nodiscard]] int AtlasWidth() const { return atlasWidth; }
+    [[nodiscard]] int AtlasHeight() const { return atlasHeight; }
+    [[nodiscard]] const std::vector<std::uint8_t>& AtlasPixels() const { return atlasPixels; }
+    /// Changes whenever texels are added or the atlas grows, so a renderer knows to upload it again.
+    [[nodiscard]] std::uint64_t AtlasRevision() const { return atlasRevision; }
+
+private:
+    struct FreeTypeState;
+    struct Shelf {
+        int y = 0;
+        int height = 0;
+        int nextX = 0;
+    };
+
+    Font();
+    bool Reserve(int width, int height, int& outX, int& outY);
+    bool Grow();
+    void Rasterise(Glyph& glyph, std::uint32_t glyphIndex, int pixelSize, FontStyle style);
+
+    std::unique_ptr<FreeTypeState> freeType;
+    std::unordered_map<std::uint64_t, Glyph> glyphs;  // by glyph index, pixel size and style
+    std::vector<std::uint8_t> atlasPixels;
+    int atlasWidth = 0;
+    int atlasHeight = 0;
+    std::vector<Shelf> shelves;
+    std::uint64_t atlasRevision = 0;
+    bool atlasFullReported = false;
+};
+
+}  // namespace engine

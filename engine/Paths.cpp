@@ -1,0 +1,93 @@
+#include "engine/Paths.h"
+
+#include "engine/Log.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr const char* kFolderName = "korvane";
+
+struct PathsState {
+    std::filesystem::path overridden;  // empty: follow the environment
+    std::filesystem::path created;     // last folder known to exist
+    std::filesystem::path failed;      // last folder that could not be made, so the failure is logged once
+};
+
+PathsState& State() {
+    static PathsState state;
+    return state;
+}
+
+// An environment value counts only when it is an absolute path; XDG says relative values are to be ignored.
+std::filesystem::path AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return {};
+    }
+    std::filesystem::path path(value);
+    return path.is_absolute() ? path : std::filesystem::path();
+}
+
+std::filesystem::path HomeFolder() {
+    std::filesystem::path home = AbsoluteFromEnvironment("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    // Services and some sandboxes run without HOME; the password database still knows the user's home.
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr &&
+        result->pw_dir != nullptr && result->pw_dir[0] == '/') {
+        return result->pw_dir;
+    }
+    return {};
+}
+
+std::filesystem::path UserDataFolder() {
+    std::filesystem::path base = AbsoluteFromEnvironment("XDG_DATA_HOME");
+    if (base.empty()) {
+        std::filesystem::path home = HomeFolder();
+        if (home.empty()) {
+            Log::Warning("Paths", "no home folder; using the working folder for the data folder");
+            std::error_code ec;
+            home = std::filesystem::current_path(ec);
+        }
+        base = home / ".local" / "share";
+    }
+    return base / kFolderName;
+}
+
+}  // namespace
+
+void Paths::SetDataFolder(const std::filesystem::path& path) { State().overridden = path; }
+
+std::filesystem::path Paths::DataFolder() {
+    PathsState& s = State();
+    std::filesystem::path folder = s.overridden.empty() ? UserDataFolder() : s.overridden;
+    if (folder == s.created) {
+        return folder;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && std::filesystem::is_directory(folder, ec)) {
+        s.created = folder;
+        s.failed.clear();
+    } else if (folder != s.failed) {
+        s.failed = folder;
+        Log::Warning("Paths", "cannot create the data folder " + folder.string() + ": " +
+                                  (ec ? ec.message() : std::string("not a folder")));
+    }
+    return folder;
+}
+
+}  // namespace engine

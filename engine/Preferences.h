@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// A persistent key-value store of typed entries (integer, float, text), kept in memory; only Save writes the
+// file, atomically, so a crash mid-save keeps the previous save. A damaged file is moved aside and the store
+// starts empty. Keys and texts are byte strings: any bytes survive a save.
+namespace engine {
+
+class Preferences {
+public:
+    /// The default file, "prefs.json" in the data folder, read now.
+    Preferences();
+    /// A store on this file, read now; a missing file is an empty store.
+    explicit Preferences(std::filesystem::path file);
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    /// The game's store, opened in the data folder at the first call (so set the data folder before).
+    static Preferences& Default();
+
+    /// Drops the entries in memory and reads this file instead; later saves go to it.
+    void Open(std::filesystem::path file);
+    [[nodiscard]] const std::filesystem::path& File() const { return file; }
+
+    // Entries. A getter finding no entry, or an entry of another type, returns the default.
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    [[nodiscard]] float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    /// Writes every entry to the file; false (and a log line) when it could not, the old file then intact.
+    bool Save();
+
+private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+    using Entries = std::map<std::string, Value, std::less<>>;
+
+    void Load();
+    void SetAside(std::string_view reason);
+    template <typename T>
+    [[nodiscard]] const T* Find(std::string_view key) const;
+
+    std::filesystem::path file;
+    Entries entries;
+};
+
+}  // namespace engine

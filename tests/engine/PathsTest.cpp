@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "engine/Paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name(name) {
+        if (const char* old = std::getenv(name)) {
+            saved = old;
+        }
+        Apply(value);
+    }
+    ~ScopedEnv() { Apply(saved); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "korvane-paths-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        engine::Paths::SetDataFolder({});
+    }
+    void TearDown() override {
+        engine::Paths::SetDataFolder({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+struct EnvCase {
+    const char* name;
+    std::optional<std::string> xdg;  // relative to the test folder when it does not start with '/'
+    bool useXdg;                     // whether the folder must be the XDG one
+};
+
+TEST_F(PathsTest, FollowsXdgDataHomeOnlyWhenItIsAnAbsolutePath) {
+    const EnvCase cases[] = {
+        {"absolute", "ABS", true},
+        {"unset", std::nullopt, false},
+        {"empty", "", false},
+        {"relative", "relative/data", false},
+    };
+    const fs::path home = root / "home";
+    const fs::path xdg = root / "xdg";
+    ScopedEnv homeEnv("HOME", home.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::string> value = c.xdg;
+        if (value && *value == "ABS") {
+            value = xdg.string();
+        }
+        ScopedEnv xdgEnv("XDG_DATA_HOME", value);
+        const fs::path expected = c.useXdg ? xdg / "korvane" : home / ".local" / "share" / "korvane";
+        const fs::path folder = engine::Paths::DataFolder();
+        EXPECT_EQ(folder, expected);
+        EXPECT_TRUE(fs::is_directory(expected));
+    }
+}
+
+TEST_F(PathsTest, OverrideWinsAndAnEmptyOverrideReturnsToTheUserFolder) {
+    ScopedEnv xdgEnv("XDG_DATA_HOME", (root / "xdg").string());
+    const fs::path custom = root / "custom" / "nested";
+    engine::Paths::SetDataFolder(custom);
+    EXPECT_EQ(engine::Paths::DataFolder(), custom);
+    EXPECT_TRUE(fs::is_directory(custom));
+
+    engine::Paths::SetDataFolder({});
+    EXPECT_EQ(engine::Paths::DataFolder(), root / "xdg" / "korvane");
+}
+
+TEST_F(PathsTest, FolderThatCannotBeCreatedIsLoggedOnceAndStillReturned) {
+    std::ofstream(root / "plain-file") << "x";
+    const fs::path impossible = root / "plain-file" / "data";
+    engine::Paths::SetDataFolder(impossible);
+
+    engine::LogCapture log;
+    EXPECT_EQ(engine::Paths::DataFolder(), impossible);
+    EXPECT_EQ(engine::Paths::DataFolder(), impossible);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cannot create the data folder"));
+}
+
+}  // namespace
