@@ -22,9 +22,9 @@ void Time::SetSource(Source s) {
 }
 
 void Time::UseManualSource() {
-    const double now = RealtimeSinceStartup();
+    // Starts where the last frame stood, so no wall-clock time leaks into a replayable run.
     manual = true;
-    manualNow = now;
+    manualNow = lastReal;
     origin = 0.0;
 }
 

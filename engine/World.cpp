@@ -86,6 +86,11 @@ World::~World() {
     fixedUpdateList.clear();
     pendingInsert.clear();
     scenes.clear();
+    systems.clear();
+    // Devices go last, newest first: objects and older devices may still have used them.
+    while (!services.empty()) {
+        services.pop_back();
+    }
     gCurrent = previousWorld;
 }
 

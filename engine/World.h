@@ -123,6 +123,12 @@ public:
     void Step(double dt = 1.0 / 60.0);
     void AddSystem(WorldSystem& system);
     void RemoveSystem(WorldSystem& system);
+    /// The world's single device of type T (constructed from the world on first use and stepped from then
+    /// on); it lives until the world's objects are gone.
+    template <class T>
+    T& Service();
+    template <class T>
+    [[nodiscard]] T* FindService() const;
 
     // Application events, delivered to every awoken component of active objects.
     void SetApplicationFocus(bool focused);
@@ -200,10 +206,33 @@ private:
     std::uint64_t nextSequenceId = 1;
     std::uint64_t nextComponentNumber = 1;
     std::vector<WorldSystem*> systems;
+    std::vector<std::pair<const void*, std::unique_ptr<WorldSystem>>> services;
     Time time;
     Input input;
     World* previousWorld = nullptr;
 };
+
+template <class T>
+T& World::Service() {
+    if (T* found = FindService<T>()) {
+        return *found;
+    }
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    services.emplace_back(&detail::TypeTagOf<T>(), std::move(owned));
+    AddSystem(ref);
+    return ref;
+}
+
+template <class T>
+T* World::FindService() const {
+    for (const auto& [key, service] : services) {
+        if (key == &detail::TypeTagOf<T>()) {
+            return static_cast<T*>(service.get());
+        }
+    }
+    return nullptr;
+}
 
 template <class T>
 T* World::FindObjectOfType() const {
