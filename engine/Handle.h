@@ -58,11 +58,9 @@ std::uint32_t SlotOf(const Component* target);
 
 }  // namespace detail
 
+// T may be incomplete where a handle is only declared or copied (fields of forward-declared types).
 template <class T>
 class Handle {
-    static_assert(std::is_base_of_v<Component, T> || std::is_same_v<Object, T>,
-                  "handles refer to scene objects or components");
-
 public:
     Handle() = default;
     explicit Handle(const T* target);
@@ -76,6 +74,8 @@ public:
 
     /// The target, or null once it was destroyed (or for an empty handle).
     [[nodiscard]] T* Get() const {
+        static_assert(std::is_base_of_v<Component, T> || std::is_same_v<Object, T>,
+                      "handles refer to scene objects or components");
         if (generation == 0) {
             return nullptr;
         }
