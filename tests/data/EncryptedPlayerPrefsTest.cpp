@@ -4,6 +4,7 @@
 
 #include <cryptopp/blowfish.h>
 
+#include "data/BuildSettings.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "engine/Preferences.h"
 
@@ -118,6 +119,27 @@ TEST_F(EncryptedPlayerPrefsTest, LenientHexReading) {
     EXPECT_EQ(EncryptedPlayerPrefs::FromHex("ff0"), std::string(1, '\xff'));  // trailing odd digit ignored
     EXPECT_EQ(EncryptedPlayerPrefs::FromHex("zz"), std::string(1, static_cast<char>((35 * 16 + 35) & 0xFF)));
     EXPECT_EQ(EncryptedPlayerPrefs::FromHex("G!"), std::string(1, static_cast<char>(16 * 16 & 0xFF)));
+}
+
+}  // namespace
+
+namespace {
+
+// Expected stored bytes computed with an independent Blowfish (Perl's Crypt::Blowfish) for the built-in
+// master key 5e2a9c41d07bf386 and a fixed per-install key 0102030405060708.
+TEST_F(EncryptedPlayerPrefsTest, StoredFormMatchesAnIndependentBlowfishForAFixedInstallKey) {
+    if (data::BuildSettings::PreferencesMasterKey() != "5e2a9c41d07bf386") {
+        GTEST_SKIP() << "built with another master key";
+    }
+    store.SetString(EncryptedPlayerPrefs::kKeyEntryName, "a4ca8ce5417481b5");
+    EncryptedPlayerPrefs::UseStore(&store);  // forget any key derived before
+    EncryptedPlayerPrefs::SetInt("coins", 5);
+    EncryptedPlayerPrefs::SetFloat("f", 2.75f);
+    EncryptedPlayerPrefs::SetString("nine", "123456789");
+    EXPECT_EQ(EncryptedPlayerPrefs::GetEncodedKey("coins"), "f03eaf33e91a3be8");
+    EXPECT_EQ(store.GetString("f03eaf33e91a3be8", ""), "6472354480353a57");
+    EXPECT_EQ(store.GetString(EncryptedPlayerPrefs::GetEncodedKey("f"), ""), "4ca4efebc2ae2a6c");
+    EXPECT_EQ(store.GetString(EncryptedPlayerPrefs::GetEncodedKey("nine"), ""), "8f4eb22d22ea075862d51f600efb1e6e");
 }
 
 }  // namespace
