@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Color.h"
+#include "engine/Font.h"
+#include "engine/Handle.h"
+#include "engine/Image.h"
+#include "engine/Light.h"
+#include "engine/Rect.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+
+// The world's drawing device (world.Service<RenderDevice>()). Each frame, in the drawing step, it takes the
+// enabled cameras by depth and, per camera, the renderers on its layers that fall inside its view: opaque
+// meshes first, then the blended ones sorted by sorting layer, order in layer and distance (farthest
+// first). It keeps what it drew (per camera, the objects with their screen rectangles and colours) for
+// tests and headless runs, and hands the draw list to a backend when a window gave it one. Without one it
+// draws nothing: headless.
+namespace engine {
+
+namespace render {
+class RenderBackend;
+struct CameraPass;
+}  // namespace render
+
+class RenderDevice final : public WorldSystem {
+public:
+    /// What one renderer put on screen for one camera.
+    struct DrawRecord {
+        std::string objectName;
+        Handle<Object> object;
+        RendererKind kind = RendererKind::Mesh;
+        Rect screenRect;  // the projection of its bounds, in screen pixels (bottom-left origin)
+        Color color;      // its tint: material colour times the renderer's own
+        bool blended = false;
+        int sortingLayerID = 0;
+        int sortingOrder = 0;
+    };
+    /// One camera's share of a frame, renderers in drawing order.
+    struct CameraRecord {
+        std::string cameraName;
+        Handle<Camera> camera;
+        float depth = 0.0f;
+        Rect pixelRect;
+        CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+        Color background;
+        std::vector<DrawRecord> items;
+    };
+    using ScreenshotCallback = std::function<void(const Image&)>;
+
+    static constexpr int kDefaultScreenWidth = 960;  // headless screens pretend to be this size
+    static constexpr int kDefaultScreenHeight = 640;
+
+    /// Made by world.Service<RenderDevice>(); it needs nothing of the world but its lifetime.
+    explicit RenderDevice(World& world);
+    ~RenderDevice() override;
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // The screen.
+    [[nodiscard]] int ScreenWidth() const { return screenWidth; }
+    [[nodiscard]] int ScreenHeight() const { return screenHeight; }
+    /// Drawable pixels; the window sets it every frame. Sizes below 0 are stored as 0.
+    void SetScreenSize(int width, int height);
+    /// The backend stays its owner's (the window's); once it is gone the device is headless again.
+    void SetBackend(std::weak_ptr<render::RenderBackend> backend);
+    [[nodiscard]] bool IsHeadless() const { return backend.expired(); }
+
+    // Lighting.
+    [[nodiscard]] Color AmbientColor() const { return ambient; }
+    void SetAmbientColor(Color value) { ambient = value; }
+
+    // Screenshots: taken after this frame's drawing, from what the backend drew. Headless, none is taken
+    // (logged): the callback then gets an empty image.
+    /// Writes the frame to a PNG file.
+    void RequestScreenshot(std::filesystem::path path);
+    void RequestScreenshot(ScreenshotCallback callback);
+
+    // What the last frame drew, by camera in drawing order.
+    [[nodiscard]] const std::vector<CameraRecord>& LastFrame() const { return lastFrame; }
+    /// The record of the named object under the named camera (or any camera when empty), or null.
+    [[nodiscard]] const DrawRecord* FindDrawn(std::string_view objectName, std::string_view cameraName = {}) const;
+
+    // Assets shared by texts.
+    /// DejaVu Sans, loaded on first use; null (logged once) when it is not installed.
+    std::shared_ptr<Font> DefaultFont();
+    /// The font's atlas as a texture (white, coverage in alpha), brought up to date; null for a null font.
+    const Texture* FontAtlas(const std::shared_ptr<Font>& font);
+
+    // Registration by the components themselves, while they are active and enabled.
+    void Add(Camera& camera);
+    void Remove(const Camera& camera);
+    void Add(Renderer& renderer);
+    void Remove(const Renderer& renderer);
+    void Add(Light& light);
+    void Remove(const Light& light);
+
+    void OnDraw() override;
+
+private:
+    struct Candidate;
+    struct AtlasTexture {
+        std::weak_ptr<Font> font;
+        const Font* key = nullptr;
+        std::uint64_t revision = 0;
+        std::unique_ptr<Texture> texture;
+    };
+    struct Screenshot {
+        std::filesystem::path path;
+        ScreenshotCallback callback;
+    };
+
+    void Purge();
+    void DrawCamera(const Camera& camera, const std::vector<Candidate>& candidates, render::CameraPass& pass,
+                    CameraRecord& record) const;
+    void TakeScreenshots(render::RenderBackend* drawer);
+
+    std::weak_ptr<render::RenderBackend> backend;
+    int screenWidth = kDefaultScreenWidth;
+    int screenHeight = kDefaultScreenHeight;
+    Color ambient{0.45f, 0.45f, 0.5f, 1.0f};
+    std::vector<Handle<Camera>> cameras;
+    std::vector<Handle<Renderer>> renderers;
+    std::vector<Handle<Light>> lights;
+    std::vector<CameraRecord> lastFrame;
+    std::vector<Screenshot> screenshots;
+    std::vector<AtlasTexture> atlases;
+    std::shared_ptr<Font> defaultFont;
+    bool defaultFontTried = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Bounds.h"
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/Matrix4x4.h"
+
+// The base of every component that puts something on screen (meshes, sprites, texts). While active and
+// enabled it is known to the world's render device, which asks it each frame for its world box and its
+// draw command. It holds a material shared with other renderers until GetMaterial gives it its own copy.
+namespace engine {
+
+class RenderDevice;
+namespace render {
+struct DrawCommand;
+}
+
+enum class RendererKind { Mesh = 0, Sprite = 1, Text = 2 };
+
+class Renderer : public Component {
+public:
+    // Sorting among blended renderers: lower layers first, then lower orders, then farther ones.
+    [[nodiscard]] int SortingLayerID() const { return sortingLayerID; }
+    void SetSortingLayerID(int value) { sortingLayerID = value; }
+    [[nodiscard]] int SortingOrder() const { return sortingOrder; }
+    void SetSortingOrder(int value) { sortingOrder = value; }
+
+    // Material.
+    /// The material as shared with other renderers (may be null: then the kind's default is used).
+    [[nodiscard]] const std::shared_ptr<Material>& SharedMaterial() const { return material; }
+    void SetSharedMaterial(std::shared_ptr<Material> value);
+    /// This renderer's own material: the first call copies the shared one, so changes stay here.
+    Material& GetMaterial();
+
+    /// The world-space box around what is drawn.
+    [[nodiscard]] virtual Bounds GetBounds() const = 0;
+    [[nodiscard]] virtual RendererKind Kind() const = 0;
+    /// The colour it is tinted with as a whole: the material's, times the renderer's own where it has one.
+    [[nodiscard]] virtual Color TintColor() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    /// `ownMaterial`: the material was made for this renderer alone, so GetMaterial need not copy it.
+    Renderer(std::shared_ptr<Material> material, bool ownMaterial);
+    /// The copy shares the original's material, as a copied template does.
+    Renderer(const Renderer& other);
+
+    /// The box `local` moved by `localToWorld`, enclosing all eight corners.
+    static Bounds TransformBounds(const Bounds& local, const Matrix4x4& localToWorld);
+
+private:
+    friend class RenderDevice;
+    /// Brings cached geometry up to date before the frame's commands are built (texts lay out here).
+    virtual void PrepareDraw(RenderDevice& /*device*/) {}
+    /// Fills the command; false when there is nothing to draw.
+    virtual bool BuildDraw(render::DrawCommand& out, RenderDevice& device) = 0;
+
+    std::shared_ptr<Material> material;
+    int sortingLayerID = 0;
+    int sortingOrder = 0;
+    bool ownsMaterial = false;  // the material is this renderer's alone (made for it, or copied by GetMaterial)
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/TextMesh.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/RenderDevice.h"
+#include "engine/Transform.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+namespace {
+
+// Text layout keeps a colour type of its own; colours convert at this boundary.
+Color FromText(TextColor c) { return {c.r, c.g, c.b, c.a}; }
+TextColor ToText(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+TextMesh::TextMesh() : Renderer(Material::DefaultTransparent(), true) {}
+
+void TextMesh::SetText(std::string value) {
+    if (value != text) {
+        text = std::move(value);
+        Touch();
+    }
+}
+
+void TextMesh::SetFont(std::shared_ptr<Font> value) {
+    font = std::move(value);
+    Touch();
+}
+
+void TextMesh::SetFontSize(int value) {
+    settings.fontSize = value;
+    Touch();
+}
+
+void TextMesh::SetFontStyle(FontStyle value) {
+    settings.style = value;
+    Touch();
+}
+
+void TextMesh::SetCharacterSize(float value) {
+    settings.characterSize = value;
+    Touch();
+}
+
+void TextMesh::SetLineSpacing(float value) {
+    settings.lineSpacing = value;
+    Touch();
+}
+
+void TextMesh::SetAnchor(TextAnchor value) {
+    settings.anchor = value;
+    Touch();
+}
+
+void TextMesh::SetAlignment(TextAlignment value) {
+    settings.alignment = value;
+    Touch();
+}
+
+void TextMesh::SetRichText(bool value) {
+    settings.richText = value;
+    Touch();
+}
+
+void TextMesh::SetTabSize(int value) {
+    settings.tabSize = value;
+    Touch();
+}
+
+Color TextMesh::GetColor() const { return FromText(settings.color); }
+
+void TextMesh::SetColor(Color value) {
+    // Vertex colours carry it (tags override it per span), so a new colour means new vertices.
+    if (!(ToText(value) == settings.color)) {
+        settings.color = ToText(value);
+        Touch();
+    }
+}
+
+void TextMesh::Relayout() const {
+    // Another text may have grown the atlas since: these UVs would then point at the wrong texels.
+    const bool stale = font != nullptr &&
+                       (layout.AtlasWidth() != font->AtlasWidth() || layout.AtlasHeight() != font->AtlasHeight());
+    if (!dirty && !stale) {
+        return;
+    }
+    dirty = false;
+    if (font == nullptr) {
+        layout = TextLayout();
+        mesh.Clear();
+        return;
+    }
+    layout = TextLayout::Build(*font, text, settings);
+    std::vector<Mesh::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    vertices.reserve(layout.Quads().size() * 4);
+    indices.reserve(layout.Quads().size() * 6);
+    const Vector3 normal{0.0f, 0.0f, -1.0f};
+    for (const TextLayout::Quad& q : layout.Quads()) {
+        // Atlas UVs count rows from the top; textures are sampled from the bottom row up.
+        const float u0 = q.uvMin.x;
+        const float u1 = q.uvMax.x;
+        const float vTop = 1.0f - q.uvMin.y;
+        const float vBottom = 1.0f - q.uvMax.y;
+        const Color c = FromText(q.color);
+        const float x0 = q.position.x;
+        const float y0 = q.position.y;
+        const float x1 = x0 + q.size.x;
+        const float y1 = y0 + q.size.y;
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        vertices.push_back({{x0, y0, 0.0f}, normal, {u0, vBottom}, c});
+        vertices.push_back({{x1, y0, 0.0f}, normal, {u1, vBottom}, c});
+        vertices.push_back({{x1, y1, 0.0f}, normal, {u1, vTop}, c});
+        vertices.push_back({{x0, y1, 0.0f}, normal, {u0, vTop}, c});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh.Set(std::move(vertices), std::move(indices));
+}
+
+TextLayout::Bounds TextMesh::LocalTextBounds() const {
+    Relayout();
+    return layout.GetBounds();
+}
+
+int TextMesh::LineCount() const {
+    Relayout();
+    return layout.LineCount();
+}
+
+Bounds TextMesh::GetBounds() const {
+    const TextLayout::Bounds box = LocalTextBounds();
+    const Bounds local{{box.center.x, box.center.y, 0.0f}, {box.size.x * 0.5f, box.size.y * 0.5f, 0.0f}};
+    return TransformBounds(local, GetObject().GetTransform().LocalToWorld());
+}
+
+void TextMesh::PrepareDraw(RenderDevice& /*device*/) { Relayout(); }
+
+bool TextMesh::BuildDraw(render::DrawCommand& out, RenderDevice& device) {
+    Relayout();
+    if (font == nullptr || mesh.IsEmpty()) {
+        return false;
+    }
+    const Texture* atlas = device.FontAtlas(font);
+    if (atlas == nullptr) {
+        return false;
+    }
+    out.mesh = &mesh;
+    out.texture = atlas;
+    out.model = GetObject().GetTransform().LocalToWorld();
+    out.color = Renderer::TintColor();  // the text's own colour is in the vertices
+    out.blended = true;
+    out.lit = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Font.h"
+#include "engine/Mesh.h"
+#include "engine/Renderer.h"
+#include "engine/TextLayout.h"
+
+// A text drawn in its object's x-y plane from a font's glyph atlas: size, style, character size (world
+// units per font pixel), line spacing, colour, anchor, alignment and rich-text tags. Blended and unlit,
+// sorted like sprites. Its bounds are the laid-out text box (advances and line heights, not glyph ink),
+// so screens can measure texts with it. The font is shared with the other texts that use it.
+namespace engine {
+
+class TextMesh final : public Renderer {
+public:
+    TextMesh();
+    TextMesh(const TextMesh&) = default;
+
+    [[nodiscard]] const std::string& Text() const { return text; }
+    void SetText(std::string value);
+    [[nodiscard]] const std::shared_ptr<Font>& GetFont() const { return font; }
+    /// Null draws nothing and measures 0 x 0.
+    void SetFont(std::shared_ptr<Font> value);
+
+    [[nodiscard]] int FontSize() const { return settings.fontSize; }
+    /// Pixels; 0 means the font's default size.
+    void SetFontSize(int value);
+    [[nodiscard]] FontStyle GetFontStyle() const { return settings.style; }
+    void SetFontStyle(FontStyle value);
+    [[nodiscard]] float CharacterSize() const { return settings.characterSize; }
+    void SetCharacterSize(float value);
+    [[nodiscard]] float LineSpacing() const { return settings.lineSpacing; }
+    void SetLineSpacing(float value);
+    [[nodiscard]] TextAnchor Anchor() const { return settings.anchor; }
+    void SetAnchor(TextAnchor value);
+    [[nodiscard]] TextAlignment Alignment() const { return settings.alignment; }
+    void SetAlignment(TextAlignment value);
+    [[nodiscard]] bool RichText() const { return settings.richText; }
+    void SetRichText(bool value);
+    [[nodiscard]] int TabSize() const { return settings.tabSize; }
+    void SetTabSize(int value);
+    /// Colour of the text outside <color> tags.
+    [[nodiscard]] Color GetColor() const;
+    void SetColor(Color value);
+
+    // Measuring (lays the text out first when anything changed).
+    /// The text box in local units: size, and centre relative to the object's origin (the anchor point).
+    [[nodiscard]] TextLayout::Bounds LocalTextBounds() const;
+    [[nodiscard]] int LineCount() const;
+    [[nodiscard]] Bounds GetBounds() const override;
+    [[nodiscard]] RendererKind Kind() const override { return RendererKind::Text; }
+    [[nodiscard]] Color TintColor() const override { return GetColor() * Renderer::TintColor(); }
+
+private:
+    void PrepareDraw(RenderDevice& device) override;
+    bool BuildDraw(render::DrawCommand& out, RenderDevice& device) override;
+    void Touch() { dirty = true; }
+    void Relayout() const;
+
+    std::string text;
+    std::shared_ptr<Font> font;
+    TextLayout::Settings settings;
+    mutable TextLayout layout;
+    mutable Mesh mesh;  // glyph quads in local units
+    mutable bool dirty = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,337 @@
+#include "engine/render/GlRenderer.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Mesh.h"
+#include "engine/Texture.h"
+
+namespace engine::render {
+namespace {
+
+constexpr std::uint64_t kEvictAfterFrames = 600;  // about ten seconds unused
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uMvp;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor * uColor;
+    if (uLit != 0) {
+        float lengthSq = dot(vNormal, vNormal);
+        vec3 n = lengthSq > 0.0 ? vNormal * inversesqrt(lengthSq) : vec3(0.0);
+        c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+    }
+    fragColor = c;
+}
+)";
+
+// Our matrices are stored row by row; OpenGL transposes them on upload.
+void SetMatrix(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_TRUE, &m.m[0][0]); }
+
+void SetNormalMatrix(GLint location, const Matrix4x4& model) {
+    const Matrix4x4 inverse = model.Inverse();
+    // The inverse transpose of the upper 3x3; stored row-major, so rows of the transpose are columns of the inverse.
+    GLfloat n[9];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            n[r * 3 + c] = inverse.m[c][r];
+        }
+    }
+    glUniformMatrix3fv(location, 1, GL_TRUE, n);
+}
+
+struct PixelBox {
+    GLint x, y;
+    GLsizei w, h;
+};
+
+PixelBox ToPixels(const Rect& r) {
+    const auto x0 = static_cast<GLint>(std::lround(r.x));
+    const auto y0 = static_cast<GLint>(std::lround(r.y));
+    const auto x1 = static_cast<GLint>(std::lround(r.XMax()));
+    const auto y1 = static_cast<GLint>(std::lround(r.YMax()));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create() {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    if (!renderer->Init()) {
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool GlRenderer::Init() {
+    if (!shader.Build(kVertexShader, kFragmentShader)) {
+        return false;
+    }
+    const GLuint p = shader.Program();
+    uniforms.mvp = glGetUniformLocation(p, "uMvp");
+    uniforms.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    uniforms.uvTransform = glGetUniformLocation(p, "uUvTransform");
+    uniforms.color = glGetUniformLocation(p, "uColor");
+    uniforms.lit = glGetUniformLocation(p, "uLit");
+    uniforms.lightDirection = glGetUniformLocation(p, "uLightDirection");
+    uniforms.lightColor = glGetUniformLocation(p, "uLightColor");
+    uniforms.ambient = glGetUniformLocation(p, "uAmbient");
+    uniforms.texture = glGetUniformLocation(p, "uTexture");
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return glGetError() == GL_NO_ERROR;
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+    }
+    for (auto& [id, t] : textures) {
+        glDeleteTextures(1, &t.name);
+    }
+    if (whiteTexture != 0) {
+        glDeleteTextures(1, &whiteTexture);
+    }
+}
+
+const GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes[mesh.Id()];
+    g.lastUsed = frameNumber;
+    if (g.vao != 0 && g.revision == mesh.Revision()) {
+        return &g;
+    }
+    if (g.vao == 0) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vertexBuffer);
+        glGenBuffers(1, &g.indexBuffer);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+        const auto stride = static_cast<GLsizei>(sizeof(Mesh::Vertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Mesh::Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Mesh::Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Mesh::Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Mesh::Vertex, color)));
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    }
+    const auto& v = mesh.Vertices();
+    const auto& i = mesh.Indices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Mesh::Vertex)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data(),
+                 GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(i.size());
+    g.revision = mesh.Revision();
+    return &g;
+}
+
+GLuint GlRenderer::TextureFor(const Texture* texture) {
+    if (texture == nullptr || texture->GetImage().IsEmpty()) {
+        return whiteTexture;
+    }
+    GpuTexture& g = textures[texture->Id()];
+    g.lastUsed = frameNumber;
+    if (g.name != 0 && g.revision == texture->Revision()) {
+        return g.name;
+    }
+    if (g.name == 0) {
+        glGenTextures(1, &g.name);
+    }
+    glBindTexture(GL_TEXTURE_2D, g.name);
+    // OpenGL's first row is the bottom one; images keep theirs top first.
+    const Image& image = texture->GetImage();
+    const auto rowBytes = static_cast<std::size_t>(image.Width()) * 4u;
+    std::vector<std::uint8_t> flipped(image.Pixels().size());
+    for (int y = 0; y < image.Height(); ++y) {
+        std::memcpy(flipped.data() + static_cast<std::size_t>(y) * rowBytes,
+                    image.Pixels().data() + static_cast<std::size_t>(image.Height() - 1 - y) * rowBytes, rowBytes);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
+    const GLint filter = texture->Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = texture->Wrap() == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.revision = texture->Revision();
+    return g.name;
+}
+
+void GlRenderer::Evict() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frameNumber - it->second.lastUsed > kEvictAfterFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vertexBuffer);
+            glDeleteBuffers(1, &it->second.indexBuffer);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frameNumber - it->second.lastUsed > kEvictAfterFrames) {
+            glDeleteTextures(1, &it->second.name);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
+    const PixelBox box = ToPixels(pass.pixelRect);
+    if (box.w <= 0 || box.h <= 0) {
+        return;
+    }
+    glViewport(box.x, box.y, box.w, box.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.w, box.h);
+    glDepthMask(GL_TRUE);
+    if (pass.clear == ClearMode::Color) {
+        glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (pass.clear == ClearMode::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const Matrix4x4 viewProjection = pass.projection * pass.view;
+    glUniform3f(uniforms.lightDirection, frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
+    glUniform3f(uniforms.lightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+    glUniform3f(uniforms.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    bool blending = false;
+    glDisable(GL_BLEND);
+    for (const DrawCommand& cmd : pass.commands) {
+        if (cmd.mesh == nullptr || cmd.mesh->IsEmpty()) {
+            continue;
+        }
+        if (cmd.blended != blending) {
+            blending = cmd.blended;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        const GpuMesh* mesh = MeshFor(*cmd.mesh);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
+        SetMatrix(uniforms.mvp, viewProjection * cmd.model);
+        SetNormalMatrix(uniforms.normalMatrix, cmd.model);
+        glUniform4f(uniforms.uvTransform, cmd.uvScale.x, cmd.uvScale.y, cmd.uvOffset.x, cmd.uvOffset.y);
+        glUniform4f(uniforms.color, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
+        glUniform1i(uniforms.lit, cmd.lit ? 1 : 0);
+        glBindVertexArray(mesh->vao);
+        glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Draw(const FrameDrawList& frame) {
+    ++frameNumber;
+    width = frame.width;
+    height = frame.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Faces are drawn from both sides: flipped sprites and the inside of open shapes must still show.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(shader.Program());
+    glUniform1i(uniforms.texture, 0);
+    for (const CameraPass& pass : frame.passes) {
+        DrawPass(frame, pass);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    Evict();
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR && !errorReported) {
+        errorReported = true;  // once: a broken driver would otherwise fill the log every frame
+        Log::Error("GlRenderer", "OpenGL reported error " + std::to_string(error) + " while drawing");
+    }
+}
+
+Image GlRenderer::ReadPixels() {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    Image image(width, height);
+    if (image.IsEmpty()) {
+        return {};
+    }
+    std::vector<std::uint8_t> bottomUp(image.Pixels().size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Warning("GlRenderer", "the frame could not be read back");
+        return {};
+    }
+    const auto rowBytes = static_cast<std::size_t>(width) * 4u;
+    auto out = image.Pixels();
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * rowBytes,
+                    bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes, rowBytes);
+    }
+    for (std::size_t i = 3; i < out.size(); i += 4) {
+        out[i] = 255;  // the screen is opaque whatever alpha the blending left behind
+    }
+    return image;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/GlShader.h"
+#include "engine/render/RenderBackend.h"
+
+// Draws the device's frames with OpenGL 3.3 core into the current context's default framebuffer: one
+// shader for every mesh, sprite and text (texture x vertex colour x colour, optionally lit by one
+// directional light). Meshes and textures are uploaded on first use and again when their revision changes,
+// and dropped after some seconds unused. Owned by the window; every call needs the window's context current.
+namespace engine::render {
+
+class GlRenderer final : public RenderBackend {
+public:
+    /// Null, logged, when the shader cannot be built.
+    static std::unique_ptr<GlRenderer> Create();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Draw(const FrameDrawList& frame) override;
+    Image ReadPixels() override;
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0;
+        GLuint vertexBuffer = 0;
+        GLuint indexBuffer = 0;
+        GLsizei indexCount = 0;
+        std::uint64_t revision = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        GLuint name = 0;
+        std::uint64_t revision = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Uniforms {
+        GLint mvp = -1;
+        GLint normalMatrix = -1;
+        GLint uvTransform = -1;
+        GLint color = -1;
+        GLint lit = -1;
+        GLint lightDirection = -1;
+        GLint lightColor = -1;
+        GLint ambient = -1;
+        GLint texture = -1;
+    };
+
+    GlRenderer() = default;
+    bool Init();
+    void DrawPass(const FrameDrawList& frame, const CameraPass& pass);
+    const GpuMesh* MeshFor(const Mesh& mesh);
+    GLuint TextureFor(const Texture* texture);
+    void Evict();
+
+    GlShader shader;
+    Uniforms uniforms;
+    GLuint whiteTexture = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;      // by mesh id
+    std::unordered_map<std::uint64_t, GpuTexture> textures;  // by texture id
+    std::uint64_t frameNumber = 0;
+    int width = 0;  // of the last frame drawn
+    int height = 0;
+    bool errorReported = false;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,174 @@
+#include "engine/RenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Object.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextureGenerator.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> Names(const RenderDevice::CameraRecord& camera) {
+    std::vector<std::string> out;
+    for (const auto& item : camera.items) out.push_back(item.objectName);
+    return out;
+}
+
+class RenderDeviceTest : public ::testing::Test {
+protected:
+    RenderDeviceTest() {
+        world.GetTime().UseManualSource();
+        device().SetScreenSize(960, 640);
+        texture = TextureGenerator::Solid(8, 8, Color::White());
+    }
+
+    RenderDevice& device() { return world.Service<RenderDevice>(); }
+
+    Camera& MakeCamera(const std::string& name, float depth, std::uint32_t mask = Camera::kEverything) {
+        Object& o = world.CreateObject(name);
+        o.GetTransform().SetPosition({0, 0, -10});
+        Camera& c = o.AddComponent<Camera>();
+        c.SetDepth(depth);
+        c.SetCullingMask(mask);
+        return c;
+    }
+
+    MeshRenderer& MakeBox(const std::string& name, Vector3 position, int layer = 0) {
+        Object& o = world.CreateObject(name);
+        o.SetLayer(layer);
+        o.GetTransform().SetPosition(position);
+        return o.AddComponent<MeshRenderer>(PrimitiveType::Box);
+    }
+
+    SpriteRenderer& MakeSprite(const std::string& name, Vector3 position, int sortingLayer = 0, int order = 0) {
+        Object& o = world.CreateObject(name);
+        o.GetTransform().SetPosition(position);
+        SpriteRenderer& s = o.AddComponent<SpriteRenderer>(Sprite::FromTexture(texture));
+        s.SetSortingLayerID(sortingLayer);
+        s.SetSortingOrder(order);
+        return s;
+    }
+
+    World world;
+    std::shared_ptr<Texture> texture;
+};
+
+TEST_F(RenderDeviceTest, CamerasDrawByDepthAndOnlyTheLayersOfTheirMask) {
+    MakeCamera("Ui", 100.0f, 1u << 5);
+    MakeCamera("Main", -1.0f, ~(1u << 5));
+    MakeCamera("Overlay", 3.0f, 1u << 31);
+    MakeBox("Car", {0, 0, 0}, 0);
+    MakeBox("Button", {1, 0, 0}, 5);
+    MakeBox("Weird", {2, 0, 0}, 40);  // no camera can draw a layer beyond 31
+    world.Step();
+
+    const auto& frame = device().LastFrame();
+    ASSERT_EQ(frame.size(), 3u);
+    EXPECT_EQ(frame[0].cameraName, "Main");
+    EXPECT_EQ(frame[1].cameraName, "Overlay");
+    EXPECT_EQ(frame[2].cameraName, "Ui");
+    EXPECT_EQ(Names(frame[0]), std::vector<std::string>{"Car"});
+    EXPECT_TRUE(frame[1].items.empty());
+    EXPECT_EQ(Names(frame[2]), std::vector<std::string>{"Button"});
+}
+
+TEST_F(RenderDeviceTest, OnlyActiveEnabledRenderersInsideTheViewAreDrawn) {
+    MakeCamera("Main", 0.0f);
+    MakeBox("Visible", {0, 0, 0});
+    MakeBox("Behind", {0, 0, -20});
+    MakeBox("FarLeft", {-200, 0, 0});
+    MakeBox("Disabled", {0, 1, 0}).SetEnabled(false);
+    MakeBox("Inactive", {0, -1, 0}).GetObject().SetActive(false);
+    MeshRenderer& gone = MakeBox("Destroyed", {1, 1, 0});
+    world.DestroyImmediate(gone.GetObject());
+    MeshRenderer& toggled = MakeBox("Toggled", {-1, 1, 0});
+    toggled.SetEnabled(false);
+    toggled.SetEnabled(true);
+    world.Step();
+
+    ASSERT_EQ(device().LastFrame().size(), 1u);
+    EXPECT_EQ(Names(device().LastFrame()[0]), (std::vector<std::string>{"Visible", "Toggled"}));
+}
+
+TEST_F(RenderDeviceTest, RecordsTheScreenRectangleAndTint) {
+    Camera& cam = MakeCamera("Main", 0.0f);
+    MeshRenderer& box = MakeBox("Box", {2, 1, 0});
+    box.GetMaterial().color = Color::Red();
+    world.Step();
+
+    const RenderDevice::DrawRecord* item = device().FindDrawn("Box");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->color, Color::Red());
+    EXPECT_EQ(item->kind, RendererKind::Mesh);
+    EXPECT_FALSE(item->blended);
+    // Up and right of the view's centre, the box's lower-left extreme is a far corner, its upper-right one
+    // a near corner; the rectangle is exactly the span of the projected corners.
+    const Vector3 centre = cam.WorldToScreenPoint({2, 1, 0});
+    EXPECT_TRUE(item->screenRect.Contains({centre.x, centre.y}));
+    const Vector3 low = cam.WorldToScreenPoint({1.5f, 0.5f, 0.5f});
+    const Vector3 high = cam.WorldToScreenPoint({2.5f, 1.5f, -0.5f});
+    EXPECT_NEAR(item->screenRect.x, low.x, 0.01f);
+    EXPECT_NEAR(item->screenRect.y, low.y, 0.01f);
+    EXPECT_NEAR(item->screenRect.XMax(), high.x, 0.01f);
+    EXPECT_NEAR(item->screenRect.YMax(), high.y, 0.01f);
+    EXPECT_EQ(device().FindDrawn("Box", "Other"), nullptr);
+}
+
+TEST_F(RenderDeviceTest, OpaqueFirstThenBlendedByLayerOrderAndDistance) {
+    MakeCamera("Main", 0.0f);
+    MakeSprite("NearOrder0", {0, 0, 1});
+    MakeSprite("FarOrder0", {0, 0, 5});
+    MakeSprite("NearOrder1", {0, 0, 0}, 0, 1);
+    MakeSprite("FarLayer1", {0, 0, 8}, 1, -5);
+    MakeSprite("FarLayerMinus1", {0, 0, 9}, -1, 10);
+    MeshRenderer& glass = MakeBox("Glass", {0, 0, 3});
+    glass.GetMaterial().transparent = true;
+    MakeBox("Wall", {0, 0, 20});
+    world.Step();
+
+    ASSERT_EQ(device().LastFrame().size(), 1u);
+    EXPECT_EQ(Names(device().LastFrame()[0]),
+              (std::vector<std::string>{"Wall", "FarLayerMinus1", "FarOrder0", "Glass", "NearOrder0", "NearOrder1",
+                                        "FarLayer1"}));
+}
+
+TEST_F(RenderDeviceTest, CopiesShareAMaterialUntilOneAsksForItsOwn) {
+    MakeCamera("Main", 0.0f);
+    MeshRenderer& original = MakeBox("Original", {0, 0, 0});
+    original.GetMaterial().color = Color::Blue();
+    Object& copy = world.Instantiate(original.GetObject());
+    copy.SetName("Copy");
+    copy.GetComponent<MeshRenderer>()->GetMaterial().color = Color::Green();
+    world.Step();
+
+    ASSERT_NE(device().FindDrawn("Original"), nullptr);
+    ASSERT_NE(device().FindDrawn("Copy"), nullptr);
+    EXPECT_EQ(device().FindDrawn("Original")->color, Color::Blue());
+    EXPECT_EQ(device().FindDrawn("Copy")->color, Color::Green());
+}
+
+TEST_F(RenderDeviceTest, HeadlessScreenshotsAreRefusedButAnswered) {
+    MakeCamera("Main", 0.0f);
+    LogCapture log;
+    bool answered = false;
+    device().RequestScreenshot([&](const Image& image) {
+        answered = true;
+        EXPECT_TRUE(image.IsEmpty());
+    });
+    world.Step();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(device().IsHeadless());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "screenshot was not taken"));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/TextMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/Object.h"
+#include "engine/RenderDevice.h"
+#include "engine/TextLayout.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+class TextMeshTest : public ::testing::Test {
+protected:
+    TextMeshTest() {
+        world.GetTime().UseManualSource();
+        font = world.Service<RenderDevice>().DefaultFont();
+    }
+    void SetUp() override { ASSERT_NE(font, nullptr) << "DejaVu Sans is not installed (scripts/setup)"; }
+
+    TextMesh& MakeText(std::string_view text) {
+        Object& o = world.CreateObject("Label");
+        TextMesh& t = o.AddComponent<TextMesh>();
+        t.SetFont(font);
+        t.SetText(std::string(text));
+        return t;
+    }
+
+    World world;
+    std::shared_ptr<Font> font;
+};
+
+TEST_F(TextMeshTest, WorldBoundsAreTheLaidOutBoxMovedByTheTransform) {
+    TextMesh& text = MakeText("Coins 120\nx2");
+    text.SetFontSize(32);
+    text.SetCharacterSize(0.05f);
+    text.SetAnchor(TextAnchor::LowerLeft);
+    TextLayout::Settings settings;
+    settings.fontSize = 32;
+    settings.characterSize = 0.05f;
+    settings.anchor = TextAnchor::LowerLeft;
+    const TextLayout::Bounds expected = TextLayout::Build(*font, "Coins 120\nx2", settings).GetBounds();
+    ASSERT_GT(expected.size.x, 0.0f);
+    EXPECT_EQ(text.LineCount(), 2);
+
+    text.GetTransform().SetPosition({1, 2, 3});
+    text.GetTransform().SetLocalScale({2, 3, 1});
+    const Bounds b = text.GetBounds();
+    EXPECT_NEAR(b.Size().x, expected.size.x * 2.0f, kEps);
+    EXPECT_NEAR(b.Size().y, expected.size.y * 3.0f, kEps);
+    EXPECT_NEAR(b.Size().z, 0.0f, kEps);
+    // Anchored at the lower left: the box starts at the object's position.
+    EXPECT_NEAR(b.Min().x, 1.0f, kEps);
+    EXPECT_NEAR(b.Min().y, 2.0f, kEps);
+}
+
+TEST_F(TextMeshTest, MeasuresAtOnceAfterEveryChange) {
+    TextMesh& text = MakeText("a");
+    text.SetAnchor(TextAnchor::MiddleCenter);
+    const float one = text.GetBounds().Size().x;
+    text.SetText("aa");
+    EXPECT_NEAR(text.GetBounds().Size().x, one * 2.0f, kEps);
+    text.SetCharacterSize(0.5f);
+    EXPECT_NEAR(text.GetBounds().Size().x, one, kEps);
+    text.SetText("<size=32>aa</size>");
+    EXPECT_GT(text.GetBounds().Size().x, one * 1.5f);  // the tag doubles the size from 16
+    text.SetRichText(false);
+    EXPECT_GT(text.GetBounds().Size().x, one * 5.0f);  // now the tags are characters
+    // Centred: the box stays around the object's position.
+    EXPECT_NEAR(text.GetBounds().center.x, 0.0f, kEps);
+    EXPECT_NEAR(text.GetBounds().center.y, 0.0f, kEps);
+}
+
+TEST_F(TextMeshTest, WithoutFontOrTextNothingIsMeasuredOrDrawn) {
+    Object& camera = world.CreateObject("Camera");
+    camera.GetTransform().SetPosition({0, 0, -10});
+    camera.AddComponent<Camera>();
+    TextMesh& empty = MakeText("");
+    empty.GetObject().SetName("Empty");
+    TextMesh& fontless = MakeText("hello");
+    fontless.GetObject().SetName("Fontless");
+    fontless.SetFont(nullptr);
+    TextMesh& shown = MakeText("<color=#ff0000>hi</color> there");
+    shown.GetObject().SetName("Shown");
+    shown.SetColor(Color::Yellow());
+    world.Step();
+
+    EXPECT_EQ(fontless.GetBounds().Size(), Vector3{});
+    EXPECT_EQ(empty.GetBounds().Size(), Vector3{});
+    RenderDevice& device = world.Service<RenderDevice>();
+    EXPECT_EQ(device.FindDrawn("Empty"), nullptr);
+    EXPECT_EQ(device.FindDrawn("Fontless"), nullptr);
+    const RenderDevice::DrawRecord* item = device.FindDrawn("Shown");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->kind, RendererKind::Text);
+    EXPECT_TRUE(item->blended);
+    EXPECT_EQ(item->color, Color::Yellow());
+}
+
+}  // namespace
+}  // namespace engine
