@@ -162,7 +162,12 @@ Object& World::CopyHierarchy(const Object& original, Object* parent,
             continue;
         }
         std::unique_ptr<Component> cloned = c->type->clone(*c);
+        // Only the component copies may record their handles: attaching grows the engine's own lists of
+        // handles, whose copies would otherwise be recorded and written to after the list moved.
+        detail::HandleCopyRecorder* const recording = detail::HandleCopyRecorder::active;
+        detail::HandleCopyRecorder::active = nullptr;
         Component& attached = copy.Attach(std::move(cloned), *c->type);
+        detail::HandleCopyRecorder::active = recording;
         map[c->slot] = {attached.slot, detail::HandleTable::Instance().GenerationOf(attached.slot)};
     }
     for (const auto& child : original.children) {
