@@ -1,0 +1,17 @@
+#include "content/GameScenes.h"
+
+#include "core/TimeManager.h"
+#include "engine/World.h"
+
+namespace content {
+
+void GameScenes::Register(engine::World& world) {
+    // The first scene: the frame clock that every game clock follows, kept across every later load.
+    world.RegisterScene(kFirstScene, [](engine::World& w, engine::Scene&) {
+        engine::Object& time = w.CreateObject("TimeManager");
+        time.AddComponent<TimeManager>();
+        w.KeepAcrossLoads(time);
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+class World;
+}
+
+// The game's scenes, built by code: registers every scene by name with the world.
+namespace content {
+
+class GameScenes {
+public:
+    /// The first scene the application loads.
+    static constexpr const char* kFirstScene = "boot";
+
+    static void Register(engine::World& world);
+};
+
+}  // namespace content
