@@ -16,6 +16,8 @@
 // and an object that is inactive in the hierarchy gives its components nothing at all.
 namespace engine {
 
+class Collider;
+class Collision;
 class Object;
 class Transform;
 class World;
@@ -40,6 +42,13 @@ public:
     virtual void OnApplicationQuit() {}
     /// After every scene load completes, for every active component of every loaded scene.
     virtual void OnSceneLoaded(std::string_view /*sceneName*/) {}
+    /// Physics reports, after the physics step, to every component of both objects (see engine/Physics.h).
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
     // Identity.
     [[nodiscard]] Object& GetObject() const { return *owner; }

@@ -1,0 +1,95 @@
+#include "engine/PhysicsLayers.h"
+
+#include <string>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+// Empty entries are unnamed layers. The engine's own layers keep their customary numbers; the game's
+// start at 8.
+constexpr std::array<std::string_view, PhysicsLayers::kCount> kNames = {
+    "Default",
+    "TransparentFX",
+    "Ignore Raycast",
+    "",
+    "Water",
+    "UI",
+    "",
+    "",
+    "Player",
+    "Blocks",
+    "Bonus",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+};
+
+}  // namespace
+
+int PhysicsLayers::NameToLayer(std::string_view name) {
+    if (name.empty()) {
+        return -1;
+    }
+    for (int i = 0; i < kCount; ++i) {
+        if (kNames[static_cast<std::size_t>(i)] == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::string_view PhysicsLayers::LayerToName(int layer) {
+    return layer >= 0 && layer < kCount ? kNames[static_cast<std::size_t>(layer)] : std::string_view{};
+}
+
+std::uint32_t PhysicsLayers::GetMask(std::initializer_list<std::string_view> names) {
+    std::uint32_t mask = 0;
+    for (std::string_view name : names) {
+        const int layer = NameToLayer(name);
+        if (layer < 0) {
+            Log::Warning("PhysicsLayers", "no layer named \"" + std::string(name) + "\"");
+            continue;
+        }
+        mask |= Bit(layer);
+    }
+    return mask;
+}
+
+PhysicsLayers::PhysicsLayers() { rows.fill(kAllLayers); }
+
+void PhysicsLayers::SetCollides(int a, int b, bool collide) {
+    if (a < 0 || a >= kCount || b < 0 || b >= kCount) {
+        Log::Warning("PhysicsLayers", "layer pair " + std::to_string(a) + ", " + std::to_string(b) +
+                                          " is outside 0..31; the matrix is unchanged");
+        return;
+    }
+    if (collide) {
+        rows[static_cast<std::size_t>(a)] |= Bit(b);
+        rows[static_cast<std::size_t>(b)] |= Bit(a);
+    } else {
+        rows[static_cast<std::size_t>(a)] &= ~Bit(b);
+        rows[static_cast<std::size_t>(b)] &= ~Bit(a);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/detail/ContactTracker.h"
+
+#include <algorithm>
+
+#include "engine/Collider.h"
+#include "engine/Object.h"
+#include "engine/Rigidbody.h"
+#include "engine/detail/PhysicsScene.h"
+
+namespace engine::detail {
+namespace {
+
+Vector3 VelocityOf(const ColliderRecord& c) { return c.body != nullptr ? c.body->stepVelocity : Vector3{}; }
+
+Vector3 LiveVelocity(const Collider& c) {
+    const Rigidbody* body = c.AttachedRigidbody();
+    return body != nullptr ? body->Velocity() : Vector3{};
+}
+
+}  // namespace
+
+void ContactTracker::Collect(PhysicsScene& scene) {
+    touches.clear();
+    events.clear();
+    contacts.clear();
+    nextPairs.clear();
+    btCollisionDispatcher& dispatcher = scene.Dispatcher();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > kContactOffset) {
+                continue;
+            }
+            ColliderRecord* a = PhysicsScene::ColliderOf(m->getBody0(), p.m_index0);
+            ColliderRecord* b = PhysicsScene::ColliderOf(m->getBody1(), p.m_index1);
+            if (a == nullptr || b == nullptr || a == b) {
+                continue;
+            }
+            // Bullet's normal lies on body 1's surface and points to body 0: from B into A.
+            const Vector3 n = FromBullet(p.m_normalWorldOnB);
+            const Vector3 point = (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
+            const bool trigger = a->trigger || b->trigger;
+            if (a->serial < b->serial) {
+                touches.push_back({{a->serial, b->serial, trigger}, a, b, {point, n, p.getDistance()}});
+            } else {
+                touches.push_back({{b->serial, a->serial, trigger}, b, a, {point, -n, p.getDistance()}});
+            }
+        }
+    }
+    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+
+    std::size_t t = 0;
+    std::size_t p = 0;
+    while (t < touches.size() || p < pairs.size()) {
+        if (t < touches.size() && (p == pairs.size() || touches[t].key < pairs[p].key)) {
+            const Touch& first = touches[t];
+            Event e{Phase::Enter,          nextPairs.size(), first.key,
+                    first.lo->handle,      first.hi->handle, VelocityOf(*first.lo),
+                    VelocityOf(*first.hi), contacts.size(),  0};
+            nextPairs.push_back({first.key, first.lo->handle, first.hi->handle, false});
+            for (; t < touches.size() && touches[t].key == first.key; ++t) {
+                contacts.push_back(touches[t].contact);
+            }
+            e.contactCount = contacts.size() - e.firstContact;
+            events.push_back(e);
+        } else if (t == touches.size() || pairs[p].key < touches[t].key) {
+            if (pairs[p].entered) {
+                events.push_back({Phase::Exit, 0, pairs[p].key, pairs[p].lo, pairs[p].hi, {}, {}, contacts.size(), 0});
+            }
+            ++p;
+        } else {
+            const Touch& first = touches[t];
+            Event e{pairs[p].entered ? Phase::Stay : Phase::Enter,
+                    nextPairs.size(),
+                    first.key,
+                    pairs[p].lo,
+                    pairs[p].hi,
+                    VelocityOf(*first.lo),
+                    VelocityOf(*first.hi),
+                    contacts.size(),
+                    0};
+            nextPairs.push_back(pairs[p]);
+            for (; t < touches.size() && touches[t].key == first.key; ++t) {
+                contacts.push_back(touches[t].contact);
+            }
+            e.contactCount = contacts.size() - e.firstContact;
+            events.push_back(e);
+            ++p;
+        }
+    }
+    pairs.swap(nextPairs);
+}
+
+void ContactTracker::Deliver() {
+    // Exits first, so that a pair that changed kind (a collider turned trigger) leaves before it enters.
+    for (const Phase phase : {Phase::Exit, Phase::Enter, Phase::Stay}) {
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const Event& e = events[i];
+            if (e.phase != phase) {
+                continue;
+            }
+            if (phase != Phase::Exit) {
+                const Collider* lo = e.lo.Get();
+                const Collider* hi = e.hi.Get();
+                // A collider removed since the step (disabled, deactivated, destroyed) must not enter.
+                const bool live = lo != nullptr && hi != nullptr && lo->record != nullptr && hi->record != nullptr;
+                if (phase == Phase::Enter) {
+                    pairs[e.pair].entered = live;
+                }
+                if (!live) {
+                    continue;
+                }
+            }
+            DeliverSide(e, true);
+            DeliverSide(e, false);
+        }
+    }
+    events.clear();
+}
+
+void ContactTracker::DeliverSide(const Event& e, bool fromLo) {
+    const Handle<Collider> selfHandle = fromLo ? e.lo : e.hi;
+    const Handle<Collider> otherHandle = fromLo ? e.hi : e.lo;
+    Collider* self = selfHandle.Get();
+    Collider* other = otherHandle.Get();
+    if (self == nullptr || other == nullptr) {
+        return;  // nothing left to name (a destroyed collider gets no exit, and its partner none either)
+    }
+    // The collider's own object, then its body's object when that is another one.
+    Handle<Object> receivers[2] = {self->GetObject().GetHandle(), {}};
+    if (const Rigidbody* body = self->AttachedRigidbody();
+        body != nullptr && &body->GetObject() != &self->GetObject()) {
+        receivers[1] = body->GetObject().GetHandle();
+    }
+
+    Collision collision;
+    if (!e.key.trigger) {
+        collision.collider = otherHandle;
+        if (const Rigidbody* otherBody = other->AttachedRigidbody()) {
+            collision.rigidbody = otherBody->HandleAs<Rigidbody>();
+        }
+        collision.thisCollider = selfHandle;
+        collision.contacts.assign(contacts.begin() + static_cast<std::ptrdiff_t>(e.firstContact),
+                                  contacts.begin() + static_cast<std::ptrdiff_t>(e.firstContact + e.contactCount));
+        if (!fromLo) {
+            for (Collision::ContactPoint& c : collision.contacts) {
+                c.normal = -c.normal;
+            }
+        }
+        if (e.phase == Phase::Exit) {
+            collision.relativeVelocity = LiveVelocity(*other) - LiveVelocity(*self);
+        } else {
+            collision.relativeVelocity = fromLo ? e.hiVelocity - e.loVelocity : e.loVelocity - e.hiVelocity;
+        }
+    }
+
+    std::vector<Handle<Component>> targets;
+    for (const Handle<Object>& receiver : receivers) {
+        Object* object = receiver.Get();
+        if (object == nullptr || !object->ActiveInHierarchy() || object->IsBeingDestroyed()) {
+            continue;
+        }
+        targets.clear();
+        for (Component* c : object->GetComponents<Component>()) {
+            targets.push_back(c->GetHandle());
+        }
+        for (const Handle<Component>& target : targets) {
+            Component* c = target.Get();
+            Collider* otherNow = otherHandle.Get();
+            if (otherNow == nullptr) {
+                return;
+            }
+            if (c == nullptr) {
+                continue;
+            }
+            switch (e.phase) {
+                case Phase::Enter: e.key.trigger ? c->OnTriggerEnter(*otherNow) : c->OnCollisionEnter(collision); break;
+                case Phase::Stay: e.key.trigger ? c->OnTriggerStay(*otherNow) : c->OnCollisionStay(collision); break;
+                case Phase::Exit: e.key.trigger ? c->OnTriggerExit(*otherNow) : c->OnCollisionExit(collision); break;
+            }
+        }
+    }
+}
+
+}  // namespace engine::detail

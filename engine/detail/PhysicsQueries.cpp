@@ -1,0 +1,196 @@
+#include "engine/detail/PhysicsQueries.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+namespace {
+
+constexpr float kMaxQueryDistance = 100000.0f;  // a "ray without limit" stops at 100 km
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+RaycastHit MakeHit(const ColliderRecord& c, Vector3 point, Vector3 normal, float distance) {
+    RaycastHit hit;
+    hit.point = point;
+    hit.normal = normal;
+    hit.distance = distance;
+    hit.collider = c.handle;
+    if (c.body != nullptr) {
+        hit.rigidbody = c.body->handle;
+    }
+    return hit;
+}
+
+bool ObjectMayBeHit(const PhysicsScene& scene, const btBroadphaseProxy* proxy, std::uint32_t mask) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == static_cast<int>(RecordKind::Body)) {
+        return true;  // its children are checked one by one
+    }
+    return scene.Accepts(PhysicsScene::ColliderOf(object, -1), mask);
+}
+
+class RayCallback final : public btCollisionWorld::RayResultCallback {
+public:
+    RayCallback(const PhysicsScene& scene, std::uint32_t mask, bool all, btVector3 from, btVector3 to)
+        : scene(scene), mask(mask), all(all), from(from), to(to) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectMayBeHit(scene, proxy, mask); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderRecord* c = PhysicsScene::ColliderOf(r.m_collisionObject, child);
+        if (!scene.Accepts(c, mask) || (!all && r.m_hitFraction >= m_closestHitFraction)) {
+            return m_closestHitFraction;
+        }
+        const btVector3 normal = normalInWorldSpace
+                                     ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 point = from.lerp(to, r.m_hitFraction);
+        Hit h{r.m_hitFraction, MakeHit(*c, FromBullet(point), FromBullet(normal.normalized()), 0.0f)};
+        if (all) {
+            hits.push_back(h);
+        } else {
+            hits.assign(1, h);
+            m_closestHitFraction = r.m_hitFraction;
+        }
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;
+    }
+
+    struct Hit {
+        btScalar fraction;
+        RaycastHit hit;
+    };
+    std::vector<Hit> hits;
+
+private:
+    const PhysicsScene& scene;
+    std::uint32_t mask;
+    bool all;
+    btVector3 from;
+    btVector3 to;
+};
+
+class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
+public:
+    SweepCallback(const PhysicsScene& scene, std::uint32_t mask) : scene(scene), mask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectMayBeHit(scene, proxy, mask); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderRecord* c = PhysicsScene::ColliderOf(r.m_hitCollisionObject, child);
+        if (!scene.Accepts(c, mask) || r.m_hitFraction >= m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        const btVector3 normal = normalInWorldSpace
+                                     ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        m_closestHitFraction = r.m_hitFraction;
+        best = MakeHit(*c, FromBullet(r.m_hitPointLocal), FromBullet(normal.normalized()), 0.0f);
+        found = true;
+        return m_closestHitFraction;
+    }
+
+    RaycastHit best;
+    bool found = false;
+
+private:
+    const PhysicsScene& scene;
+    std::uint32_t mask;
+};
+
+// Colliders that already overlap a sweep's shape where it starts.
+class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
+public:
+    OverlapCallback(const PhysicsScene& scene, std::uint32_t mask, const btCollisionObject& self)
+        : scene(scene), mask(mask), self(self) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectMayBeHit(scene, proxy, mask); }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        const bool otherIsB = w0->getCollisionObject() == &self;
+        const btCollisionObjectWrapper* other = otherIsB ? w1 : w0;
+        // Compound children come with their own shape, whose user pointer is their record.
+        const auto* c = static_cast<const ColliderRecord*>(other->getCollisionShape()->getUserPointer());
+        if (cp.getDistance() > 0 || !scene.Accepts(c, mask) || (found && cp.getDistance() >= depth)) {
+            return 0;
+        }
+        depth = cp.getDistance();
+        point = FromBullet(otherIsB ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        record = c;
+        found = true;
+        return 0;
+    }
+
+    const ColliderRecord* record = nullptr;
+    Vector3 point;
+    btScalar depth = 0;
+    bool found = false;
+
+private:
+    const PhysicsScene& scene;
+    std::uint32_t mask;
+    const btCollisionObject& self;
+};
+
+}  // namespace
+
+bool PhysicsQueries::Raycast(PhysicsScene& scene, Vector3 origin, Vector3 direction, float maxDistance,
+                             std::uint32_t mask, bool all, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    const Vector3 d = direction.Normalized();
+    if (!Finite(origin) || !Finite(d) || d.SqrMagnitude() == 0.0f || !(maxDistance >= 0.0f)) {
+        return false;
+    }
+    scene.Sync();
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + d * length);
+    RayCallback callback(scene, mask, all, from, to);
+    scene.BulletWorld().rayTest(from, to, callback);
+    std::sort(callback.hits.begin(), callback.hits.end(),
+              [](const RayCallback::Hit& a, const RayCallback::Hit& b) { return a.fraction < b.fraction; });
+    for (RayCallback::Hit& h : callback.hits) {
+        h.hit.distance = static_cast<float>(h.fraction) * length;
+        hits.push_back(h.hit);
+    }
+    return !hits.empty();
+}
+
+bool PhysicsQueries::Sweep(PhysicsScene& scene, const btConvexShape& shape, const btTransform& start, Vector3 direction,
+                           float maxDistance, std::uint32_t mask, RaycastHit& hit) {
+    const Vector3 d = direction.Normalized();
+    if (!Finite(FromBullet(start.getOrigin())) || !Finite(d) || d.SqrMagnitude() == 0.0f || !(maxDistance >= 0.0f)) {
+        return false;
+    }
+    scene.Sync();
+    // What the shape already overlaps counts first, at distance 0 (a plain sweep would miss it).
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+    probe.setWorldTransform(start);
+    OverlapCallback overlap(scene, mask, probe);
+    scene.BulletWorld().contactTest(&probe, overlap);
+    if (overlap.found) {
+        hit = MakeHit(*overlap.record, overlap.point, -d, 0.0f);
+        return true;
+    }
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    if (length <= 0.0f) {
+        return false;
+    }
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() + ToBullet(d * length));
+    SweepCallback sweep(scene, mask);
+    scene.BulletWorld().convexSweepTest(&shape, start, end, sweep);
+    if (!sweep.found) {
+        return false;
+    }
+    hit = sweep.best;
+    hit.distance = static_cast<float>(sweep.m_closestHitFraction) * length;
+    return true;
+}
+
+}  // namespace engine::detail

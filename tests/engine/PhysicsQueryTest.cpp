@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "engine/CapsuleCollider.h"
+#include "engine/SphereCollider.h"
+#include "tests/engine/PhysicsTestSupport.h"
+
+using engine::Physics;
+using engine::PhysicsLayers;
+using engine::RaycastHit;
+using engine::Vector3;
+using physics_test::PhysicsFixture;
+
+namespace {
+
+class PhysicsQueryTest : public ::testing::Test, public PhysicsFixture {};
+
+TEST_F(PhysicsQueryTest, LayerNamesAndMasks) {
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Default"), 0);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("TransparentFX"), 1);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Water"), 4);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("UI"), 5);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Player"), PhysicsLayers::kPlayer);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Blocks"), PhysicsLayers::kBlocks);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Bonus"), PhysicsLayers::kBonus);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Nope"), -1);
+    EXPECT_EQ(PhysicsLayers::LayerToName(8), "Player");
+    EXPECT_EQ(PhysicsLayers::GetMask({"Ignore Raycast", "Blocks", "Bonus", "Player"}),
+              (1u << 2) | (1u << 8) | (1u << 9) | (1u << 10));
+}
+
+TEST_F(PhysicsQueryTest, RayFindsTheNearestAndAllHitsInOrder) {
+    Box("near", {0, 0, 5});
+    Box("far", {0, 0, 10});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit
+    EXPECT_EQ(hit.GetCollider()->GetObject().Name(), "near");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_TRUE(Vector3::Approximately(hit.point, {0, 0, 4.5f}, 1e-3f));
+    EXPECT_TRUE(Vector3::Approximately(hit.normal, {0, 0, -1}, 1e-3f));
+    EXPECT_EQ(hit.GetRigidbody(), nullptr);
+
+    const auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].GetCollider()->GetObject().Name(), "near");
+    EXPECT_EQ(all[1].GetCollider()->GetObject().Name(), "far");
+    EXPECT_NEAR(all[1].distance, 9.5f, 1e-3f);
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f));   // too short
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));         // no direction
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, -1.0f));  // no distance
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}));        // nothing behind
+}
+
+TEST_F(PhysicsQueryTest, MasksAndTheTriggerSetting) {
+    engine::Object& trigger = Box("trigger", {0, 0, 3});
+    Col(trigger).SetIsTrigger(true);
+    engine::Object& ignored = Box("ignored", {0, 0, 5});
+    ignored.SetLayer(PhysicsLayers::kIgnoreRaycast);
+    engine::Object& block = Box("block", {0, 0, 7});
+    block.SetLayer(PhysicsLayers::kBlocks);
+    Box("wall", {0, 0, 9});
+
+    struct Case {
+        const char* name;
+        std::uint32_t mask;
+        bool hitTriggers;
+        const char* expected;
+    };
+    EXPECT_FALSE(Physics::QueriesHitTriggers());
+    const Case cases[] = {
+        {"default mask skips triggers and Ignore Raycast", PhysicsLayers::kDefaultRaycastLayers, false, "block"},
+        {"triggers asked for", PhysicsLayers::kDefaultRaycastLayers, true, "trigger"},
+        {"all layers", PhysicsLayers::kAllLayers, false, "ignored"},
+        {"blocks left out", ~PhysicsLayers::GetMask({"Ignore Raycast", "Blocks", "Bonus", "Player"}), false, "wall"},
+        {"only Player", PhysicsLayers::Bit(PhysicsLayers::kPlayer), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Physics::SetQueriesHitTriggers(c.hitTriggers);
+        RaycastHit hit;
+        const bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, c.mask);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (found) {
+            EXPECT_EQ(hit.GetCollider()->GetObject().Name(), c.expected);
+        }
+    }
+}
+
+TEST_F(PhysicsQueryTest, QueriesSeeTransformsWrittenSinceTheLastStep) {
+    engine::Object& wall = Box("wall", {0, 0, 5});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    wall.GetTransform().SetPosition({0, 0, 50});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 49.5f, 0.02f);  // Bullet's convex ray test is good to about a centimetre
+    Col(wall).SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(PhysicsQueryTest, RayHitsAChildColliderOfABody) {
+    engine::Object& car = Box("car", {0, 0, 0});
+    Body(car);
+    engine::Object& roof = Box("roof", {0, 2, 0}, {1, 1, 1}, &car);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, -10}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.GetCollider(), &Col(roof));
+    EXPECT_EQ(hit.GetRigidbody(), car.GetComponent<engine::Rigidbody>());
+    EXPECT_EQ(hit.GetTransform(), &car.GetTransform());
+    // The ray's result may be kept; it reads as empty once the collider is gone.
+    world.DestroyImmediate(roof);
+    EXPECT_EQ(hit.GetCollider(), nullptr);
+    EXPECT_FALSE(Physics::Raycast({0, 2, -10}, {0, 0, 1}));
+}
+
+TEST_F(PhysicsQueryTest, SweepsHitAheadAndCountWhatTheyStartIn) {
+    Box("ahead", {0, 0, 10});
+    engine::Object& beside = Box("beside", {2, 0, 0});
+    beside.SetLayer(PhysicsLayers::kBlocks);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 1.0f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.GetCollider()->GetObject().Name(), "ahead");
+    EXPECT_NEAR(hit.distance, 8.5f, 0.05f);  // the sphere's front touches the box's face at 9.5
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 1.0f, {0, 0, 1}, hit, 8.0f));
+
+    // Starting inside "beside": hit at once, unless its layer is masked out.
+    ASSERT_TRUE(Physics::SphereCast({1, 0, 0}, 1.0f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.GetCollider()->GetObject().Name(), "beside");
+    EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_TRUE(Vector3::Approximately(hit.normal, {0, 0, -1}));
+    ASSERT_TRUE(Physics::SphereCast({1, 0, 0}, 1.0f, {0, 0, 1}, hit, Physics::kInfinity,
+                                    ~PhysicsLayers::Bit(PhysicsLayers::kBlocks)));
+    EXPECT_EQ(hit.GetCollider()->GetObject().Name(), "ahead");
+
+    // A capsule lying across the road, swept forward: its end reaches "beside" only when it is wide enough.
+    ASSERT_TRUE(Physics::CapsuleCast({-0.8f, 0, -5}, {0.8f, 0, -5}, 0.5f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.GetCollider()->GetObject().Name(), "ahead");
+    EXPECT_NEAR(hit.distance, 14.0f, 0.05f);
+    ASSERT_TRUE(Physics::CapsuleCast({-1, 0, -3}, {1.6f, 0, -3}, 0.5f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.GetCollider()->GetObject().Name(), "beside");
+    EXPECT_NEAR(hit.distance, 2.0f, 0.05f);
+}
+
+TEST_F(PhysicsQueryTest, SweepsIgnoreTriggersUnlessAsked) {
+    engine::Object& zone = world.CreateObject("zone");
+    zone.GetTransform().SetPosition({0, 0, 4});
+    zone.AddComponent<engine::SphereCollider>(1.0f).SetIsTrigger(true);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 10.0f));
+    Physics::SetQueriesHitTriggers(true);
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 2.5f, 0.05f);
+}
+
+TEST_F(PhysicsQueryTest, ScaledAndRotatedShapesHaveTheirWorldSize) {
+    engine::Object& post = world.CreateObject("post");
+    post.GetTransform().SetPosition({0, 0, 10});
+    post.GetTransform().SetLocalScale({2, 2, 2});
+    post.GetTransform().SetEulerAngles({0, 0, 90});  // a capsule along y, now lying along x
+    post.AddComponent<engine::CapsuleCollider>(0.5f, 4.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2.5f, 0, 0}, {0, 0, 1}, hit));  // 8 m long: its body runs to x = 3
+    EXPECT_NEAR(hit.distance, 9.0f, 0.05f);                       // and it is 2 m thick
+    EXPECT_FALSE(Physics::Raycast({4.2f, 0, 0}, {0, 0, 1}));
+    const engine::Collider::Bounds b = Col(post).GetBounds();
+    EXPECT_NEAR(b.extents.x, 4.0f, 1e-3f);
+    EXPECT_NEAR(b.extents.y, 1.0f, 1e-3f);
+}
+
+}  // namespace
