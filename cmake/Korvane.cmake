@@ -2,6 +2,11 @@
 # own code, headers included by their path from the repository root.
 
 set(KORVANE_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports -Wrestrict falsely on std::string concatenation once optimised (GCC bug 105329); the
+# warning says nothing true about our code there, so optimised GCC 12 builds leave it out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KORVANE_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 set(KORVANE_LIBRARIES "" CACHE INTERNAL "")
 
 # korvane_library(<name> <folder> [<dependency names>...])
