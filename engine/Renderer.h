@@ -17,7 +17,7 @@ namespace render {
 struct DrawCommand;
 }
 
-enum class RendererKind { Mesh = 0, Sprite = 1, Text = 2 };
+enum class RendererKind { Mesh = 0, Sprite = 1, Text = 2, Particles = 3 };
 
 class Renderer : public Component {
 public:

@@ -28,6 +28,9 @@ struct DrawCommand {
     Vector2 uvOffset{0.0f, 0.0f};
     bool blended = false;  // alpha-blended, no depth writes
     bool lit = true;
+    // Camera-facing quads (particles): each vertex's position is its quad's centre in model space and its
+    // normal the corner's offset in eye space, so every camera sees the quads face on.
+    bool billboard = false;
 };
 
 struct CameraPass {

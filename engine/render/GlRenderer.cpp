@@ -23,12 +23,22 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uMvp;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
+uniform int uBillboard;
+uniform mat4 uModelView;
+uniform mat4 uProjection;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
+    if (uBillboard != 0) {
+        // The quad's centre goes to eye space, where its corner offset makes it face the camera.
+        vec4 eye = uModelView * vec4(aPosition, 1.0);
+        gl_Position = uProjection * vec4(eye.xy + aNormal.xy, eye.z, eye.w);
+        vNormal = vec3(0.0, 0.0, 1.0);
+    } else {
+        gl_Position = uMvp * vec4(aPosition, 1.0);
+        vNormal = uNormalMatrix * aNormal;
+    }
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
 }
@@ -108,6 +118,9 @@ bool GlRenderer::Init() {
     uniforms.lightColor = glGetUniformLocation(p, "uLightColor");
     uniforms.ambient = glGetUniformLocation(p, "uAmbient");
     uniforms.texture = glGetUniformLocation(p, "uTexture");
+    uniforms.billboard = glGetUniformLocation(p, "uBillboard");
+    uniforms.modelView = glGetUniformLocation(p, "uModelView");
+    uniforms.projection = glGetUniformLocation(p, "uProjection");
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -247,6 +260,9 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
     glUniform3f(uniforms.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
     bool blending = false;
     glDisable(GL_BLEND);
+    bool billboard = false;
+    glUniform1i(uniforms.billboard, 0);
+    SetMatrix(uniforms.projection, pass.projection);
     for (const DrawCommand& cmd : pass.commands) {
         if (cmd.mesh == nullptr || cmd.mesh->IsEmpty()) {
             continue;
@@ -264,8 +280,16 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
         const GpuMesh* mesh = MeshFor(*cmd.mesh);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
-        SetMatrix(uniforms.mvp, viewProjection * cmd.model);
-        SetNormalMatrix(uniforms.normalMatrix, cmd.model);
+        if (cmd.billboard != billboard) {
+            billboard = cmd.billboard;
+            glUniform1i(uniforms.billboard, billboard ? 1 : 0);
+        }
+        if (billboard) {
+            SetMatrix(uniforms.modelView, pass.view * cmd.model);
+        } else {
+            SetMatrix(uniforms.mvp, viewProjection * cmd.model);
+            SetNormalMatrix(uniforms.normalMatrix, cmd.model);
+        }
         glUniform4f(uniforms.uvTransform, cmd.uvScale.x, cmd.uvScale.y, cmd.uvOffset.x, cmd.uvOffset.y);
         glUniform4f(uniforms.color, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
         glUniform1i(uniforms.lit, cmd.lit ? 1 : 0);

@@ -10,9 +10,10 @@
 #include "engine/render/RenderBackend.h"
 
 // Draws the device's frames with OpenGL 3.3 core into the current context's default framebuffer: one
-// shader for every mesh, sprite and text (texture x vertex colour x colour, optionally lit by one
-// directional light). Meshes and textures are uploaded on first use and again when their revision changes,
-// and dropped after some seconds unused. Owned by the window; every call needs the window's context current.
+// shader for every mesh, sprite, text and particle quad (texture x vertex colour x colour, optionally lit
+// by one directional light). Meshes and textures are uploaded on first use and again when their revision
+// changes, and dropped after some seconds unused. Owned by the window; every call needs the window's
+// context current.
 namespace engine::render {
 
 class GlRenderer final : public RenderBackend {
@@ -50,6 +51,9 @@ private:
         GLint lightColor = -1;
         GLint ambient = -1;
         GLint texture = -1;
+        GLint billboard = -1;
+        GLint modelView = -1;
+        GLint projection = -1;
     };
 
     GlRenderer() = default;

@@ -1,0 +1,271 @@
+#include "engine/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <utility>
+
+#include "engine/Object.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Texture.h"
+#include "engine/TextureGenerator.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+
+// What a particle shows without a texture of its own: a white disc, clear around it.
+const Texture* DefaultDot() {
+    static const std::shared_ptr<Texture> dot =
+        TextureGenerator::RoundedPanel(32, 32, 16, 0, Color::White(), Color::White(), "ParticleDot");
+    return dot.get();
+}
+
+float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }  // NaN too gives 0
+
+struct Spawn {
+    Vector3 position;
+    Vector3 direction;
+};
+
+Spawn ConeSpawn(float angleDegrees, float radius) {
+    const float angle = std::clamp(NonNegative(angleDegrees), 0.0f, 90.0f) * kDegToRad;
+    const float phi = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    // Uniform over the base disc; the farther out a particle starts, the more it leans out, as a cone spreads.
+    const float reach = std::sqrt(Random::Value());
+    const float r = NonNegative(radius) * reach;
+    const float tilt = angle * reach;
+    const float c = std::cos(phi);
+    const float s = std::sin(phi);
+    return {{r * c, r * s, 0.0f}, {std::sin(tilt) * c, std::sin(tilt) * s, std::cos(tilt)}};
+}
+
+Spawn SphereSpawn(float radius) {
+    const float z = Random::Range(-1.0f, 1.0f);
+    const float phi = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    const Vector3 direction{ring * std::cos(phi), ring * std::sin(phi), z};
+    // Uniform through the volume: the cube root keeps the centre from crowding.
+    return {direction * (NonNegative(radius) * std::cbrt(Random::Value())), direction};
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() : ParticleSystem(ParticleSystemSettings{}) {}
+
+ParticleSystem::ParticleSystem(const ParticleSystemSettings& startSettings)
+    : Renderer(Material::DefaultTransparent(), true), settings(startSettings) {}
+
+float ParticleSystem::Duration() const { return settings.duration >= kMinDuration ? settings.duration : kMinDuration; }
+
+std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
+    if (!withChildren) {
+        return {this};
+    }
+    std::vector<ParticleSystem*> out = GetObject().GetComponentsInChildren<ParticleSystem>(true);
+    if (std::find(out.begin(), out.end(), this) == out.end()) {
+        out.insert(out.begin(), this);
+    }
+    return out;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    for (ParticleSystem* p : Targets(withChildren)) {
+        if (p->playing) {
+            continue;
+        }
+        p->playing = true;
+        p->emitting = true;
+        p->cycleTime = 0.0;
+        p->emitCarry = 0.0;
+        p->delayLeft = NonNegative(p->settings.startDelay);
+    }
+}
+
+void ParticleSystem::Stop(bool withChildren) {
+    for (ParticleSystem* p : Targets(withChildren)) {
+        p->playing = false;
+        p->emitting = false;
+    }
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    for (ParticleSystem* p : Targets(withChildren)) {
+        p->particles.clear();
+    }
+}
+
+void ParticleSystem::Emit(int count) { EmitNow(count); }
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (playing || !particles.empty()) {
+        return true;
+    }
+    if (!withChildren) {
+        return false;
+    }
+    for (const ParticleSystem* p : GetObject().GetComponentsInChildren<ParticleSystem>(true)) {
+        if (p->playing || !p->particles.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ParticleSystem::EmitNow(int count) {
+    const float lifetime = settings.startLifetime;
+    const int room = std::max(settings.maxParticles, 0) - ParticleCount();
+    const int n = std::min(count, room);
+    if (n <= 0 || !(lifetime > 0.0f)) {
+        return;  // a particle without lifetime would die before anyone saw it
+    }
+    particles.reserve(particles.size() + static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Spawn s = settings.shape == ParticleShape::Sphere ? SphereSpawn(settings.shapeRadius)
+                                                                 : ConeSpawn(settings.shapeAngle, settings.shapeRadius);
+        particles.push_back({s.position, s.direction * settings.startSpeed, 0.0f, lifetime,
+                             NonNegative(settings.startSize), settings.startColor});
+    }
+}
+
+void ParticleSystem::Age(float dt) {
+    std::erase_if(particles, [dt](Particle& p) {
+        p.age += dt;
+        return p.age >= p.lifetime;
+    });
+    if (particles.empty()) {
+        return;
+    }
+    Vector3 gravity{};
+    if (settings.gravityModifier != 0.0f) {
+        // Asking for the physics gravity would start a physics world; an effect alone must not.
+        const bool physicsRuns = GetObject().GetWorld().FindService<Physics>() != nullptr;
+        const Vector3 world = (physicsRuns ? Physics::Gravity() : kDefaultGravity) * settings.gravityModifier;
+        gravity = GetObject().GetTransform().InverseTransformDirection(world);  // particles live in local space
+    }
+    for (Particle& p : particles) {
+        p.velocity = p.velocity + gravity * dt;
+        p.position = p.position + p.velocity * dt;
+    }
+}
+
+void ParticleSystem::RunCycle(float dt) {
+    double run = dt;
+    if (delayLeft > 0.0f) {
+        const double wait = std::min(run, static_cast<double>(delayLeft));
+        delayLeft -= static_cast<float>(wait);
+        run -= wait;
+        if (delayLeft > 0.0f) {
+            return;
+        }
+    }
+    if (run <= 0.0) {
+        return;
+    }
+    const double duration = Duration();
+    const double span = settings.loop ? run : std::max(0.0, std::min(run, duration - cycleTime));
+    const double rate = settings.emissionRate > 0.0f ? settings.emissionRate : 0.0;
+    const double owed = emitCarry + rate * span;
+    const int room = std::max(settings.maxParticles, 0) - ParticleCount();
+    if (!std::isfinite(owed) || owed >= static_cast<double>(room)) {
+        EmitNow(room);
+        emitCarry = 0.0;  // what did not fit is dropped, not owed for later
+    } else {
+        const double whole = std::floor(owed);
+        EmitNow(static_cast<int>(whole));
+        emitCarry = owed - whole;
+    }
+    cycleTime += run;
+    if (settings.loop) {
+        cycleTime = std::fmod(cycleTime, duration);
+    } else if (cycleTime >= duration) {
+        emitting = false;
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    Age(dt);
+    if (playing && emitting) {
+        RunCycle(dt);
+    }
+    if (playing && !emitting && particles.empty()) {
+        playing = false;  // a finished cycle ends when its last particle dies
+    }
+}
+
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+    if (settings.playOnAwake) {
+        Play(false);
+    }
+}
+
+void ParticleSystem::Update() { Simulate(GetObject().GetWorld().GetTime().DeltaTime()); }
+
+Bounds ParticleSystem::GetBounds() const {
+    const Transform& t = GetObject().GetTransform();
+    if (particles.empty()) {
+        return {t.Position(), {}};
+    }
+    Vector3 lo = particles.front().position;
+    Vector3 hi = lo;
+    float half = 0.0f;
+    for (const Particle& p : particles) {
+        lo = {std::min(lo.x, p.position.x), std::min(lo.y, p.position.y), std::min(lo.z, p.position.z)};
+        hi = {std::max(hi.x, p.position.x), std::max(hi.y, p.position.y), std::max(hi.z, p.position.z)};
+        half = std::max(half, p.size * 0.5f);
+    }
+    Bounds b = TransformBounds(Bounds::FromMinMax(lo, hi), t.LocalToWorld());
+    // Quads are sized in eye space, so they reach the same distance around each centre whatever the scale.
+    b.extents = b.extents + Vector3{half, half, half};
+    return b;
+}
+
+bool ParticleSystem::BuildDraw(render::DrawCommand& out, RenderDevice& /*device*/) {
+    if (particles.empty()) {
+        return false;
+    }
+    static constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    std::vector<Mesh::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    vertices.reserve(particles.size() * 4u);
+    indices.reserve(particles.size() * 6u);
+    for (const Particle& p : particles) {
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        const float half = p.size * 0.5f;
+        for (const auto& c : kCorners) {
+            vertices.push_back({p.position, {c[0] * half, c[1] * half, 0.0f}, {(c[0] + 1.0f) * 0.5f, (c[1] + 1.0f) * 0.5f},
+                                p.color});
+        }
+        for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
+            indices.push_back(base + i);
+        }
+    }
+    quads.Set(std::move(vertices), std::move(indices));
+
+    static const Material kDefault = *Material::DefaultTransparent();
+    const Material& m = SharedMaterial() != nullptr ? *SharedMaterial() : kDefault;
+    out.mesh = &quads;
+    out.texture = m.mainTexture != nullptr ? m.mainTexture.get() : DefaultDot();
+    out.model = GetObject().GetTransform().LocalToWorld();
+    out.color = m.color;
+    out.uvScale = m.textureScale;
+    out.uvOffset = m.textureOffset;
+    out.blended = true;
+    out.lit = false;
+    out.billboard = true;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include "engine/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/RenderDevice.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+namespace {
+
+// Keeps what the device handed over, as a window's renderer would receive it.
+class RecordingBackend final : public render::RenderBackend {
+public:
+    struct Command {
+        bool billboard;
+        bool blended;
+        std::size_t vertices;
+    };
+    void Draw(const render::FrameDrawList& frame) override {
+        commands.clear();
+        for (const auto& pass : frame.passes) {
+            for (const auto& c : pass.commands) {
+                commands.push_back({c.billboard, c.blended, c.mesh != nullptr ? c.mesh->Vertices().size() : 0u});
+            }
+        }
+    }
+    Image ReadPixels() override { return {}; }
+    std::vector<Command> commands;
+};
+
+ParticleSystemSettings Steady(float rate, float lifetime) {
+    ParticleSystemSettings s;
+    s.emissionRate = rate;
+    s.startLifetime = lifetime;
+    return s;
+}
+
+class ParticleSystemTest : public ::testing::Test {
+protected:
+    ParticleSystemTest() {
+        world.GetTime().UseManualSource();
+        Random::Seed(7);
+    }
+
+    ParticleSystem& Make(const ParticleSystemSettings& settings, const char* name = "Fx") {
+        return world.CreateObject(name).AddComponent<ParticleSystem>(settings);
+    }
+
+    void Run(int frames, double dt = 0.1) {
+        for (int i = 0; i < frames; ++i) {
+            world.Step(dt);
+        }
+    }
+
+    World world;
+};
+
+TEST_F(ParticleSystemTest, PlaysOnAwakeAndEmitsAtItsRate) {
+    ParticleSystem& fx = Make(Steady(10.0f, 100.0f));
+    EXPECT_TRUE(fx.IsPlaying());
+    Run(10);
+    EXPECT_EQ(fx.ParticleCount(), 10);
+    Run(5);
+    EXPECT_EQ(fx.ParticleCount(), 15);
+}
+
+TEST_F(ParticleSystemTest, WithoutPlayOnAwakeNothingHappensUntilPlay) {
+    ParticleSystemSettings s = Steady(10.0f, 100.0f);
+    s.playOnAwake = false;
+    ParticleSystem& fx = Make(s);
+    Run(5);
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_FALSE(fx.IsAlive());
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    fx.Play();
+    Run(5);
+    EXPECT_EQ(fx.ParticleCount(), 5);
+}
+
+TEST_F(ParticleSystemTest, StopEndsEmissionAndTheParticlesLiveOut) {
+    ParticleSystem& fx = Make(Steady(10.0f, 1.0f));
+    Run(5);
+    fx.Stop();
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_TRUE(fx.IsAlive());  // its particles still fly
+    Run(3);
+    EXPECT_EQ(fx.ParticleCount(), 5);
+    Run(8);
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    EXPECT_FALSE(fx.IsAlive());
+}
+
+TEST_F(ParticleSystemTest, ClearRemovesParticlesButPlayingGoesOn) {
+    ParticleSystem& fx = Make(Steady(10.0f, 100.0f));
+    Run(5);
+    fx.Clear();
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    EXPECT_TRUE(fx.IsPlaying());
+    Run(2);
+    EXPECT_EQ(fx.ParticleCount(), 2);
+}
+
+TEST_F(ParticleSystemTest, EmitWorksWhileStoppedUpToTheLimit) {
+    ParticleSystemSettings s = Steady(0.0f, 100.0f);
+    s.playOnAwake = false;
+    s.maxParticles = 8;
+    ParticleSystem& fx = Make(s);
+    fx.Emit(5);
+    EXPECT_EQ(fx.ParticleCount(), 5);
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_TRUE(fx.IsAlive());
+    fx.Emit(5);
+    EXPECT_EQ(fx.ParticleCount(), 8);
+    fx.Emit(-3);
+    EXPECT_EQ(fx.ParticleCount(), 8);
+}
+
+TEST_F(ParticleSystemTest, ParticlesDieAtTheEndOfTheirLifetime) {
+    ParticleSystemSettings s = Steady(0.0f, 0.5f);
+    ParticleSystem& fx = Make(s);
+    fx.Emit(3);
+    Run(4);  // 0.4 s
+    EXPECT_EQ(fx.ParticleCount(), 3);
+    Run(1);  // 0.5 s
+    EXPECT_EQ(fx.ParticleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, StartDelayHoldsTheFirstEmission) {
+    ParticleSystemSettings s = Steady(10.0f, 100.0f);
+    s.startDelay = 0.95f;
+    ParticleSystem& fx = Make(s);
+    Run(9);
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    EXPECT_TRUE(fx.IsPlaying());
+    Run(6);  // 0.55 s past the delay
+    EXPECT_EQ(fx.ParticleCount(), 5);
+}
+
+TEST_F(ParticleSystemTest, NothingAdvancesAtTimeScaleZero) {
+    ParticleSystemSettings s = Steady(10.0f, 0.5f);
+    s.gravityModifier = 1.0f;
+    ParticleSystem& fx = Make(s);
+    Run(3);
+    const std::vector<ParticleSystem::Particle> before = fx.Particles();
+    world.GetTime().SetTimeScale(0.0f);
+    Run(20);
+    ASSERT_EQ(fx.ParticleCount(), 3);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(fx.Particles()[i].position, before[i].position);
+        EXPECT_EQ(fx.Particles()[i].age, before[i].age);
+    }
+    world.GetTime().SetTimeScale(1.0f);
+    Run(1);
+    EXPECT_EQ(fx.ParticleCount(), 4);
+}
+
+TEST_F(ParticleSystemTest, OneShotEndsWhenItsLastParticleDies) {
+    ParticleSystemSettings s = Steady(10.0f, 0.5f);
+    s.loop = false;
+    s.duration = 1.05f;
+    ParticleSystem& fx = Make(s);
+    Run(10);
+    EXPECT_EQ(fx.ParticleCount(), 5);  // ten emitted, the first five gone
+    Run(2);
+    EXPECT_TRUE(fx.IsPlaying());  // no more emission, but particles are left
+    EXPECT_LT(fx.ParticleCount(), 5);
+    Run(4);
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_FALSE(fx.IsAlive());
+    fx.Play();  // a new cycle from the start
+    Run(3);
+    EXPECT_EQ(fx.ParticleCount(), 3);
+}
+
+TEST_F(ParticleSystemTest, ConeOfZeroAngleShootsAlongTheObjectsForwardAxisAndGravityPulls) {
+    ParticleSystemSettings s = Steady(0.0f, 100.0f);
+    s.shapeAngle = 0.0f;
+    s.shapeRadius = 0.0f;
+    s.startSpeed = 2.0f;
+    s.gravityModifier = 1.0f;
+    ParticleSystem& fx = Make(s);
+    fx.GetObject().GetTransform().SetPosition({5, 0, 0});
+    fx.GetObject().GetTransform().SetEulerAngles({0, 90, 0});  // local +z is world +x
+    fx.Emit(1);
+    Run(10);  // 1 s
+    const Vector3 world = fx.GetObject().GetTransform().TransformPoint(fx.Particles()[0].position);
+    EXPECT_NEAR(world.x, 7.0f, 1e-3f);
+    EXPECT_NEAR(world.z, 0.0f, 1e-3f);
+    // Semi-implicit steps of 0.1 s: y = -g * dt^2 * (1 + 2 + ... + 10).
+    EXPECT_NEAR(world.y, -9.81f * 0.01f * 55.0f, 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, SphereShootsOutwardFromInsideItsRadius) {
+    ParticleSystemSettings s = Steady(0.0f, 100.0f);
+    s.shape = ParticleShape::Sphere;
+    s.shapeRadius = 2.0f;
+    ParticleSystem& fx = Make(s);
+    fx.Emit(200);
+    float lowestZ = 1.0f;
+    for (const auto& p : fx.Particles()) {
+        EXPECT_LE(p.position.Magnitude(), 2.0f + 1e-4f);
+        EXPECT_NEAR(p.velocity.Magnitude(), s.startSpeed, 1e-3f);
+        lowestZ = std::min(lowestZ, p.velocity.z / s.startSpeed);
+    }
+    EXPECT_LT(lowestZ, -0.5f);  // every way, not only forward as a cone would
+}
+
+TEST_F(ParticleSystemTest, PlayStopAndClearReachChildSystems) {
+    ParticleSystemSettings s = Steady(10.0f, 100.0f);
+    s.playOnAwake = false;
+    ParticleSystem& parent = Make(s, "Parent");
+    ParticleSystem& child = world.CreateObject("Child", &parent.GetObject()).AddComponent<ParticleSystem>(s);
+    parent.Play();
+    EXPECT_TRUE(child.IsPlaying());
+    Run(2);
+    EXPECT_EQ(child.ParticleCount(), 2);
+    parent.Stop(false);
+    EXPECT_TRUE(child.IsPlaying());
+    parent.Clear();
+    EXPECT_EQ(child.ParticleCount(), 0);
+    parent.Stop();
+    EXPECT_FALSE(child.IsPlaying());
+    EXPECT_FALSE(parent.IsAlive());
+    child.Emit(1);
+    EXPECT_TRUE(parent.IsAlive());
+    EXPECT_FALSE(parent.IsAlive(false));
+}
+
+TEST_F(ParticleSystemTest, DrawnAsCameraFacingQuadsHeadless) {
+    Object& eye = world.CreateObject("Eye");
+    eye.GetTransform().SetPosition({0, 0, -10});
+    eye.AddComponent<Camera>();
+    auto backend = std::make_shared<RecordingBackend>();
+    RenderDevice& device = world.Service<RenderDevice>();
+    device.SetBackend(backend);
+    ParticleSystemSettings s = Steady(0.0f, 100.0f);
+    s.startSpeed = 0.0f;
+    ParticleSystem& fx = Make(s);
+    world.Step(0.1);
+    EXPECT_EQ(device.FindDrawn("Fx"), nullptr);  // nothing to draw yet
+
+    fx.Emit(3);
+    world.Step(0.1);
+    const RenderDevice::DrawRecord* drawn = device.FindDrawn("Fx");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->kind, RendererKind::Particles);
+    EXPECT_TRUE(drawn->blended);
+    EXPECT_GT(drawn->screenRect.width, 0.0f);
+    ASSERT_EQ(backend->commands.size(), 1u);
+    EXPECT_TRUE(backend->commands[0].billboard);
+    EXPECT_EQ(backend->commands[0].vertices, 12u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "engine/Object.h"
+#include "engine/ParticleSystem.h"
+#include "engine/RenderDevice.h"
+#include "engine/Transform.h"
+#include "engine/Window.h"
+#include "engine/World.h"
+
+// Particles through the real OpenGL path: a quad turned edge-on to the camera in its object's space still
+// shows face-on, as a round dot of its colour.
+namespace engine {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const Image& image, Vector3 screen) {
+    const int x = static_cast<int>(screen.x);
+    const int row = image.Height() - 1 - static_cast<int>(screen.y);
+    const auto p = image.Pixels();
+    const std::size_t at =
+        (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) + static_cast<std::size_t>(x)) * 4u;
+    return {p[at], p[at + 1], p[at + 2]};
+}
+
+TEST(ParticleWindowTest, ParticlesFaceTheCamera) {
+    std::unique_ptr<Window> window = Window::Open({"Korvane particle test", 640, 400, false});
+    if (window == nullptr) {
+        GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+    }
+    World world;
+    world.GetTime().UseManualSource();
+    window->Attach(world);
+    RenderDevice& device = world.Service<RenderDevice>();
+
+    Object& eye = world.CreateObject("Eye");
+    eye.GetTransform().SetPosition({0, 0, -10});
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.SetBackgroundColor(Color::Black());
+
+    ParticleSystemSettings settings;
+    settings.playOnAwake = false;
+    settings.startSpeed = 0.0f;
+    settings.startSize = 2.0f;
+    settings.shapeRadius = 0.0f;
+    settings.startColor = Color{1.0f, 0.5f, 0.0f, 1.0f};
+    Object& fx = world.CreateObject("Fx");
+    fx.GetTransform().SetPosition({1, 0.5f, 0});
+    fx.GetTransform().SetEulerAngles({0, 90, 0});  // its own x-y plane is edge-on to the camera
+    fx.AddComponent<ParticleSystem>(settings).Emit(1);
+
+    Image shot;
+    for (int frame = 0; frame < 2; ++frame) {
+        window->PumpEvents(world);
+        if (frame == 1) {
+            device.RequestScreenshot([&shot](const Image& image) { shot = image; });
+        }
+        world.Step();
+        window->Present();
+    }
+    ASSERT_FALSE(shot.IsEmpty());
+    const Rgb centre = PixelAt(shot, camera.WorldToScreenPoint({1, 0.5f, 0}));
+    EXPECT_GT(centre.r, 200);
+    EXPECT_NEAR(centre.g, 128, 20);
+    EXPECT_LT(centre.b, 30);
+    // Beyond the dot's radius of one unit: background.
+    const Rgb outside = PixelAt(shot, camera.WorldToScreenPoint({1, 2.0f, 0}));
+    EXPECT_LT(outside.r, 10);
+}
+
+}  // namespace
+}  // namespace engine
