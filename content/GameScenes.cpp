@@ -1,5 +1,6 @@
 #include "content/GameScenes.h"
 
+#include "core/FpsCounter.h"
 #include "core/TimeManager.h"
 #include "engine/World.h"
 
@@ -11,6 +12,10 @@ void GameScenes::Register(engine::World& world) {
         engine::Object& time = w.CreateObject("TimeManager");
         time.AddComponent<TimeManager>();
         w.KeepAcrossLoads(time);
+        // The frame-rate read-out (F1) for everyone who plays a debug session.
+        engine::Object& fps = w.CreateObject("FpsCounter");
+        fps.AddComponent<FpsCounter>();
+        w.KeepAcrossLoads(fps);
     });
 }
 
