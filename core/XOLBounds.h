@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XOLVector3.h"
+#include "engine/Bounds.h"
 
 #include <array>
 #include <string>
@@ -21,6 +22,11 @@ public:
 
     constexpr bool operator==(const XOLBounds&) const = default;
 
+    /// From and to the platform's box (centre and extents).
+    static constexpr XOLBounds FromEngine(const engine::Bounds& b) {
+        return XOLBounds(XOLVector3::FromEngine(b.center), XOLVector3::FromEngine(b.extents) * 2.0f);
+    }
+    [[nodiscard]] constexpr engine::Bounds ToEngine() const { return {center().ToEngine(), (size() / 2.0f).ToEngine()}; }
     [[nodiscard]] constexpr XOLVector3 center() const { return (min + max) / 2.0f; }
     [[nodiscard]] constexpr XOLVector3 size() const { return max - min; }
     [[nodiscard]] constexpr XOLVector3 extents() const { return size() / 2.0f; }

@@ -1,5 +1,7 @@
 #include "race/LevelRoot.h"
 
+#include "race/LevelObject.h"
+
 #include "core/LevelRootLocator.h"
 
 #include "engine/Object.h"
@@ -17,3 +19,89 @@ engine::Object* FindFirstLevelRoot(engine::World& world) {
 // Registered by the constructor rather than by a static initialiser here: the static linker drops an object
 // file that nothing references, and its initialiser with it. No level root can exist before one is built.
 LevelRoot::LevelRoot() { LevelRootLocator::Register(&FindFirstLevelRoot); }
+
+LevelRoot::LevelRoot(const LevelRoot& other)
+    : Component(other),
+      worldBoundsMin(other.worldBoundsMin),
+      worldBoundsMax(other.worldBoundsMax),
+      categories(other.categories),
+      layersName(other.layersName) {
+    LevelRootLocator::Register(&FindFirstLevelRoot);
+}
+
+// The index goes first: its cells unfile the objects still in them, so none keeps a dead cell.
+LevelRoot::~LevelRoot() { rootCell.reset(); }
+
+void LevelRoot::Awake() {
+    instance = HandleAs<LevelRoot>();
+    rootTransform = &GetTransform();
+}
+
+// Only our own slot is cleared: destroying an older root must not take the instance from a later one.
+void LevelRoot::OnDestroy() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
+
+LevelRoot* LevelRoot::Instance() { return instance.Get(); }
+
+void LevelRoot::Initialize() {
+    layers = std::make_unique<XOL::Level::Layers>(this);
+    for (const std::string& name : layersName) {
+        layers->Register(name);
+    }
+    worldBounds.min = worldBoundsMin;
+    worldBounds.max = worldBoundsMax;
+    rootCell = XOL::Level::LevelCell::BuildQuadtree(worldBounds, kQuadtreeLevels);
+
+    // Handles, not pointers: an "OnInit" handler may destroy another level object of the list.
+    std::vector<engine::Handle<LevelObject>> found;
+    for (LevelObject* object : GetObject().GetComponentsInChildren<LevelObject>(true)) {
+        found.push_back(object->HandleAs<LevelObject>());
+    }
+    for (const engine::Handle<LevelObject>& handle : found) {
+        if (LevelObject* object = handle.Get()) {
+            object->Initialize();
+        }
+    }
+    // No lap-racing track exists in this game, so there is no track to build here.
+    for (const engine::Handle<LevelObject>& handle : found) {
+        if (LevelObject* object = handle.Get()) {
+            object->SendMessage("OnPostInit", engine::SendOptions::DontRequireReceiver);
+        }
+    }
+}
+
+std::vector<LevelObject*> LevelRoot::Query(const XOL::Math::XOLBounds& bounds,
+                                           std::optional<std::string_view> category, int layersMask) const {
+    std::vector<LevelObject*> result;
+    if (rootCell != nullptr) {
+        rootCell->RecurseQuery(bounds, XOL::Math::XOLMath::ClipStatus::Overlapping, category, layersMask, result);
+    }
+    return result;
+}
+
+std::vector<LevelObject*> LevelRoot::Query(const XOL::Math::XOLBounds& bounds, std::string_view category) const {
+    return Query(bounds, category, -1);
+}
+
+std::vector<LevelObject*> LevelRoot::Query(const XOL::Math::XOLBounds& bounds, int layersMask) const {
+    return Query(bounds, std::nullopt, layersMask);
+}
+
+std::vector<LevelObject*> LevelRoot::Query(const XOL::Math::XOLBounds& bounds) const {
+    return Query(bounds, std::nullopt, -1);
+}
+
+std::vector<LevelObject*> LevelRoot::Query(std::string_view category) const {
+    return rootCell != nullptr ? Query(rootCell->Bounds(), category, -1) : std::vector<LevelObject*>{};
+}
+
+std::vector<LevelObject*> LevelRoot::Query(int layersMask) const {
+    return rootCell != nullptr ? Query(rootCell->Bounds(), std::nullopt, layersMask) : std::vector<LevelObject*>{};
+}
+
+void LevelRoot::Broadcast(std::string_view method) const {
+    GetObject().BroadcastMessage(method, engine::SendOptions::DontRequireReceiver);
+}
