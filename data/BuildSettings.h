@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Values the build holds as settings: secrets get fixed defaults here and can be replaced at configure time
 // (CMake cache variables), so no code path logs or shows them.
@@ -10,6 +11,9 @@ class BuildSettings {
 public:
     /// 16 hexadecimal characters: the 64-bit key that wraps each installation's preference key.
     static const std::string& PreferencesMasterKey();
+    /// The configuration archive's 13-character password in its stored, scrambled form (UTF-16 code units);
+    /// KorvaneDataLoader::OBFS turns it back into the password.
+    static std::u16string_view ConfigArchivePasswordStored();
 };
 
 }  // namespace data

@@ -1,0 +1,21 @@
+#include "services/social/KorvaneFacebookManager.h"
+
+KorvaneFacebookManager* KorvaneFacebookManager::Instance() {
+    return static_cast<KorvaneFacebookManager*>(instance.Get());
+}
+
+void KorvaneFacebookManager::Awake() { instance = GetHandle(); }
+
+void KorvaneFacebookManager::OnDestroy() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
+
+void KorvaneFacebookManager::Login(const Callback& /*success*/, const Callback& failure, const Callback& /*error*/) {
+    if (failure) {
+        failure();
+    }
+}
+
+void KorvaneFacebookManager::Feed(std::string_view /*text*/, const ResultCallback& /*result*/) {}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The social network's log-in and feed posts, a scene component that registers itself as the instance when
+// it wakes. The network itself comes with the online services; until then no log-in takes place (a log-in
+// answers failure at once) and nothing is posted.
+class KorvaneFacebookManager final : public engine::Component {
+public:
+    using Callback = std::function<void()>;
+    using ResultCallback = std::function<void(bool posted)>;
+
+    /// The manager, or null when none exists.
+    [[nodiscard]] static KorvaneFacebookManager* Instance();
+
+    /// Calls exactly one of the three callbacks; without a network it is the failure callback, at once.
+    static void Login(const Callback& success, const Callback& failure, const Callback& error);
+    /// Posts nothing and never calls back.
+    void Feed(std::string_view text, const ResultCallback& result);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Handle<engine::Component> instance;
+};

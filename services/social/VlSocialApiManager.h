@@ -1,0 +1,48 @@
+#pragma once
+
+#include "services/social/VlSocialApiUtils.h"
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The social back-end client (log-in, friends, scores, stored data), a scene component that registers itself
+// as the instance when it wakes. Nothing starts a log-in, so the player stays logged out. Its transport comes
+// with the online services; until then it answers as a client nobody is logged in to.
+class VlSocialApiManager final : public engine::Component {
+public:
+    /// The client, or null when none exists.
+    [[nodiscard]] static VlSocialApiManager* Instance();
+
+    // State read by the race, the screens and the player's record.
+    bool isLoggedIn = false;
+    std::string loggedUserId;            // the user id of the log-in data; empty while logged out
+    bool scoresForIngameAreReady = false;  // the opponents of the next run arrived, failed or needed no request
+    std::optional<std::vector<VlSocialApiUtils::ScoreData>> lastRequestedScores;  // none while logged out
+    std::vector<VlSocialApiUtils::FriendData> friends;
+    std::optional<std::map<std::string, float>> lastFriendsExperienceData;  // friend id to level plus fraction
+    bool friendsRequestForRankBarReady = false;
+    bool friendsPicturesForRankBarReady = false;
+    std::int32_t lastStoredLevel = 0;       // raised by the player's record when it stores its level
+    std::int32_t lastStoredExperience = 0;  // likewise for the experience
+
+    // Requests.
+    /// Logged out: no opponents and ready at once, as no request is needed.
+    void GetScoresForIngame(std::string_view leaderboardId);
+    /// Logged out: nothing is posted.
+    void PostScore(std::string_view leaderboardId, std::int64_t score, std::string_view country);
+    /// Logged out: nothing is stored.
+    void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& data);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Handle<engine::Component> instance;
+};

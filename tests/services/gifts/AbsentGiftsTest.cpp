@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "services/gifts/KorvaneNotificationManager.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace {
+
+TEST(AbsentGiftsTest, TheGiftLimitsAndInvitationsDoNothing) {
+    engine::World world;
+    world.GetTime().UseManualSource();
+    EXPECT_EQ(KorvaneNotificationManager::Instance(), nullptr);
+    auto& gifts = world.CreateObject("Notifications").AddComponent<KorvaneNotificationManager>();
+    EXPECT_EQ(KorvaneNotificationManager::Instance(), &gifts);
+    engine::LogCapture log;
+    gifts.ResetGiftAndInviteDone(3);
+    gifts.CheckForInviteAccepted();
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/social/KorvaneFacebookManager.h"
+#include "services/social/KorvaneVlSocialApiData.h"
+#include "services/social/VlSocialApiManager.h"
+#include "services/social/VlSocialApiUtils.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace {
+
+using ErrorCode = VlSocialApiUtils::ErrorCodeUtils::ErrorCode;
+
+class AbsentSocialServicesTest : public ::testing::Test {
+protected:
+    AbsentSocialServicesTest() { world.GetTime().UseManualSource(); }
+    engine::World world;
+};
+
+TEST(VlSocialApiUtilsTest, ErrorWordsMapToTheirCodesAndUnknownOnesAreLogged) {
+    const std::pair<const char*, ErrorCode> cases[] = {
+        {"ok", ErrorCode::Ok},
+        {"invalid_token", ErrorCode::InvalidToken},
+        {"bad_request", ErrorCode::BadRequest},
+        {"invalid_key", ErrorCode::InvalidKey},
+        {"too_many_tokens", ErrorCode::TooManyTokens},
+        {"bad_bacon", ErrorCode::BadBacon},
+        {"max_quota_exceeded", ErrorCode::MaxQuotaExceeded},
+        {"message_not_found", ErrorCode::MessageNotFound},
+    };
+    engine::LogCapture log;
+    for (const auto& [text, code] : cases) {
+        EXPECT_EQ(VlSocialApiUtils::ErrorCodeUtils::ErrorStringToErrorCode(text), code) << text;
+    }
+    EXPECT_TRUE(log.Entries().empty());
+    for (const char* unknown : {"OK", "", "ok "}) {
+        EXPECT_EQ(VlSocialApiUtils::ErrorCodeUtils::ErrorStringToErrorCode(unknown), ErrorCode::Undefined) << unknown;
+    }
+    EXPECT_TRUE(log.Has("Undefined error code for string OK"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3u);
+}
+
+TEST(KorvaneVlSocialApiDataTest, LongNamesAreCutAtTheMaximumWithAnEllipsis) {
+    struct Case {
+        const char* text;
+        std::size_t maximum;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abcdef", 5, "abcdef"},          // one over the maximum still fits
+        {"abcdefg", 5, "abcde..."},
+        {"", 0, ""},
+        {"ab", 0, "..."},
+        {"\xC3\xA9t\xC3\xA9 long", 3, "\xC3\xA9t\xC3\xA9..."},  // counted in characters, never split
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KorvaneVlSocialApiData::TrimStringAtMaxChars(c.text, c.maximum), c.expected) << c.text;
+    }
+}
+
+TEST_F(AbsentSocialServicesTest, LeaderboardsOutsideTheListAreRefused) {
+    auto& data = world.CreateObject("SocialData").AddComponent<KorvaneVlSocialApiData>();
+    data.leaderboardIds = {"lb_eu", "lb_as"};
+    EXPECT_EQ(KorvaneVlSocialApiData::Instance(), &data);
+    EXPECT_EQ(data.GetLeaderboardId(1), "lb_as");
+    engine::LogCapture log;
+    EXPECT_EQ(data.GetLeaderboardId(2), "");
+    EXPECT_EQ(data.GetLeaderboardId(-1), "");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+}
+
+TEST_F(AbsentSocialServicesTest, TheClientAnswersAsOneNobodyIsLoggedInTo) {
+    EXPECT_EQ(VlSocialApiManager::Instance(), nullptr);
+    auto& client = world.CreateObject("Social").AddComponent<VlSocialApiManager>();
+    EXPECT_EQ(VlSocialApiManager::Instance(), &client);
+    EXPECT_FALSE(client.isLoggedIn);
+
+    // The opponents are waited for: the answer (no opponents) is there at once.
+    client.lastRequestedScores.emplace();
+    client.GetScoresForIngame("lb_eu");
+    EXPECT_TRUE(client.scoresForIngameAreReady);
+    EXPECT_FALSE(client.lastRequestedScores.has_value());
+
+    engine::LogCapture log;
+    client.PostScore("lb_eu", 1234, "unknown_country");
+    client.StoreData({{"level", 3, true}});
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(client.friends.empty());
+
+    world.DestroyImmediate(client.GetObject());
+    EXPECT_EQ(VlSocialApiManager::Instance(), nullptr);
+}
+
+TEST_F(AbsentSocialServicesTest, ALogInFailsAtOnceAndAFeedNeverAnswers) {
+    int success = 0, failure = 0, error = 0;
+    KorvaneFacebookManager::Login([&] { ++success; }, [&] { ++failure; }, [&] { ++error; });
+    EXPECT_EQ(success, 0);
+    EXPECT_EQ(failure, 1);
+    EXPECT_EQ(error, 0);
+    KorvaneFacebookManager::Login({}, {}, {});  // no callbacks: nothing to answer
+
+    auto& network = world.CreateObject("Facebook").AddComponent<KorvaneFacebookManager>();
+    EXPECT_EQ(KorvaneFacebookManager::Instance(), &network);
+    int answers = 0;
+    network.Feed("level_up", [&](bool) { ++answers; });
+    EXPECT_EQ(answers, 0);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <cstdint>
+#include <string>
+
+// The confirmation shown after a purchase, on the popup "SingleButtonFeedbackPopup"; the buyer sets what was
+// bought after opening it. Its picture and texts per kind come with the menus.
+class UIBuyFeedbackPopup final : public engine::Component {
+public:
+    enum class ItemBought : std::int32_t { Car = 0, ParkingLot = 1, SpecialUnlock = 2, Other = 3 };
+
+    ItemBought itemBougth = ItemBought::Other;
+    std::string feedItemName;
+};

@@ -1,0 +1,3 @@
+#include "ui/menus/shops/UICurrencyPopup.h"
+
+void UICurrencyPopup::Initialize(ShopPopupTypes /*type*/) {}
