@@ -53,6 +53,9 @@ function(korvane_link_game_group)
     if(type STREQUAL "INTERFACE_LIBRARY")
       continue()
     endif()
+    # The group is one cycle: repeat it often enough on the link line for a chain of calls through
+    # several folders to resolve.
+    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 6)
     foreach(other IN LISTS others)
       get_target_property(otherType ${other} TYPE)
       if(NOT otherType STREQUAL "INTERFACE_LIBRARY")

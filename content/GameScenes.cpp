@@ -1,13 +1,32 @@
 #include "content/GameScenes.h"
 
+#include "content/SavedStateLoader.h"
+#include "content/StartupSequence.h"
 #include "core/FpsCounter.h"
+#include "core/ManagersRoot.h"
 #include "core/TimeManager.h"
+#include "data/DateTimeManager.h"
+#include "data/KorvaneDataLoader.h"
+#include "data/KorvanePlayTimeCounter.h"
+#include "data/KorvaneSessionsManager.h"
 #include "engine/World.h"
+#include "race/LevelRoot.h"
 
 namespace content {
+namespace {
+
+// An environment scene: its root "Root_" + suffix holding the level root and "AdditionalItems".
+void BuildEnvironment(engine::World& w, const std::string& suffix) {
+    engine::Object& root = w.CreateObject("Root_" + suffix);
+    w.CreateObject("AdditionalItems", &root);
+    root.AddComponent<LevelRoot>();
+}
+
+}  // namespace
 
 void GameScenes::Register(engine::World& world) {
-    // The first scene: the frame clock that every game clock follows, kept across every later load.
+    // The first scene: the frame clock that every game clock follows, kept across every later load, and the
+    // start-up that brings in the main scene and Europe.
     world.RegisterScene(kFirstScene, [](engine::World& w, engine::Scene&) {
         engine::Object& time = w.CreateObject("TimeManager");
         time.AddComponent<TimeManager>();
@@ -16,7 +35,31 @@ void GameScenes::Register(engine::World& world) {
         engine::Object& fps = w.CreateObject("FpsCounter");
         fps.AddComponent<FpsCounter>();
         w.KeepAcrossLoads(fps);
+        w.CreateObject("Startup").AddComponent<StartupSequence>();
     });
+
+    // The main scene: the configuration loader, trusted time, sessions and the managers root.
+    world.RegisterScene("scene", [](engine::World& w, engine::Scene&) {
+        engine::Object& loader = w.CreateObject("KorvaneDataLoader");
+        loader.AddComponent<KorvaneDataLoader>();
+        w.KeepAcrossLoads(loader);
+
+        engine::Object& sessions = w.CreateObject("KorvaneSessionsManager");
+        sessions.AddComponent<DateTimeManager>();
+        sessions.AddComponent<KorvaneSessionsManager>();
+        sessions.AddComponent<KorvanePlayTimeCounter>();
+        w.KeepAcrossLoads(sessions);
+
+        engine::Object& managers = w.CreateObject("ManagersRoot");
+        managers.AddComponent<ManagersRoot>();
+
+        w.CreateObject("SavedState").AddComponent<SavedStateLoader>();
+    });
+
+    world.RegisterScene("scene_eu", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "eu"); });
+    world.RegisterScene("scene_ny", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "ny"); });
+    world.RegisterScene("scene_us", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "us"); });
+    world.RegisterScene("scene_as", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "as"); });
 }
 
 }  // namespace content

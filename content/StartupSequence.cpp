@@ -1,0 +1,17 @@
+#include "content/StartupSequence.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace content {
+
+void StartupSequence::Start() { StartSequence(LoadScenes(), "LoadScenes"); }
+
+engine::Sequence StartupSequence::LoadScenes() {
+    engine::World& world = GetObject().GetWorld();
+    co_await world.LoadScene("scene");
+    co_await world.LoadScene("scene_eu", true);
+    engine::Log::Info("StartupSequence", "main scene and Europe loaded");
+}
+
+}  // namespace content

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// The first scene's driver: loads the main scene, then the Europe environment on top of it, as the game's
+// start-up does. It stands in for the start-up loader screen until the menus exist: no page is shown.
+namespace content {
+
+class StartupSequence final : public engine::Component {
+public:
+    void Start() override;
+
+private:
+    engine::Sequence LoadScenes();
+};
+
+}  // namespace content
