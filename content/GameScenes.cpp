@@ -3,12 +3,17 @@
 #include "content/SavedStateLoader.h"
 #include "content/StartupSequence.h"
 #include "core/FpsCounter.h"
+#include "core/CameraSky.h"
 #include "core/ManagersRoot.h"
+#include "core/TexShiftManager.h"
 #include "core/TimeManager.h"
 #include "data/DateTimeManager.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvanePlayTimeCounter.h"
 #include "data/KorvaneSessionsManager.h"
+#include "engine/Camera.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "engine/World.h"
 #include "race/LevelRoot.h"
 
@@ -20,6 +25,23 @@ void BuildEnvironment(engine::World& w, const std::string& suffix) {
     engine::Object& root = w.CreateObject("Root_" + suffix);
     w.CreateObject("AdditionalItems", &root);
     root.AddComponent<LevelRoot>();
+    root.AddComponent<TexShiftManager>();  // the environment's scrolling textures register here
+}
+
+// The main camera with its sky: a large unlit sphere that the camera keeps centred on itself.
+void BuildMainCamera(engine::World& w) {
+    engine::Object& sky = w.CreateObject("Sky");
+    sky.GetTransform().SetLocalScale({1600.0f, 1600.0f, 1600.0f});
+    auto material = std::make_shared<engine::Material>();
+    material->color = engine::Color::FromBytes(120, 170, 225);
+    material->lit = false;
+    sky.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Sphere), material);
+
+    engine::Object& camera = w.CreateObject("MainCamera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition({0.0f, 4.0f, -8.0f});
+    camera.AddComponent<engine::Camera>().SetFarClipPlane(2000.0f);
+    camera.AddComponent<CameraSky>().sky = sky.GetHandle();
 }
 
 }  // namespace
@@ -54,6 +76,7 @@ void GameScenes::Register(engine::World& world) {
         managers.AddComponent<ManagersRoot>();
 
         w.CreateObject("SavedState").AddComponent<SavedStateLoader>();
+        BuildMainCamera(w);
     });
 
     world.RegisterScene("scene_eu", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "eu"); });
