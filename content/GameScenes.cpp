@@ -8,6 +8,16 @@
 #include "core/TexShiftManager.h"
 #include "core/TimeManager.h"
 #include "data/DateTimeManager.h"
+#include "data/KorvaneAchievements.h"
+#include "data/KorvaneConsumableBonusManager.h"
+#include "data/KorvaneDailyBonusManager.h"
+#include "data/KorvaneEconomy.h"
+#include "data/KorvaneFBLoginPopupManager.h"
+#include "data/KorvaneFuelManager.h"
+#include "data/KorvaneRankManager.h"
+#include "data/KorvaneSingleRunMissions.h"
+#include "data/KorvaneSpinGameManager.h"
+#include "data/KorvaneWeeklyChallenges.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvanePlayTimeCounter.h"
 #include "data/KorvaneSessionsManager.h"
@@ -72,8 +82,29 @@ void GameScenes::Register(engine::World& world) {
         sessions.AddComponent<KorvanePlayTimeCounter>();
         w.KeepAcrossLoads(sessions);
 
+        engine::Object& economy = w.CreateObject("KorvaneEconomy");
+        economy.AddComponent<KorvaneEconomy>();
+        w.KeepAcrossLoads(economy);
+        engine::Object& achievements = w.CreateObject("KorvaneAchievements");
+        achievements.AddComponent<KorvaneAchievements>();
+        w.KeepAcrossLoads(achievements);
+
+        // The progression managers live under the managers root, which keeps them across loads and hangs them
+        // under the current level root, so the level's broadcasts reach them.
         engine::Object& managers = w.CreateObject("ManagersRoot");
+        w.CreateObject("KorvaneFuelManager", &managers).AddComponent<KorvaneFuelManager>();
+        w.CreateObject("KorvaneDailyBonusManager", &managers).AddComponent<KorvaneDailyBonusManager>();
+        w.CreateObject("KorvaneRankManager", &managers).AddComponent<KorvaneRankManager>();
+        w.CreateObject("KorvaneSpinGameManager", &managers).AddComponent<KorvaneSpinGameManager>();
+        w.CreateObject("KorvaneConsumableBonusManager", &managers).AddComponent<KorvaneConsumableBonusManager>();
+        w.CreateObject("KorvaneFBLoginPopupManager", &managers).AddComponent<KorvaneFBLoginPopupManager>();
         managers.AddComponent<ManagersRoot>();
+
+        // The race controller's object: its missions and weekly challenges load and save with the record.
+        engine::Object& gameplay = w.CreateObject("GameplayManagers");
+        gameplay.SetTag("GameplayManagers");
+        gameplay.AddComponent<KorvaneSingleRunMissions>();
+        gameplay.AddComponent<KorvaneWeeklyChallenges>();
 
         w.CreateObject("SavedState").AddComponent<SavedStateLoader>();
         BuildMainCamera(w);
