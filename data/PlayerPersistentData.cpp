@@ -2,7 +2,11 @@
 
 #include "data/DateTimeManager.h"
 #include "data/EncryptedPlayerPrefs.h"
+#include "data/KorvaneAchievements.h"
+#include "data/KorvaneConsumableBonusManager.h"
 #include "data/KorvaneDataLoader.h"
+#include "data/KorvaneRankManager.h"
+#include "data/KorvaneSingleRunMissions.h"
 #include "data/UnlockingManager.h"
 
 #include "core/Truncation.h"
@@ -57,7 +61,19 @@ std::optional<float> LocationUnlockLevel(std::int32_t index) {
     return LocationValue(gameData->GetTiersPlayerLevelThreshold(), index);
 }
 
+void ReportAchievement(KorvaneAchievements::AchievementType type) {
+    if (KorvaneAchievements* achievements = KorvaneAchievements::Instance()) {
+        achievements->AchievementEvent(type, 1.0f);
+    }
+}
+
 }  // namespace
+
+void PlayerPersistentData::NotifySpecialVehicleBought(std::int32_t unlockLevel) {
+    if (KorvaneConsumableBonusManager* bonuses = KorvaneConsumableBonusManager::Instance()) {
+        bonuses->GetObject().SendMessage("OnSpecialVehicleBought", unlockLevel);
+    }
+}
 
 // ---- PlayerData -------------------------------------------------------------------------------------------
 
@@ -74,7 +90,9 @@ void PlayerPersistentData::PlayerData::BuyCar() {
     lockedByDaily = false;
     owner->Save(true);
     owner->SaveCars();
-    // The level-up bonuses swap the bonus of this car's unlock level ("OnSpecialVehicleBought") once they exist.
+    if (unlockAtLevel >= 1) {
+        PlayerPersistentData::NotifySpecialVehicleBought(unlockAtLevel);
+    }
 }
 
 void PlayerPersistentData::PlayerData::UpdateStatus() { locked = owner->playerLevel < unlockAtLevel && !owned; }
@@ -136,7 +154,9 @@ void PlayerPersistentData::Load() {
     }
 
     UnlockingManager::Instance().Load();
-    // The rank manager loads here too once it exists; its load does nothing.
+    if (KorvaneRankManager* ranks = KorvaneRankManager::Instance()) {
+        ranks->Load();
+    }
     SendToGameplayManagers("Load");
 
     alternativeSlipstreamModeActive = EncryptedPlayerPrefs::GetInt("alt_slipstream", 0) == 1;
@@ -243,7 +263,9 @@ void PlayerPersistentData::MoveLastValidDateToNow() {
 
 void PlayerPersistentData::Save(bool saveLastValidDate) {
     UnlockingManager::Instance().Save();
-    // The rank manager saves here too once it exists; its save does nothing.
+    if (KorvaneRankManager* ranks = KorvaneRankManager::Instance()) {
+        ranks->Save();
+    }
     SendToGameplayManagers("Save");
 
     EncryptedPlayerPrefs::SetInt("alt_slipstream", alternativeSlipstreamModeActive ? 1 : 0);
@@ -353,8 +375,10 @@ void PlayerPersistentData::ShowLevelPassedPopup() {
     if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
         transitions->OpenPopup("RankFeedbackPopup");
     }
-    // The level-up popup's texts and fireworks, and the LEVEL_VETERAN achievement at level 10, join here once
-    // that popup and the achievements exist.
+    // The level-up popup's texts and fireworks join here once that popup exists.
+    if (playerLevel == 10) {
+        ReportAchievement(KorvaneAchievements::AchievementType::LEVEL_VETERAN);
+    }
     if (KorvaneOmniataManager* analytics = KorvaneOmniataManager::Instance()) {
         analytics->TrackLevelUp();
     }
@@ -515,9 +539,13 @@ void PlayerPersistentData::UnlockParkingLot(std::int32_t index) {
         engine::Log::Warning("PlayerPersistentData", "no location " + std::to_string(index) + " to unlock");
         return;
     }
-    // The level-up bonuses swap the bonus of the location's unlock level ("OnSpecialVehicleBought"), the
-    // missions add their constraint for it and the achievements count NEW_SCENARIO_UNLOCKED here, once those
-    // managers exist.
+    if (const std::optional<float> unlockLevel = LocationUnlockLevel(index)) {
+        NotifySpecialVehicleBought(XOL::Core::Truncation::ToInt32(*unlockLevel));
+    }
+    if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
+        missions->AddMissionTierConstrain(index);
+    }
+    ReportAchievement(KorvaneAchievements::AchievementType::NEW_SCENARIO_UNLOCKED);
     parkingLotLocked[static_cast<std::size_t>(index)] = 0;
     EncryptedPlayerPrefs::SetInt("csc_advise", 0);
 }

@@ -71,6 +71,9 @@ public:
 
     /// Created on first access.
     [[nodiscard]] static PlayerPersistentData& Instance();
+    /// Tells the consumable bonus manager (when it exists) that a vehicle or location of that unlock level
+    /// was bought, so the level-up bonus of that level is swapped.
+    static void NotifySpecialVehicleBought(std::int32_t unlockLevel);
     /// Drops the instance; the next access creates a fresh record. For tests.
     static void ResetInstance();
 

@@ -2,6 +2,7 @@
 
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/KorvaneDataLoader.h"
+#include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 
 #include "core/Truncation.h"
@@ -101,17 +102,19 @@ void UnlockingManager::UnlockSpecialCar(CarId carId) {
 }
 
 void UnlockingManager::BuySpecialCar(CarId carId) {
-    // The missions catalogue adds its constraint for the vehicle here, and the level-up bonuses swap the
-    // bonus of its unlock level ("OnSpecialVehicleBought"), once those managers exist.
     SpecialCarData* data = GetSpecialCarData(carId);
     if (data == nullptr) {
         return;
+    }
+    if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
+        missions->AddMissionSpecialVehicleConstrain(carId);
     }
     data->canBeBought = false;
     data->locked = false;
     lastSpecialVechileUnlocked = carId;
     forceSpecialVehicleCounter = forceSpawnMaxTimes;
     EncryptedPlayerPrefs::SetInt(forceSpecialVehicleCounterId, forceSpecialVehicleCounter);
+    PlayerPersistentData::NotifySpecialVehicleBought(data->unlockAtLevel);
 }
 
 void UnlockingManager::UpgradeSpecialCarLevel(CarId carId) {

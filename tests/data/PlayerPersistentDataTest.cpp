@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "data/DateTimeManager.h"
+#include "data/KorvaneAchievements.h"
+#include "data/KorvaneConsumableBonusManager.h"
 #include "data/DeviceClock.h"
 #include "data/UtcDate.h"
 #include "services/social/KorvaneVlSocialApiData.h"
@@ -388,6 +390,63 @@ TEST_F(PlayerPersistentDataTest, BestValuesOnlyRise) {
     record.Reset();
     EXPECT_EQ(record.GetBestMeters(), 0);
     EXPECT_EQ(record.GetBestScore(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Hears what the record tells the consumable bonus manager's object.
+class BonusListener : public engine::Component {
+public:
+    std::vector<std::int32_t> levels;
+    void OnSpecialVehicleBought(std::int32_t level) { levels.push_back(level); }
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"OnSpecialVehicleBought", &BonusListener::OnSpecialVehicleBought>>{};
+};
+
+class PlayerPersistentDataProgressTest : public PlayerPersistentDataTest {
+protected:
+    void AddManagers() {
+        auto& bonuses = world.CreateObject("KorvaneConsumableBonusManager");
+        bonuses.AddComponent<KorvaneConsumableBonusManager>();
+        listener = &bonuses.AddComponent<BonusListener>();
+        achievements = &world.CreateObject("KorvaneAchievements").AddComponent<KorvaneAchievements>();
+    }
+    float Counter(KorvaneAchievements::AchievementType type) {
+        auto* a = achievements->GetAchievement(type);
+        return a != nullptr ? a->Counter() : -1.0f;
+    }
+    BonusListener* listener = nullptr;
+    KorvaneAchievements* achievements = nullptr;
+};
+
+TEST_F(PlayerPersistentDataProgressTest, UnlockingALocationTellsTheBonusesAndCountsTheAchievement) {
+    PlayerPersistentData& record = LoadedRecord();
+    AddManagers();
+    const float before = Counter(KorvaneAchievements::AchievementType::NEW_SCENARIO_UNLOCKED);
+    record.UnlockParkingLot(1);
+    ASSERT_EQ(listener->levels.size(), 1u);
+    EXPECT_GT(listener->levels[0], 0);
+    EXPECT_EQ(Counter(KorvaneAchievements::AchievementType::NEW_SCENARIO_UNLOCKED), before + 1.0f);
+    EXPECT_FALSE(record.IsParkingLotLocked(1));
+}
+
+TEST_F(PlayerPersistentDataProgressTest, ReachingLevelTenWithThePopupCountsTheVeteranOnce) {
+    PlayerPersistentData& record = LoadedRecord();
+    AddManagers();
+    const float before = Counter(KorvaneAchievements::AchievementType::LEVEL_VETERAN);
+    record.SetLevel(8);
+    record.UpdateExperiencePoints(record.NextExperienceLevelThreshold(), true);  // to level 9: nothing
+    EXPECT_EQ(record.Level(), 9);
+    EXPECT_EQ(Counter(KorvaneAchievements::AchievementType::LEVEL_VETERAN), before);
+    record.UpdateExperiencePoints(record.NextExperienceLevelThreshold(), false);  // to 10 without the popup
+    EXPECT_EQ(record.Level(), 10);
+    EXPECT_EQ(Counter(KorvaneAchievements::AchievementType::LEVEL_VETERAN), before);
+    record.SetLevel(9);
+    record.UpdateExperiencePoints(record.NextExperienceLevelThreshold(), true);
+    EXPECT_EQ(record.Level(), 10);
+    EXPECT_EQ(Counter(KorvaneAchievements::AchievementType::LEVEL_VETERAN), before + 1.0f);
 }
 
 }  // namespace
