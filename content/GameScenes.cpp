@@ -5,6 +5,7 @@
 #include "core/FpsCounter.h"
 #include "core/CameraSky.h"
 #include "core/ManagersRoot.h"
+#include "core/SoundsManager.h"
 #include "core/TexShiftManager.h"
 #include "core/TimeManager.h"
 #include "data/DateTimeManager.h"
@@ -107,6 +108,7 @@ void GameScenes::Register(engine::World& world) {
         gameplay.AddComponent<KorvaneWeeklyChallenges>();
 
         w.CreateObject("SavedState").AddComponent<SavedStateLoader>();
+        w.CreateObject("SoundsManager").AddComponent<SoundsManager>();
         BuildMainCamera(w);
     });
 
