@@ -1,35 +1,17 @@
 #pragma once
 
-#include "core/NativeEvents.h"
+#include "core/HostDispatcher.h"
 
-#include "engine/Component.h"
 #include "engine/Messages.h"
 
-#include <string>
 #include <string_view>
 
-// The twin of NativeDispatcher for the host application's iOS plug-ins: the host calls "dispatch" with one
-// message text on the object "__objcdispatcher", and the callback registered under the message's event name
-// runs with its argument (see NativeEvents for the text format). The dispatcher lives on an object of its
-// own that survives scene loads, made by the first Instance call; its registrations go with it.
-class ObjCDispatcher final : public engine::Component {
+// The twin of NativeDispatcher for the host application's iOS plug-ins, on the object "__objcdispatcher".
+class ObjCDispatcher final : public HostDispatcher<ObjCDispatcher> {
 public:
+    static constexpr std::string_view kClassName = "ObjCDispatcher";
     static constexpr std::string_view kObjectName = "__objcdispatcher";
 
     // Messages (the host addresses these names).
-    void dispatch(const std::string& message);
     static constexpr auto kMessages = engine::Answers<engine::Answer<"dispatch", &ObjCDispatcher::dispatch>>{};
-
-    /// The live dispatcher; made (object, component, kept across loads) when none is. Null without a world.
-    static ObjCDispatcher* Instance();
-
-    /// One callback per name: a later registration replaces the earlier one.
-    void RegisterEvent(std::string eventName, NativeEvents::Callback callback);
-    void RemoveEvent(std::string_view eventName);
-
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    NativeEvents events;
 };
