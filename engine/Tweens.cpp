@@ -72,16 +72,7 @@ Tweens::Tweens(World& w) : world(&w) {}
 Tweens::~Tweens() = default;
 
 void Tweens::MoveTo(Object& object, Vector3 position, const TweenSettings& settings) {
-    if (!Finite(position)) {
-        Log::Warning("Tweens", "a move of \"" + object.Name() + "\" to a non-finite position is ignored");
-        return;
-    }
-    Entry e;
-    e.kind = Kind::Position;
-    e.channels = 3;
-    Store(e.to, position);
-    e.settings = settings;
-    Add(object, std::move(e));
+    AddVector(object, Kind::Position, position, settings, "a move of \"", "\" to a non-finite position is ignored");
 }
 
 void Tweens::MoveTo(Object& object, TweenAxis axis, float value, const TweenSettings& settings) {
@@ -100,42 +91,15 @@ void Tweens::MoveTo(Object& object, TweenAxis axis, float value, const TweenSett
 }
 
 void Tweens::ScaleTo(Object& object, Vector3 scale, const TweenSettings& settings) {
-    if (!Finite(scale)) {
-        Log::Warning("Tweens", "a scale of \"" + object.Name() + "\" to a non-finite value is ignored");
-        return;
-    }
-    Entry e;
-    e.kind = Kind::Scale;
-    e.channels = 3;
-    Store(e.to, scale);
-    e.settings = settings;
-    Add(object, std::move(e));
+    AddVector(object, Kind::Scale, scale, settings, "a scale of \"", "\" to a non-finite value is ignored");
 }
 
 void Tweens::RotateTo(Object& object, Vector3 eulerDegrees, const TweenSettings& settings) {
-    if (!Finite(eulerDegrees)) {
-        Log::Warning("Tweens", "a rotation of \"" + object.Name() + "\" to non-finite angles is ignored");
-        return;
-    }
-    Entry e;
-    e.kind = Kind::RotateTo;
-    e.channels = 3;
-    Store(e.to, eulerDegrees);
-    e.settings = settings;
-    Add(object, std::move(e));
+    AddVector(object, Kind::RotateTo, eulerDegrees, settings, "a rotation of \"", "\" to non-finite angles is ignored");
 }
 
 void Tweens::RotateBy(Object& object, Vector3 eulerDegrees, const TweenSettings& settings) {
-    if (!Finite(eulerDegrees)) {
-        Log::Warning("Tweens", "a rotation of \"" + object.Name() + "\" by non-finite angles is ignored");
-        return;
-    }
-    Entry e;
-    e.kind = Kind::RotateBy;
-    e.channels = 3;
-    Store(e.to, eulerDegrees);
-    e.settings = settings;
-    Add(object, std::move(e));
+    AddVector(object, Kind::RotateBy, eulerDegrees, settings, "a rotation of \"", "\" by non-finite angles is ignored");
 }
 
 void Tweens::ValueTo(Object& object, float from, float to, const TweenSettings& settings) {
@@ -166,6 +130,20 @@ void Tweens::ValueTo(Object& object, Color from, Color to, const TweenSettings& 
     const float t[4] = {to.r, to.g, to.b, to.a};
     std::copy(f, f + 4, e.from);
     std::copy(t, t + 4, e.to);
+    e.settings = settings;
+    Add(object, std::move(e));
+}
+
+void Tweens::AddVector(Object& object, Kind kind, Vector3 target, const TweenSettings& settings,
+                       std::string_view refusedBefore, std::string_view refusedAfter) {
+    if (!Finite(target)) {
+        Log::Warning("Tweens", std::string(refusedBefore) + object.Name() + std::string(refusedAfter));
+        return;
+    }
+    Entry e;
+    e.kind = kind;
+    e.channels = 3;
+    Store(e.to, target);
     e.settings = settings;
     Add(object, std::move(e));
 }

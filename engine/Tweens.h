@@ -121,6 +121,10 @@ private:
         bool dead = false;
     };
 
+    /// A three-channel tween towards target; a non-finite target is refused with the warning
+    /// refusedBefore + object name + refusedAfter.
+    void AddVector(Object& object, Kind kind, Vector3 target, const TweenSettings& settings,
+                   std::string_view refusedBefore, std::string_view refusedAfter);
     void Add(Object& object, Entry entry);
     void Begin(Entry& e, Object& o);
     /// Applies the value at the entry's elapsed time; true when a non-looping tween has reached its end.
