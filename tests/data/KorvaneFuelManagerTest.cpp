@@ -19,6 +19,7 @@
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
+#include "tests/data/SimulatedProcessFixture.h"
 
 namespace {
 
@@ -38,31 +39,10 @@ constexpr std::string_view kTranslations = "<translations version=\"1\"><languag
 // One run of the application with the configuration loader, the sessions manager (no trusted clock: the
 // device's date) and the fuel manager on one preference file; the device date and the tick count are the
 // test's.
-class FuelTest : public ::testing::Test {
+class FuelTest : public SimulatedProcessFixture {
 protected:
-    FuelTest()
-        : dir(std::filesystem::temp_directory_path() /
-              ("korvane-fuel-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          file(dir / "prefs.json") {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::Paths::SetDataFolder(dir);
-        engine::Device::SetNetworkReachableOverride(false);
-        DeviceClock::SetUtcNowSource([this] { return deviceNow; });
-        DeviceClock::SetTickCountSource([this] { return tick; });
-    }
-    ~FuelTest() override {
-        world.reset();
-        engine::Application::Reset();
-        DeviceClock::SetUtcNowSource({});
-        DeviceClock::SetTickCountSource({});
-        engine::Device::SetNetworkReachableOverride(std::nullopt);
-        EncryptedPlayerPrefs::UseStore(nullptr);
-        engine::Preferences::Default().Open(dir / "unused.json");
-        engine::Paths::SetDataFolder({});
-        std::filesystem::remove_all(dir);
-    }
+    FuelTest() : SimulatedProcessFixture("korvane-fuel-") {}
+    ~FuelTest() override { world.reset(); }
 
     // A new process: what was not flushed is gone. The first frame begins the session.
     KorvaneFuelManager& Launch(bool withSessions = true) {
@@ -98,10 +78,6 @@ protected:
         return sessions->TryGetTimer(id, timer) ? std::optional<Timer>(timer) : std::nullopt;
     }
 
-    std::filesystem::path dir;
-    std::filesystem::path file;
-    std::int64_t deviceNow = UtcDate::kUnixEpochTicks + 1'700'000'000 * kSecond;
-    std::int64_t tick = 5'000'000;
     std::unique_ptr<engine::World> world;
     KorvaneSessionsManager* sessions = nullptr;
 };

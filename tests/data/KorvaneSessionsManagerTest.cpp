@@ -26,6 +26,7 @@
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
+#include "tests/data/SimulatedProcessFixture.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ using Timer = KorvaneSessionsManager::Timer;
 
 constexpr std::int64_t kSecond = UtcDate::kTicksPerSecond;
 
-std::int64_t Unix(std::int64_t seconds) { return UtcDate::kUnixEpochTicks + seconds * kSecond; }
 
 // What the other managers would hear, under the message names they register with.
 struct Heard {
@@ -83,33 +83,13 @@ struct AppRun {
 };
 
 // Runs in a row on one preference file, with the device date and the tick count in the test's hands.
-class SessionsTest : public ::testing::Test {
+class SessionsTest : public SimulatedProcessFixture {
 protected:
-    SessionsTest()
-        : dir(std::filesystem::temp_directory_path() /
-              ("korvane-sessions-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          file(dir / "prefs.json") {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::Paths::SetDataFolder(dir);
+    SessionsTest() : SimulatedProcessFixture("korvane-sessions-") {
         engine::Preferences::Default().Open(file);
         EncryptedPlayerPrefs::UseStore(nullptr);
-        engine::Device::SetNetworkReachableOverride(false);
-        DeviceClock::SetUtcNowSource([this] { return deviceNow; });
-        DeviceClock::SetTickCountSource([this] { return tick; });
     }
-    ~SessionsTest() override {
-        run.reset();
-        engine::Application::Reset();
-        DeviceClock::SetUtcNowSource({});
-        DeviceClock::SetTickCountSource({});
-        engine::Device::SetNetworkReachableOverride(std::nullopt);
-        EncryptedPlayerPrefs::UseStore(nullptr);
-        engine::Preferences::Default().Open(dir / "unused.json");
-        engine::Paths::SetDataFolder({});
-        std::filesystem::remove_all(dir);
-    }
+    ~SessionsTest() override { run.reset(); }
 
     // A new process: whatever was not saved is gone, the store is read from its file again and the cipher is
     // set up afresh. The first frame runs the managers' starts.
@@ -155,10 +135,6 @@ protected:
 
     static std::int32_t StoredInt(const char* name) { return EncryptedPlayerPrefs::GetInt(name, -99); }
 
-    std::filesystem::path dir;
-    std::filesystem::path file;
-    std::int64_t deviceNow = Unix(1'700'000'000);
-    std::int64_t tick = 5'000'000;
     Heard heard;
     std::unique_ptr<AppRun> run;
 };
