@@ -184,4 +184,6 @@ void Physics::Unregister(Rigidbody& body) {
 
 void Physics::BodyChanged(Rigidbody& body) { scene->MarkDirty(body); }
 
+void Physics::Sync() { scene->Sync(); }
+
 }  // namespace engine

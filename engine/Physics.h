@@ -97,6 +97,8 @@ public:
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
     void BodyChanged(Rigidbody& body);
+    /// Takes the scene in now (as a query does), for reads of what only a built body knows.
+    void Sync();
 
 private:
     std::unique_ptr<detail::PhysicsScene> scene;

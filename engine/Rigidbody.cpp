@@ -20,7 +20,9 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       kinematic(other.kinematic),
       constraints(other.constraints),
       velocity(other.velocity),
-      angularVelocity(other.angularVelocity) {}
+      angularVelocity(other.angularVelocity),
+      centerOfMass(other.centerOfMass),
+      inertiaSet(other.inertiaSet) {}
 
 Rigidbody::~Rigidbody() {
     if (physics != nullptr) {
@@ -98,6 +100,53 @@ Quaternion Rigidbody::Rotation() const { return GetObject().GetTransform().Rotat
 
 void Rigidbody::SetRotation(Quaternion value) { GetObject().GetTransform().SetRotation(value); }
 
+Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
+    return velocity + Vector3::Cross(angularVelocity, worldPoint - WorldCenterOfMass());
+}
+
+void Rigidbody::SetCenterOfMass(Vector3 local) {
+    if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z)) {
+        Log::Warning("Rigidbody", "a centre of mass that is not finite was refused for \"" + GetObject().Name() + "\"");
+        return;
+    }
+    if (!(centerOfMass == local)) {
+        centerOfMass = local;
+        Changed();
+    }
+}
+
+void Rigidbody::ResetCenterOfMass() { SetCenterOfMass({}); }
+
+Vector3 Rigidbody::WorldCenterOfMass() const { return GetObject().GetTransform().TransformPoint(centerOfMass); }
+
+Vector3 Rigidbody::InertiaTensor() const {
+    if (inertiaSet) {
+        return *inertiaSet;
+    }
+    if (physics != nullptr) {
+        physics->Sync();
+    }
+    return inertiaBuilt;
+}
+
+void Rigidbody::SetInertiaTensor(Vector3 moments) {
+    const auto valid = [](float m) { return m > 0.0f && std::isfinite(m); };
+    if (!valid(moments.x) || !valid(moments.y) || !valid(moments.z)) {
+        Log::Warning("Rigidbody", "an inertia tensor that is not positive and finite was refused for \"" +
+                                      GetObject().Name() + "\"");
+        return;
+    }
+    inertiaSet = moments;
+    Changed();
+}
+
+void Rigidbody::ResetInertiaTensor() {
+    if (inertiaSet) {
+        inertiaSet.reset();
+        Changed();
+    }
+}
+
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force: pending.linearRate += force * InverseMass(); break;
@@ -118,7 +167,7 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
     AddForce(force, mode);
-    AddTorque(Vector3::Cross(position - Position(), force), mode);
+    AddTorque(Vector3::Cross(position - WorldCenterOfMass(), force), mode);
 }
 
 // The blast is seen from a centre lowered by upwardsModifier, so that bodies beside it are also thrown up.

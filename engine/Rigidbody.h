@@ -90,6 +90,24 @@ public:
     /// Kinematic: moves there during the next step, pushing what it meets. Dynamic: put there at the next step.
     void MovePosition(Vector3 target) { moveTarget = target; }
     void MoveRotation(Quaternion target) { rotateTarget = target.Normalized(); }
+    /// The velocity of a world point carried by the body: v + ω × (point − centre of mass).
+    [[nodiscard]] Vector3 GetPointVelocity(Vector3 worldPoint) const;
+
+    // Mass distribution. The body turns about its centre of mass, which sits at the object's origin until
+    // set; moving it leaves the object's pose where it is. The inertia tensor holds the principal moments
+    // about the centre of mass along the object's axes (kg m²).
+    [[nodiscard]] Vector3 CenterOfMass() const { return centerOfMass; }
+    /// In the object's local space; non-finite values are refused.
+    void SetCenterOfMass(Vector3 local);
+    void ResetCenterOfMass();
+    [[nodiscard]] Vector3 WorldCenterOfMass() const;
+    /// The value set, or else the one the physics derives from the colliders' bounding box (the body is taken
+    /// in first when needed); zero while the body is not registered, kinematic or of infinite mass.
+    [[nodiscard]] Vector3 InertiaTensor() const;
+    /// Positive finite moments only; others are refused.
+    void SetInertiaTensor(Vector3 moments);
+    /// Back to the moments derived from the colliders.
+    void ResetInertiaTensor();
 
     // Forces (queued for the next step; ignored by kinematic bodies).
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
@@ -127,6 +145,9 @@ private:
     Constraints constraints = Constraints::None;
     Vector3 velocity{};
     Vector3 angularVelocity{};
+    Vector3 centerOfMass{};
+    std::optional<Vector3> inertiaSet;  // empty: derived from the colliders
+    Vector3 inertiaBuilt{};             // what the physics used when it last built the body
     Pending pending{};
     std::optional<Vector3> moveTarget;
     std::optional<Quaternion> rotateTarget;

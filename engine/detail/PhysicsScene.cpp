@@ -66,6 +66,15 @@ Pose Relative(const Pose& frame, const Pose& world) {
 
 Vector3 Multiply(const btMatrix3x3& m, Vector3 v) { return FromBullet(m * ToBullet(v)); }
 
+// Bullet keeps a body at its centre of mass: the object's pose moved by the body's local offset. With no
+// offset both poses are the same, bit for bit.
+Pose MassPose(const Pose& object, Vector3 centerOfMass) {
+    return {object.position + object.rotation.Rotate(centerOfMass), object.rotation};
+}
+Pose ObjectFromMass(const Pose& mass, Vector3 centerOfMass) {
+    return {mass.position - mass.rotation.Rotate(centerOfMass), mass.rotation};
+}
+
 }  // namespace
 
 Pose ObjectPose(const Object& object) {
@@ -324,10 +333,12 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     Rigidbody& rb = *b.rigidbody;
     const Object& object = rb.GetObject();
     const Pose pose = ObjectPose(object);
+    b.centerOfMass = rb.CenterOfMass();
+    const Pose massPose = MassPose(pose, b.centerOfMass);
     b.body.reset();
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
     for (ColliderRecord* child : b.children) {
-        child->local = Relative(pose, ColliderPose(*child->collider));
+        child->local = Relative(massPose, ColliderPose(*child->collider));
         b.compound->addChildShape(ToBullet(child->local), child->shape.get());
     }
     b.kinematic = rb.IsKinematic();
@@ -336,12 +347,16 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     btScalar mass = 0;
     if (!b.kinematic && !infinite) {
         mass = rb.Mass();
-        if (!b.children.empty()) {
-            b.compound->calculateLocalInertia(mass, inertia);  // the compound's box, about the object's origin
+        if (rb.inertiaSet) {
+            inertia = ToBullet(*rb.inertiaSet);
+        } else if (!b.children.empty()) {
+            // The compound's box about the centre of mass; a moved centre adds nothing (the caller may).
+            b.compound->calculateLocalInertia(mass, inertia);
         }
     }
+    rb.inertiaBuilt = FromBullet(inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
-    info.m_startWorldTransform = ToBullet(pose);
+    info.m_startWorldTransform = ToBullet(massPose);
     info.m_linearSleepingThreshold = 0;
     info.m_angularSleepingThreshold = 0;
     b.body = std::make_unique<btRigidBody>(info);
@@ -411,7 +426,7 @@ void PhysicsScene::SyncPoses() {
         bool changed = false;
         if (!(now == b.written)) {
             // Code moved the transform: the body is put there (a teleport: no push, velocity kept).
-            const btTransform t = ToBullet(now);
+            const btTransform t = ToBullet(MassPose(now, b.centerOfMass));
             if (b.kinematic) {
                 body.setWorldTransform(t);
                 body.setInterpolationWorldTransform(t);
@@ -426,7 +441,7 @@ void PhysicsScene::SyncPoses() {
             if (&child.collider->GetObject() == &object) {
                 continue;  // a collider on the body's own object keeps its place (size and centre rebuild it)
             }
-            const Pose local = Relative(now, ColliderPose(*child.collider));
+            const Pose local = Relative(MassPose(now, b.centerOfMass), ColliderPose(*child.collider));
             if (!(local == child.local)) {
                 child.local = local;
                 b.compound->updateChildTransform(static_cast<int>(i), ToBullet(local), true);
@@ -473,14 +488,14 @@ void PhysicsScene::ApplyQueued(BodyRecord& b, float dt) {
         rb.pending = {};
         if (hasMove) {
             // Only the current pose moves: Bullet derives the kinematic velocity from the last one.
-            body.setWorldTransform(ToBullet(target));
+            body.setWorldTransform(ToBullet(MassPose(target, b.centerOfMass)));
             b.moveTarget = target;
             b.moving = true;
         }
         return;
     }
     if (hasMove) {
-        body.setCenterOfMassTransform(ToBullet(target));
+        body.setCenterOfMassTransform(ToBullet(MassPose(target, b.centerOfMass)));
         world->updateSingleAabb(&body);
     }
     const Rigidbody::Pending& p = rb.pending;
@@ -528,12 +543,12 @@ void PhysicsScene::EndStep() {
             }
             continue;
         }
-        const btTransform& pose = body.getWorldTransform();
+        const btTransform& mass = body.getWorldTransform();
         const Vector3 v = FromBullet(body.getLinearVelocity());
         const Vector3 w = FromBullet(body.getAngularVelocity());
-        if (!Finite(v) || !Finite(w) || !Finite(FromBullet(pose.getOrigin()))) {
+        if (!Finite(v) || !Finite(w) || !Finite(FromBullet(mass.getOrigin()))) {
             Log::Warning("Rigidbody", "\"" + rb.GetObject().Name() + "\" left the simulation; it stays where it was");
-            body.setCenterOfMassTransform(ToBullet(b.written));
+            body.setCenterOfMassTransform(ToBullet(MassPose(b.written, b.centerOfMass)));
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             rb.velocity = {};
@@ -543,8 +558,10 @@ void PhysicsScene::EndStep() {
         const Rigidbody::Constraints locks = rb.GetConstraints();
         rb.velocity = ZeroLocked(v, locks, false);
         rb.angularVelocity = ZeroLocked(w, locks, true);
-        t.SetPosition(FromBullet(pose.getOrigin()));
-        t.SetRotation(FromBullet(pose.getRotation()));
+        const Pose pose =
+            ObjectFromMass({FromBullet(mass.getOrigin()), FromBullet(mass.getRotation())}, b.centerOfMass);
+        t.SetPosition(pose.position);
+        t.SetRotation(pose.rotation);
         b.written = ObjectPose(rb.GetObject());  // read back, so the next comparison is exact
     }
 }

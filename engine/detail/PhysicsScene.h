@@ -70,6 +70,7 @@ struct BodyRecord {
     Pose written;                           // the transform's pose as the physics last left it
     Pose moveTarget;                        // kinematic MovePosition / MoveRotation under way this step
     Vector3 stepVelocity;                   // linear velocity as the step began (kinematic: its motion), for reports
+    Vector3 centerOfMass;                   // the body's local offset from its object's origin, as built
     bool kinematic = false;
     bool moving = false;  // moveTarget is set
     bool inWorld = false;
