@@ -1,5 +1,6 @@
 #include "content/GameScenes.h"
 
+#include "content/MainSceneScreens.h"
 #include "content/SavedStateLoader.h"
 #include "content/StartupSequence.h"
 #include "core/FpsCounter.h"
@@ -25,6 +26,7 @@
 #include "engine/Camera.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
+#include "engine/PhysicsLayers.h"
 #include "engine/World.h"
 #include "race/LevelRoot.h"
 
@@ -51,7 +53,9 @@ void BuildMainCamera(engine::World& w) {
     engine::Object& camera = w.CreateObject("MainCamera");
     camera.SetTag("MainCamera");
     camera.GetTransform().SetPosition({0.0f, 4.0f, -8.0f});
-    camera.AddComponent<engine::Camera>().SetFarClipPlane(2000.0f);
+    engine::Camera& view = camera.AddComponent<engine::Camera>();
+    view.SetFarClipPlane(2000.0f);
+    view.SetCullingMask(engine::Camera::kEverything & ~(1u << engine::PhysicsLayers::kUI));  // the UI camera's
     camera.AddComponent<CameraSky>().sky = sky.GetHandle();
 }
 
@@ -110,6 +114,7 @@ void GameScenes::Register(engine::World& world) {
         w.CreateObject("SavedState").AddComponent<SavedStateLoader>();
         w.CreateObject("SoundsManager").AddComponent<SoundsManager>();
         BuildMainCamera(w);
+        MainSceneScreens::Build(w);
     });
 
     world.RegisterScene("scene_eu", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "eu"); });

@@ -1,14 +1,128 @@
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 
-void KorvaneUITransitionManager::OpenPopup(std::string_view /*popupName*/) {}
+#include "ui/menus/root/UIRoot.h"
 
-void KorvaneUITransitionManager::ClosePopup(const std::function<void()>& /*afterClose*/) {}
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPopup.h"
 
-void KorvaneUITransitionManager::ClosePopupAndOpen(std::string_view /*popupName*/, std::string_view /*text*/,
-                                                   bool /*fireworks*/) {}
+#include "data/GameDataTypes.h"
+#include "data/KorvaneDailyBonusManager.h"
 
-void KorvaneUITransitionManager::OpenBuyPopup(std::string_view /*title*/, std::string_view /*description*/) {}
+#include "engine/Messages.h"
+#include "engine/Object.h"
 
-void KorvaneUITransitionManager::OnPageChanged(std::string_view /*currentPage*/, std::string_view /*pastPage*/) {}
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// Open, these popups keep the bars' buttons from working.
+bool BlocksButtons(std::string_view popupName) {
+    static constexpr std::array<std::string_view, 4> kBlocking = {"SingleButtonPopup", "OptionsPopup", "SinglePopup",
+                                                                  "HelpPopup"};
+    return std::find(kBlocking.begin(), kBlocking.end(), popupName) != kBlocking.end();
+}
+
+}  // namespace
+
+void KorvaneUITransitionManager::OpenPopup(std::string_view popupName) {
+    if (BlocksButtons(popupName)) {
+        popupOpened = true;
+    }
+    UIManager* manager = UIManager::Instance();
+    if (manager == nullptr) {
+        return;
+    }
+    manager->GetObject().BroadcastMessage("ResetAnimationsCounter", engine::SendOptions::DontRequireReceiver);
+    // These two open over the popup below, which stays visible.
+    const bool hideBelow = popupName != "WheelFeedbackPopup" && popupName != "SingleButtonPopup";
+    const std::size_t before = static_cast<std::size_t>(manager->PopupsInStack());
+    manager->PushPopup(popupName, hideBelow);
+    // Only a pause this push took is released: resuming whatever pause there is would cancel a pause of the
+    // focus or of a popup below, and the popup's own pop would then drive the count below zero.
+    if (static_cast<std::size_t>(manager->PopupsInStack()) > before) {
+        if (const UIPopup* pushed = manager->FrontPopup()) {
+            manager->ReleasePopupPause(*pushed);
+        }
+    }
+}
+
+void KorvaneUITransitionManager::ClosePopup(const std::function<void()>& afterClose) {
+    UIManager* manager = UIManager::Instance();
+    if (manager == nullptr) {
+        // No screens: nothing is closed, so nothing follows a close.
+        closePopupCallback = nullptr;
+        openAnotherPopup.clear();
+        return;
+    }
+    closePopupCallback = afterClose;
+    const UIPopup* front = manager->FrontPopup();
+    const std::string frontName = front != nullptr ? front->GetObject().Name() : std::string();
+    if (BlocksButtons(frontName)) {
+        popupOpened = false;
+    }
+    if (frontName == "SingleButtonPopup") {
+        KorvaneDailyBonusManager* dailyBonus = KorvaneDailyBonusManager::Instance();
+        if (dailyBonus != nullptr && dailyBonus->ShowFirstTimeMissionPopup()) {
+            dailyBonus->SetShowFirstTimeMissionPopup(false);
+            if (UIRoot* root = UIRoot::Get()) {
+                root->lastPageShown = "GaragePage";
+            }
+        }
+    }
+    manager->disableInputs = true;
+    FinishClose();
+}
+
+void KorvaneUITransitionManager::FinishClose() {
+    UIManager* manager = UIManager::Instance();
+    if (manager != nullptr) {
+        manager->PopPopup();
+        manager->disableInputs = false;
+    }
+    // Taken out first: the callback may start another close.
+    if (std::function<void()> callback = std::exchange(closePopupCallback, nullptr)) {
+        callback();
+    }
+    if (openAnotherPopup.empty()) {
+        return;
+    }
+    const std::string next = std::exchange(openAnotherPopup, std::string());
+    if (next == "NoMoreDiamonds") {
+        if (UIRoot* root = UIRoot::Get()) {
+            root->ShowWarningPopup(gamedata::ShopPopupTypes::Diamonds);
+        }
+        return;
+    }
+    OpenPopup(next);
+    manager = UIManager::Instance();
+    UIPopup* opened = manager != nullptr ? manager->FrontPopup() : nullptr;
+    if (opened == nullptr || next == "SaveMe") {
+        return;
+    }
+    if (anotherPopupFireworks) {
+        opened->GetObject().SendMessage("StartFireworks", engine::SendOptions::DontRequireReceiver);
+    }
+}
+
+void KorvaneUITransitionManager::ClosePopupAndOpen(std::string_view popupName, std::string_view text,
+                                                   bool fireworks) {
+    openAnotherPopup = std::string(popupName);
+    anotherPopupText = std::string(text);
+    anotherPopupFireworks = fireworks;
+    ClosePopup(nullptr);
+}
+
+void KorvaneUITransitionManager::OpenBuyPopup(std::string_view /*title*/, std::string_view /*description*/) {
+    OpenPopup("SingleButtonFeedbackPopup");
+}
+
+void KorvaneUITransitionManager::OnPageChanged(std::string_view /*currentPage*/, std::string_view /*pastPage*/) {
+    if (UIManager* manager = UIManager::Instance()) {
+        manager->disableInputs = false;
+    }
+    isInTransition = false;
+}
 
 void KorvaneUITransitionManager::InitializeBackground(engine::Transform& /*background*/) {}

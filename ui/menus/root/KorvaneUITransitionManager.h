@@ -3,31 +3,56 @@
 #include "core/Manager.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {
 class Transform;
-}
+}  // namespace engine
 
-// The page and popup transitions (a Manager singleton): exit animations, the page or popup change on the UI
-// manager, enter animations. The animated transitions come with the menus; until then no popup opens or
-// closes, and a close's callback does not run, as nothing was closed.
+// The page and popup transitions (a Manager singleton): the popup opened or closed on the UI manager, the
+// screen input locked while a close runs, a popup chained after a close, and the end of a page change.
+// The slide and fade animations and the shared chrome of each page come with the menus; until then a
+// transition changes the screens at once.
 class KorvaneUITransitionManager final : public Manager<KorvaneUITransitionManager> {
 public:
+    KorvaneUITransitionManager() = default;
+    /// Copies the scene settings only.
+    KorvaneUITransitionManager(const KorvaneUITransitionManager& other) : Manager(other) {}
+
     [[nodiscard]] static KorvaneUITransitionManager* Instance() { return Get(); }
 
     bool isInTransition = false;  // a page or popup transition runs
+    bool popupOpened = false;     // one of the popups that block the bars' buttons is open
+
+    /// Buttons of the bars and pages ignore presses while it is true.
+    [[nodiscard]] bool ButtonsCantWork() const { return isInTransition || popupOpened; }
 
     // Popups, by object name.
+    /// Pushes the popup, hiding the one below except for the two popups that open over another. A popup
+    /// opened here never pauses the game: a pause its push took is released at once, and no other pause is
+    /// touched (the game may be paused by the focus or by a popup below).
     void OpenPopup(std::string_view popupName);
+    /// Pops the front popup with the screen input locked meanwhile, then runs the callback and opens the
+    /// popup chained by ClosePopupAndOpen.
     void ClosePopup(const std::function<void()>& afterClose);
     /// Closes the front popup, then opens the named one with the text (and fireworks when asked).
     void ClosePopupAndOpen(std::string_view popupName, std::string_view text, bool fireworks);
     /// "SingleButtonFeedbackPopup" with a title and a description.
     void OpenBuyPopup(std::string_view title, std::string_view description);
 
-    /// To be called after a page or popup was changed directly on the UI manager.
+    /// To be called after a page or popup was changed directly on the UI manager: the screen input works
+    /// again and the transition is over.
     void OnPageChanged(std::string_view currentPage, std::string_view pastPage);
-    /// Prepares a popup's background for the transition animations.
+    /// Makes a popup's background transparent at once, so that its fade-in starts from nothing.
     void InitializeBackground(engine::Transform& background);
+
+private:
+    /// The end of a close, once the exit animations have run.
+    void FinishClose();
+
+    std::string openAnotherPopup;  // opened once the current close has finished; "" for none
+    std::string anotherPopupText;
+    bool anotherPopupFireworks = false;
+    std::function<void()> closePopupCallback;
 };

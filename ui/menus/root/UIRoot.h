@@ -14,6 +14,7 @@
 class UIRoot final : public Manager<UIRoot> {
 public:
     bool canSpinWheelButtonBounce = false;  // the menu's spin-wheel button bounces while set
+    std::string lastPageShown;              // the page to go back to after the first-game popups
 
     /// The number with the group separator between groups of three digits: 1234567 gives "1,234,567".
     [[nodiscard]] std::string FormatTextNumber(std::int32_t value) const;

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "content/GameScenes.h"
+#include "tests/data/SimulatedProcessFixture.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/menus/root/KorvaneUITransitionManager.h"
+
+#include "core/TimeManager.h"
+#include "data/PlayerPersistentData.h"
+#include "engine/World.h"
+
+namespace {
+
+class MainSceneScreensTest : public SimulatedProcessFixture {
+protected:
+    MainSceneScreensTest() : SimulatedProcessFixture("korvane-screens-") {
+        PlayerPersistentData::ResetInstance();
+        world = std::make_unique<engine::World>();
+        world->GetTime().UseManualSource();
+        content::GameScenes::Register(*world);
+        world->LoadScene(content::GameScenes::kFirstScene);
+        for (int frame = 0; frame < 10; ++frame) {
+            world->Step();
+        }
+    }
+    ~MainSceneScreensTest() override {
+        world.reset();
+        PlayerPersistentData::ResetInstance();
+    }
+
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(MainSceneScreensTest, TheLevelUpThatTheRecordAsksForShowsItsPopupWithTheGameRunning) {
+    UIManager* manager = UIManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(KorvaneUITransitionManager::Instance(), nullptr);
+    EXPECT_FLOAT_EQ(manager->pixelsPerUnit, 100.0f);
+    ASSERT_EQ(manager->PopupsInStack(), 0);
+
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    const std::int32_t level = record.Level();
+    record.UpdateExperiencePoints(record.NextExperienceLevelThreshold(), true);
+    ASSERT_EQ(record.Level(), level + 1);
+
+    UIPopup* front = manager->FrontPopup();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->GetObject().Name(), "RankFeedbackPopup");
+    EXPECT_TRUE(front->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(TimeManager::Instance()->MasterSource()->IsPaused());
+
+    KorvaneUITransitionManager::Instance()->ClosePopup(nullptr);
+    EXPECT_EQ(manager->PopupsInStack(), 0);
+    EXPECT_FALSE(front->GetObject().ActiveSelf());
+    EXPECT_FALSE(TimeManager::Instance()->MasterSource()->IsPaused());
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/framework/UITestWorld.h"
+
+#include "ui/menus/root/KorvaneUITransitionManager.h"
+#include "ui/menus/root/UIRoot.h"
+
+namespace {
+
+class KorvaneUITransitionManagerTest : public uitest::UITestWorld {
+protected:
+    KorvaneUITransitionManagerTest() {
+        engine::Object& root = world.CreateObject("UIRoot", &manager->GetObject());
+        root.AddComponent<UIRoot>();
+        transitions = &root.AddComponent<KorvaneUITransitionManager>();
+    }
+
+    [[nodiscard]] std::string FrontName() const {
+        const UIPopup* front = manager->FrontPopup();
+        return front != nullptr ? front->GetObject().Name() : "";
+    }
+
+    KorvaneUITransitionManager* transitions = nullptr;
+};
+
+TEST_F(KorvaneUITransitionManagerTest, OpeningHidesThePopupBelowExceptForTheTwoThatOpenOverIt) {
+    struct Case {
+        const char* opened;
+        bool belowStaysShown;
+        bool blocksButtons;
+    };
+    const Case cases[] = {
+        {"OptionsPopup", false, true},       {"SingleButtonPopup", true, true},
+        {"WheelFeedbackPopup", true, false}, {"RankFeedbackPopup", false, false},
+    };
+    UIPopup& below = MakePopup("CurrencyPopup", false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        MakePopup(c.opened);
+        manager->PushPopup(below, true);
+        transitions->OpenPopup(c.opened);
+        EXPECT_EQ(FrontName(), c.opened);
+        EXPECT_TRUE(manager->FrontPopup()->GetObject().ActiveSelf());
+        EXPECT_EQ(below.GetObject().ActiveSelf(), c.belowStaysShown);
+        EXPECT_EQ(transitions->ButtonsCantWork(), c.blocksButtons);
+        transitions->ClosePopup(nullptr);
+        EXPECT_EQ(FrontName(), "CurrencyPopup");
+        EXPECT_TRUE(below.GetObject().ActiveSelf());
+        EXPECT_FALSE(transitions->ButtonsCantWork());
+        manager->ClearPopups();
+    }
+}
+
+TEST_F(KorvaneUITransitionManagerTest, OpenedPopupsNeverLeaveThePauseCountOtherThanItWas) {
+    MakePopup("SingleButtonPopup");  // marked to pause, as a popup left at its default is
+    MakePopup("PausePopup");
+
+    // Opened and closed, then the game is paused: it pauses.
+    transitions->OpenPopup("SingleButtonPopup");
+    EXPECT_EQ(PauseCount(), 0);
+    transitions->ClosePopup(nullptr);
+    EXPECT_EQ(PauseCount(), 0);
+    manager->PushPopup("PausePopup", true);
+    EXPECT_TRUE(Master().IsPaused());
+
+    // Over the pause popup: the pause stands while it is open and after it closed.
+    transitions->OpenPopup("SingleButtonPopup");
+    EXPECT_EQ(PauseCount(), 1);
+    transitions->ClosePopup(nullptr);
+    EXPECT_EQ(PauseCount(), 1);
+    manager->PopPopup();
+    EXPECT_EQ(PauseCount(), 0);
+
+    // A pause of the lost focus is not the popup's to cancel.
+    world.SetApplicationFocus(false);
+    ASSERT_EQ(PauseCount(), 1);
+    transitions->OpenPopup("SingleButtonPopup");
+    EXPECT_EQ(PauseCount(), 1);
+    transitions->ClosePopup(nullptr);
+    EXPECT_EQ(PauseCount(), 1);
+    world.SetApplicationFocus(true);
+    EXPECT_EQ(PauseCount(), 0);
+}
+
+TEST_F(KorvaneUITransitionManagerTest, ACloseRunsItsCallbackAfterThePopWithInputBack) {
+    MakePopup("HelpPopup", false);
+    transitions->OpenPopup("HelpPopup");
+    std::vector<std::string> seen;
+    transitions->ClosePopup([&] {
+        seen.push_back(FrontName() + (manager->disableInputs ? " locked" : " free"));
+    });
+    EXPECT_EQ(seen, std::vector<std::string>{" free"});
+    EXPECT_EQ(manager->PopupsInStack(), 0);
+    EXPECT_FALSE(manager->disableInputs);
+}
+
+TEST_F(KorvaneUITransitionManagerTest, AChainedPopupOpensOnceAfterTheClose) {
+    MakePopup("SingleButtonFeedbackPopup", false);
+    MakePopup("SingleButtonPopup", false);
+    transitions->OpenPopup("SingleButtonFeedbackPopup");
+    transitions->ClosePopupAndOpen("SingleButtonPopup", "no more coins", false);
+    EXPECT_EQ(FrontName(), "SingleButtonPopup");
+    EXPECT_EQ(manager->PopupsInStack(), 1);
+    transitions->ClosePopup(nullptr);
+    EXPECT_EQ(manager->PopupsInStack(), 0);  // nothing chained any more
+}
+
+TEST_F(KorvaneUITransitionManagerTest, NoMoreDiamondsTakesTheShopPathInsteadOfAPopup) {
+    MakePopup("SingleButtonFeedbackPopup", false);
+    MakePopup("NoMoreDiamonds", false);
+    transitions->OpenPopup("SingleButtonFeedbackPopup");
+    transitions->ClosePopupAndOpen("NoMoreDiamonds", "text", true);
+    EXPECT_EQ(manager->PopupsInStack(), 0);
+    EXPECT_FALSE(manager->IsPopupInStack("NoMoreDiamonds"));
+}
+
+TEST_F(KorvaneUITransitionManagerTest, APageChangeEndsTheTransitionAndFreesTheInput) {
+    transitions->isInTransition = true;
+    manager->disableInputs = true;
+    EXPECT_TRUE(transitions->ButtonsCantWork());
+    transitions->OnPageChanged("GaragePage", "StartPage");
+    EXPECT_FALSE(transitions->isInTransition);
+    EXPECT_FALSE(manager->disableInputs);
+    EXPECT_FALSE(transitions->ButtonsCantWork());
+}
+
+}  // namespace

@@ -1,0 +1,367 @@
+#include "ui/framework/UIManager.h"
+
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
+
+#include "core/TimeManager.h"
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+#include <algorithm>
+#include <limits>
+
+// ---- State ------------------------------------------------------------------------------------------------
+
+UIPage* UIManager::ActivePage() const { return activePage.Get(); }
+
+UIPage* UIManager::PreviousPage() const { return prevPage.Get(); }
+
+std::string UIManager::ActivePageName() const {
+    const UIPage* page = activePage.Get();
+    return page != nullptr ? page->GetObject().Name() : std::string();
+}
+
+std::string UIManager::PreviousPageName() const {
+    const UIPage* page = prevPage.Get();
+    return page != nullptr ? page->GetObject().Name() : std::string();
+}
+
+// ---- Registries -------------------------------------------------------------------------------------------
+
+void UIManager::AddPage(UIPage& page) { pages.Add(page); }
+
+void UIManager::RemovePage(UIPage& page) { pages.Remove(page); }
+
+void UIManager::AddPopup(UIPopup& popup) { popups.Add(popup); }
+
+void UIManager::RemovePopup(UIPopup& popup) {
+    // A destroyed popup leaves every place it held on the stack, with every pause it took.
+    while (RemovePopupFromStack(popup)) {
+    }
+    popups.Remove(popup);
+}
+
+// ---- Pages ------------------------------------------------------------------------------------------------
+
+UIPage* UIManager::GetPage(std::string_view pageName) const {
+    for (UIPage* page = pages.Head(); page != nullptr; page = page->Next()) {
+        if (page->GetObject().Name() == pageName) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+bool UIManager::IsRegistered(const UIPage& page) const {
+    for (const UIPage* p = pages.Head(); p != nullptr; p = p->Next()) {
+        if (p == &page) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UIManager::GoToPage(std::string_view pageName) {
+    prevPage = activePage;
+    // The name is looked up after the exit: an exit handler may register or rename pages.
+    const std::string name(pageName);
+    SwitchPage(nullptr);
+    SwitchPage(GetPage(name));
+}
+
+void UIManager::GoToPage(UIPage& page) {
+    const engine::Handle<UIPage> target = page.HandleAs<UIPage>();
+    SwitchPage(nullptr);
+    if (UIPage* next = target.Get(); next != nullptr && IsRegistered(*next)) {
+        SwitchPage(next);
+    }
+}
+
+void UIManager::SwitchPage(UIPage* next) {
+    if (next == nullptr) {
+        if (UIPage* current = activePage.Get()) {
+            current->onExit.Invoke(current);
+            // The exit handlers may have destroyed the page or switched themselves.
+            if (UIPage* still = activePage.Get()) {
+                still->GetObject().SetActive(false);
+            }
+        }
+        activePage.Reset();
+        return;
+    }
+    activePage = next->HandleAs<UIPage>();
+    next->GetObject().SetActive(true);
+}
+
+// ---- Popups -----------------------------------------------------------------------------------------------
+
+UIPopup* UIManager::FindPopup(std::string_view popupName) const {
+    for (UIPopup* popup = popups.Head(); popup != nullptr; popup = popup->Next()) {
+        if (popup->GetObject().Name() == popupName) {
+            return popup;
+        }
+    }
+    return nullptr;
+}
+
+UIPopup* UIManager::FrontPopup() const { return popupsStack.empty() ? nullptr : popupsStack.back().popup.Get(); }
+
+bool UIManager::IsPopupInStack(const UIPopup& popup) const {
+    return std::any_of(popupsStack.begin(), popupsStack.end(),
+                       [&popup](const StackEntry& e) { return e.popup.Get() == &popup; });
+}
+
+bool UIManager::IsPopupInStack(std::string_view popupName) const {
+    const UIPopup* popup = FindPopup(popupName);
+    return popup != nullptr && IsPopupInStack(*popup);
+}
+
+bool UIManager::PauseGame() {
+    TimeManager* time = TimeManager::Instance();
+    if (time == nullptr || time->MasterSource() == nullptr) {
+        engine::Log::Warning("UIManager", "no time manager: the popup cannot pause the game");
+        return false;
+    }
+    time->MasterSource()->Pause();
+    return true;
+}
+
+void UIManager::ResumeGame() {
+    TimeManager* time = TimeManager::Instance();
+    if (time != nullptr && time->MasterSource() != nullptr) {
+        time->MasterSource()->Resume();
+    }
+}
+
+void UIManager::PushPopup(UIPopup& popup, bool deactivatePrevious) {
+    const engine::Handle<UIPopup> pushed = popup.HandleAs<UIPopup>();
+    if (!popupsStack.empty() && deactivatePrevious) {
+        if (UIPopup* front = FrontPopup()) {
+            front->GetObject().SetActive(false);
+        }
+    }
+    if (pushed.Get() == nullptr) {
+        return;  // the hide handlers destroyed it
+    }
+    StackEntry entry{pushed, false};
+    entry.holdsPause = popup.pausesGame && PauseGame();
+    popupsStack.push_back(entry);
+    if (UIPopup* shown = pushed.Get()) {
+        shown->GetObject().SetActive(true);
+    }
+}
+
+void UIManager::PushPopup(std::string_view popupName, bool deactivatePrevious) {
+    if (UIPopup* popup = FindPopup(popupName)) {
+        PushPopup(*popup, deactivatePrevious);
+    }
+}
+
+void UIManager::RemoveEntry(std::size_t index) {
+    const StackEntry entry = popupsStack[index];
+    popupsStack.erase(popupsStack.begin() + static_cast<std::ptrdiff_t>(index));
+    UIPopup* popup = entry.popup.Get();
+    if (popup != nullptr) {
+        popup->GetObject().SetActive(false);
+    }
+    if (entry.holdsPause) {
+        ResumeGame();
+    }
+    if (UIPopup* still = entry.popup.Get()) {
+        still->onRemoveFromStack.Invoke(still);
+    }
+}
+
+bool UIManager::PopPopup() {
+    if (popupsStack.empty()) {
+        return false;
+    }
+    RemoveEntry(popupsStack.size() - 1);
+    ShowFront();
+    return true;
+}
+
+void UIManager::ShowFront() {
+    if (UIPopup* front = FrontPopup()) {
+        front->GetObject().SetActive(true);
+    }
+}
+
+bool UIManager::RemovePopupFromStack(UIPopup& popup) {
+    for (std::size_t i = popupsStack.size(); i-- > 0;) {
+        if (popupsStack[i].popup.Get() != &popup) {
+            continue;
+        }
+        const bool wasFront = i + 1 == popupsStack.size();
+        RemoveEntry(i);
+        if (wasFront) {
+            ShowFront();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool UIManager::RemovePopupFromStack(std::string_view popupName) {
+    UIPopup* popup = FindPopup(popupName);
+    return popup != nullptr && RemovePopupFromStack(*popup);
+}
+
+bool UIManager::BringPopupToFront(UIPopup& popup) {
+    const auto it = std::find_if(popupsStack.rbegin(), popupsStack.rend(),
+                                 [&popup](const StackEntry& e) { return e.popup.Get() == &popup; });
+    if (it == popupsStack.rend()) {
+        return false;
+    }
+    if (it == popupsStack.rbegin()) {
+        return true;
+    }
+    const StackEntry moved = *it;
+    if (UIPopup* front = FrontPopup()) {
+        front->GetObject().SetActive(false);
+    }
+    popupsStack.erase(std::next(it).base());
+    popupsStack.push_back(moved);
+    ShowFront();
+    return true;
+}
+
+bool UIManager::BringPopupToFront(std::string_view popupName) {
+    UIPopup* popup = FindPopup(popupName);
+    return popup != nullptr && BringPopupToFront(*popup);
+}
+
+void UIManager::EnqueuePopup(UIPopup& popup) {
+    if (popupsStack.empty()) {
+        PushPopup(popup, true);
+        return;
+    }
+    StackEntry entry{popup.HandleAs<UIPopup>(), false};
+    entry.holdsPause = popup.pausesGame && PauseGame();
+    popupsStack.insert(popupsStack.begin(), entry);
+}
+
+void UIManager::EnqueuePopup(std::string_view popupName) {
+    if (UIPopup* popup = FindPopup(popupName)) {
+        EnqueuePopup(*popup);
+    }
+}
+
+void UIManager::ClearPopups() {
+    while (PopPopup()) {
+    }
+}
+
+bool UIManager::ReleasePopupPause(const UIPopup& popup) {
+    for (std::size_t i = popupsStack.size(); i-- > 0;) {
+        StackEntry& entry = popupsStack[i];
+        if (entry.popup.Get() != &popup) {
+            continue;
+        }
+        if (!entry.holdsPause) {
+            return false;
+        }
+        entry.holdsPause = false;
+        ResumeGame();
+        return true;
+    }
+    return false;
+}
+
+// ---- The UI camera ----------------------------------------------------------------------------------------
+
+void UIManager::CreateCamera() {
+    engine::World& world = GetObject().GetWorld();
+    const std::string name = "uiCamera_" + GetObject().Name();
+    engine::Camera* camera = nullptr;
+    if (engine::Object* found = world.Find(name)) {
+        camera = found->GetComponent<engine::Camera>();
+    }
+    if (camera == nullptr) {
+        engine::Object& object = world.CreateObject(name);
+        const engine::Transform& own = GetObject().GetTransform();
+        object.GetTransform().SetPosition(own.Position());
+        object.GetTransform().SetRotation(own.Rotation());
+        if (dontDestroyOnLoad) {
+            world.KeepAcrossLoads(object);
+        }
+        camera = &object.AddComponent<engine::Camera>();
+        camera->SetOrthographic(true);
+        camera->SetClearFlags(engine::CameraClearFlags::DepthOnly);
+        camera->SetDepth(std::numeric_limits<float>::max());  // above every other camera
+        camera->SetNearClipPlane(0.0f);
+    }
+    camera->SetCullingMask(uiLayers);
+    // In world units, so that the design height always fills the screen.
+    camera->SetOrthographicSize(pixelsPerUnit > 0.0f ? static_cast<float>(baseScreenHeight) * 0.5f / pixelsPerUnit
+                                                     : 1.0f);
+    camera->SetFarClipPlane(maxDepth);
+    uiCamera = camera->HandleAs<engine::Camera>();
+}
+
+void UIManager::DestroyCamera() {
+    if (engine::Camera* camera = uiCamera.Get()) {
+        GetObject().GetWorld().DestroyImmediate(camera->GetObject());
+    }
+    uiCamera.Reset();
+}
+
+void UIManager::SetupCamera() {
+    if (engine::Camera* camera = uiCamera.Get()) {
+        camera->SetFarClipPlane(maxDepth);
+        camera->ResetAspect();
+    }
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------------------------
+
+void UIManager::Awake() {
+    Manager<UIManager>::Awake();
+    if (dontDestroyOnLoad) {
+        GetObject().GetWorld().KeepAcrossLoads(GetObject());
+    }
+}
+
+void UIManager::Start() {
+    uiTimeSource = std::make_shared<XOL::Core::TimeSource>();
+    if (TimeManager* time = TimeManager::Instance()) {
+        time->AddSource(uiTimeSource);
+    }
+}
+
+void UIManager::OnEnable() { CreateCamera(); }
+
+void UIManager::OnDisable() { DestroyCamera(); }
+
+void UIManager::OnDestroy() {
+    if (uiTimeSource != nullptr) {
+        if (TimeManager* time = TimeManager::Instance()) {
+            time->RemoveSource(uiTimeSource.get());
+        }
+    }
+    Manager<UIManager>::OnDestroy();
+}
+
+void UIManager::Update() {
+    SetupCamera();
+    const engine::Camera* camera = uiCamera.Get();
+    if (camera == nullptr) {
+        return;
+    }
+    const auto width = static_cast<float>(camera->PixelWidth());
+    const auto height = static_cast<float>(camera->PixelHeight());
+    if (width != prevScreenWidth || height != prevScreenHeight) {
+        prevScreenWidth = width;
+        prevScreenHeight = height;
+        shouldDoLayout = true;
+    }
+}
+
+void UIManager::LateUpdate() {
+    if (shouldDoLayout) {
+        shouldDoLayout = false;
+    }
+}

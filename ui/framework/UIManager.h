@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/IntrusiveList.h"
+#include "core/Manager.h"
+#include "core/TimeSource.h"
+
+#include "engine/Camera.h"
+#include "engine/Handle.h"
+#include "engine/PhysicsLayers.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class UIPage;
+class UIPopup;
+
+// The screen system's centre, a Manager singleton component: the orthographic UI camera, registries of the
+// live screen elements, exactly one active page (or none), the stack of popups with the pauses they hold,
+// and a clock of its own that keeps running while popups pause the game. Pages and popups are found by
+// their object names. It runs its frame step after the game's own and its second pass after every other
+// object's frame step, so screens see what the game set in the same frame.
+class UIManager final : public Manager<UIManager> {
+public:
+    // Last among the per-frame and the late updates.
+    static constexpr int kExecutionOrder = 2000000;
+
+    UIManager() = default;
+
+    // Scene settings.
+    std::uint32_t uiLayers = 1u << engine::PhysicsLayers::kUI;  // drawn by the UI camera, hit-tested
+    std::int32_t baseScreenWidth = 960;  // the design resolution, pixels
+    std::int32_t baseScreenHeight = 640;
+    float pixelsPerUnit = 320.0f;  // screen pixels per world unit at the design resolution
+    float maxDepth = 1.0f;         // the UI camera's far clip distance
+    bool dontDestroyOnLoad = false;
+    bool disableInputs = false;  // no button reacts to touches while set
+
+    [[nodiscard]] static UIManager* Instance() { return Get(); }
+
+    // State.
+    [[nodiscard]] engine::Camera* UICamera() const { return uiCamera.Get(); }
+    [[nodiscard]] const std::shared_ptr<XOL::Core::TimeSource>& UITimeSource() const { return uiTimeSource; }
+    [[nodiscard]] UIPage* ActivePage() const;
+    [[nodiscard]] UIPage* PreviousPage() const;
+    /// The object name of the active (previous) page, or "" when there is none.
+    [[nodiscard]] std::string ActivePageName() const;
+    [[nodiscard]] std::string PreviousPageName() const;
+
+    // Registries, in order of registration.
+    void AddPage(UIPage& page);
+    void RemovePage(UIPage& page);
+    void AddPopup(UIPopup& popup);
+    /// Takes the popup off the stack first (releasing its pause), then unregisters it.
+    void RemovePopup(UIPopup& popup);
+
+    // Pages.
+    /// The first registered page of that object name (exact, case-sensitive), or null.
+    [[nodiscard]] UIPage* GetPage(std::string_view pageName) const;
+    /// Leaves the active page (its exit signal, then hidden) and shows the first registered page of that
+    /// name; with none, no page is active afterwards. Records the page left as the previous page.
+    void GoToPage(std::string_view pageName);
+    /// The same with that very page (when registered), without recording the previous page.
+    void GoToPage(UIPage& page);
+
+    // Popups.
+    [[nodiscard]] std::int32_t PopupsInStack() const { return static_cast<std::int32_t>(popupsStack.size()); }
+    [[nodiscard]] UIPopup* FrontPopup() const;
+    [[nodiscard]] bool IsPopupInStack(const UIPopup& popup) const;
+    [[nodiscard]] bool IsPopupInStack(std::string_view popupName) const;
+    /// Hides the front popup when asked, stacks the popup (twice if pushed twice), takes its pause when it
+    /// pauses the game, and shows it. A name that matches no registered popup does nothing.
+    void PushPopup(UIPopup& popup, bool deactivatePrevious);
+    void PushPopup(std::string_view popupName, bool deactivatePrevious);
+    /// Hides and unstacks the front popup, releases the pause it holds, and shows the new front popup.
+    /// False on an empty stack.
+    bool PopPopup();
+    /// Takes the popup out of the stack wherever it is; false (and nothing changes) when it is not stacked.
+    bool RemovePopupFromStack(UIPopup& popup);
+    bool RemovePopupFromStack(std::string_view popupName);
+    /// Makes a stacked popup the front one without touching the clock: it already holds its pause.
+    bool BringPopupToFront(UIPopup& popup);
+    bool BringPopupToFront(std::string_view popupName);
+    /// On an empty stack a push; otherwise the popup goes under the others, hidden until they have left.
+    /// It takes its pause at once, since leaving the stack releases one.
+    void EnqueuePopup(UIPopup& popup);
+    void EnqueuePopup(std::string_view popupName);
+    /// Pops until the stack is empty.
+    void ClearPopups();
+    /// Releases the pause that the popup's topmost stack entry holds, so that the popup stays stacked
+    /// without pausing the game; true when it held one. For callers whose popups must not pause.
+    bool ReleasePopupPause(const UIPopup& popup);
+
+    // The UI camera.
+    void CreateCamera();
+    void DestroyCamera();
+    void SetupCamera();
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    struct StackEntry {
+        engine::Handle<UIPopup> popup;
+        bool holdsPause = false;  // this entry took a pause of the master clock that its leaving releases
+    };
+
+    [[nodiscard]] UIPopup* FindPopup(std::string_view popupName) const;
+    [[nodiscard]] bool IsRegistered(const UIPage& page) const;
+    void SwitchPage(UIPage* next);
+    /// Activates the stack's front popup, if any.
+    void ShowFront();
+    [[nodiscard]] static bool PauseGame();
+    static void ResumeGame();
+    /// Removes the entry at `index` (0 = bottom): hides its popup, releases its pause, raises its signal.
+    void RemoveEntry(std::size_t index);
+
+    XOL::Core::IntrusiveList<UIPage> pages;
+    XOL::Core::IntrusiveList<UIPopup> popups;
+    std::vector<StackEntry> popupsStack;  // bottom first; the back is the front popup
+    engine::Handle<engine::Camera> uiCamera;
+    std::shared_ptr<XOL::Core::TimeSource> uiTimeSource;
+    engine::Handle<UIPage> prevPage;
+    engine::Handle<UIPage> activePage;
+    float prevScreenWidth = 0.0f;  // the camera's pixel size at the last layout pass; 0 at first
+    float prevScreenHeight = 0.0f;
+    bool shouldDoLayout = false;
+};
