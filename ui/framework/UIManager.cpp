@@ -1,12 +1,19 @@
 #include "ui/framework/UIManager.h"
 
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UILayoutAndScaling.h"
+#include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
+#include "ui/framework/UITextField.h"
 
 #include "core/TimeManager.h"
 
+#include "engine/Collider2D.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Physics2D.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 
@@ -42,6 +49,38 @@ void UIManager::RemovePopup(UIPopup& popup) {
     while (RemovePopupFromStack(popup)) {
     }
     popups.Remove(popup);
+}
+
+void UIManager::AddButton(UIButton& button) { buttons.Add(button); }
+
+void UIManager::RemoveButton(UIButton& button) { buttons.Remove(button); }
+
+void UIManager::AddNineSlice(UINineSlice& slice) { nineSlices.Add(slice); }
+
+void UIManager::RemoveNineSlice(UINineSlice& slice) { nineSlices.Remove(slice); }
+
+void UIManager::AddTextField(UITextField& field) { textFields.Add(field); }
+
+void UIManager::RemoveTextField(UITextField& field) { textFields.Remove(field); }
+
+void UIManager::AddLayout(UILayoutAndScaling& layout) {
+    layouts.Add(layout);
+    if (uiCamera.Get() == nullptr) {
+        return;
+    }
+    if (const std::optional<LayoutFactors> factors = CurrentLayoutFactors()) {
+        layout.UpdateLayoutAndScaling(factors->a, factors->b);
+    }
+}
+
+void UIManager::RemoveLayout(UILayoutAndScaling& layout) { layouts.Remove(layout); }
+
+template <class T>
+void UIManager::Take(const XOL::Core::IntrusiveList<T>& list, Snapshot<T>& out) {
+    out.clear();
+    for (T* node = list.Head(); node != nullptr; node = node->Next()) {
+        out.push_back(node->template HandleAs<T>());
+    }
 }
 
 // ---- Pages ------------------------------------------------------------------------------------------------
@@ -271,6 +310,126 @@ bool UIManager::ReleasePopupPause(const UIPopup& popup) {
     return false;
 }
 
+// ---- Touches and buttons ---------------------------------------------------------------------------------
+
+engine::Vector3 UIManager::ScreenToWorld(engine::Vector2 screenPoint) const {
+    if (const engine::Camera* camera = uiCamera.Get()) {
+        return camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0.0f});
+    }
+    return {screenPoint.x, screenPoint.y, 0.0f};
+}
+
+UIButton* UIManager::GetButton(float screenX, float screenY) const {
+    engine::Physics2D* physics = GetObject().GetWorld().FindService<engine::Physics2D>();
+    if (physics == nullptr) {
+        return nullptr;  // no 2D collider was ever enabled
+    }
+    const engine::Vector3 world = ScreenToWorld({screenX, screenY});
+    UIButton* best = nullptr;
+    for (const engine::Collider2D* collider : physics->OverlapPointAll({world.x, world.y}, uiLayers)) {
+        UIButton* candidate = collider->GetObject().GetComponent<UIButton>();
+        if (candidate != nullptr && (best == nullptr || candidate->inputLayer > best->inputLayer)) {
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+void UIManager::UpdateButtons() {
+    if (disableInputs) {
+        return;
+    }
+    const engine::Input& input = GetObject().GetWorld().GetInput();
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const engine::Touch touch = input.GetTouch(i);
+        if (touch.fingerId < 0 || touch.fingerId >= kMaxFingers) {
+            continue;
+        }
+        engine::Handle<UIButton>& remembered = buttonUnderFinger[static_cast<std::size_t>(touch.fingerId)];
+        if (const UIButton* b = remembered.Get();
+            b != nullptr && (!b->GetObject().ActiveInHierarchy() || b->State() == UIButton::StateType::Disabled)) {
+            remembered.Reset();
+        }
+        switch (touch.phase) {
+            case engine::TouchPhase::Began:
+                if (UIButton* b = GetButton(touch.position.x, touch.position.y)) {
+                    b->touchFingerId = touch.fingerId;
+                    b->mouseOrTouchPosition = touch.position;
+                    remembered = b->HandleAs<UIButton>();
+                    b->SetState(UIButton::StateType::Pressed);
+                }
+                break;
+            case engine::TouchPhase::Ended:
+                if (UIButton* b = remembered.Get(); b != nullptr && b->State() != UIButton::StateType::Disabled) {
+                    const engine::Handle<UIButton> pressed = remembered;
+                    b->mouseOrTouchPosition = touch.position;
+                    const bool inside = b->Contains(ScreenToWorld(touch.position));
+                    b->SetState(inside ? UIButton::StateType::MouseOver : UIButton::StateType::Normal);
+                    // A release handler may have disabled or destroyed the button.
+                    if (UIButton* still = pressed.Get(); still != nullptr && still->State() != UIButton::StateType::Disabled) {
+                        still->SetState(UIButton::StateType::Normal);
+                    }
+                }
+                remembered.Reset();
+                break;
+            case engine::TouchPhase::Canceled:
+                if (UIButton* b = remembered.Get(); b != nullptr && b->State() != UIButton::StateType::Disabled) {
+                    b->mouseOrTouchPosition = touch.position;
+                    b->SetState(UIButton::StateType::Normal);
+                }
+                remembered.Reset();
+                break;
+            case engine::TouchPhase::Moved:
+            case engine::TouchPhase::Stationary:
+                continue;  // only the release position decides; moves do not end the frame's first touch
+        }
+        UIButton::enablePressSignals = false;
+        UIButton::enableReleaseSignals = false;
+    }
+    UIButton::enablePressSignals = true;
+    UIButton::enableReleaseSignals = true;
+}
+
+// ---- Layout -----------------------------------------------------------------------------------------------
+
+float UIManager::VerticalFactor(std::int32_t baseHeight, float pixelHeight) {
+    if (pixelHeight < 1.0f) {
+        return 1.0f;
+    }
+    const auto whole = static_cast<std::int32_t>(static_cast<float>(baseHeight) / pixelHeight);
+    return static_cast<float>(std::max(whole, 1));
+}
+
+std::optional<UIManager::LayoutFactors> UIManager::CurrentLayoutFactors() const {
+    const engine::Camera* camera = uiCamera.Get();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    const auto width = static_cast<float>(camera->PixelWidth());
+    const auto height = static_cast<float>(camera->PixelHeight());
+    // A window of no area (minimised) has no aspect to lay out for; the next real size lays out again.
+    if (width < 1.0f || height < 1.0f || baseScreenWidth <= 0 || baseScreenHeight <= 0) {
+        return std::nullopt;
+    }
+    LayoutFactors f;
+    f.a = VerticalFactor(baseScreenHeight, height);
+    f.b = camera->Aspect() * static_cast<float>(baseScreenHeight) / static_cast<float>(baseScreenWidth);
+    return f;
+}
+
+void UIManager::DoLayout() {
+    const std::optional<LayoutFactors> factors = CurrentLayoutFactors();
+    if (!factors) {
+        return;
+    }
+    Take(layouts, layoutScratch);
+    for (const auto& handle : layoutScratch) {
+        if (UILayoutAndScaling* layout = handle.Get()) {
+            layout->UpdateLayoutAndScaling(factors->a, factors->b);
+        }
+    }
+}
+
 // ---- The UI camera ----------------------------------------------------------------------------------------
 
 void UIManager::CreateCamera() {
@@ -347,6 +506,12 @@ void UIManager::OnDestroy() {
 
 void UIManager::Update() {
     SetupCamera();
+    Take(nineSlices, sliceScratch);
+    for (const auto& handle : sliceScratch) {
+        if (UINineSlice* slice = handle.Get()) {
+            slice->UpdateSlices();
+        }
+    }
     const engine::Camera* camera = uiCamera.Get();
     if (camera == nullptr) {
         return;
@@ -354,6 +519,12 @@ void UIManager::Update() {
     const auto width = static_cast<float>(camera->PixelWidth());
     const auto height = static_cast<float>(camera->PixelHeight());
     if (width != prevScreenWidth || height != prevScreenHeight) {
+        Take(layouts, layoutScratch);
+        for (const auto& handle : layoutScratch) {
+            if (UILayoutAndScaling* layout = handle.Get()) {
+                layout->ResetLayoutAndScaling();
+            }
+        }
         prevScreenWidth = width;
         prevScreenHeight = height;
         shouldDoLayout = true;
@@ -362,6 +533,20 @@ void UIManager::Update() {
 
 void UIManager::LateUpdate() {
     if (shouldDoLayout) {
+        DoLayout();
         shouldDoLayout = false;
+    }
+    UpdateButtons();
+    Take(textFields, textScratch);
+    for (const auto& handle : textScratch) {
+        if (UITextField* field = handle.Get()) {
+            field->UpdateText();
+        }
+    }
+    Take(nineSlices, sliceScratch);
+    for (const auto& handle : sliceScratch) {
+        if (UINineSlice* slice = handle.Get()) {
+            slice->LateUpdateSlices();
+        }
     }
 }

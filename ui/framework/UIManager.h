@@ -7,15 +7,23 @@
 #include "engine/Camera.h"
 #include "engine/Handle.h"
 #include "engine/PhysicsLayers.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class UIButton;
+class UILayoutAndScaling;
+class UINineSlice;
 class UIPage;
 class UIPopup;
+class UITextField;
 
 // The screen system's centre, a Manager singleton component: the orthographic UI camera, registries of the
 // live screen elements, exactly one active page (or none), the stack of popups with the pauses they hold,
@@ -26,6 +34,14 @@ class UIManager final : public Manager<UIManager> {
 public:
     // Last among the per-frame and the late updates.
     static constexpr int kExecutionOrder = 2000000;
+    static constexpr int kMaxFingers = 4;  // touches of fingers 0 to 3 press buttons
+
+    // The layout pass's factors: a, vertical (the design height over the screen's, whole), and b,
+    // horizontal (the screen's width over the design width at the same height).
+    struct LayoutFactors {
+        float a = 1.0f;
+        float b = 1.0f;
+    };
 
     UIManager() = default;
 
@@ -55,6 +71,15 @@ public:
     void AddPopup(UIPopup& popup);
     /// Takes the popup off the stack first (releasing its pause), then unregisters it.
     void RemovePopup(UIPopup& popup);
+    void AddButton(UIButton& button);
+    void RemoveButton(UIButton& button);
+    void AddNineSlice(UINineSlice& slice);
+    void RemoveNineSlice(UINineSlice& slice);
+    void AddTextField(UITextField& field);
+    void RemoveTextField(UITextField& field);
+    /// Registers the layout and, while the camera exists, lays it out at once with the current factors.
+    void AddLayout(UILayoutAndScaling& layout);
+    void RemoveLayout(UILayoutAndScaling& layout);
 
     // Pages.
     /// The first registered page of that object name (exact, case-sensitive), or null.
@@ -93,6 +118,24 @@ public:
     /// without pausing the game; true when it held one. For callers whose popups must not pause.
     bool ReleasePopupPause(const UIPopup& popup);
 
+    // Touches and buttons.
+    /// The button under a screen point: among the colliders on the UI layers there (at most 16), the one
+    /// with the highest input layer, the first found on a tie; null when none.
+    [[nodiscard]] UIButton* GetButton(float screenX, float screenY) const;
+    [[nodiscard]] bool IsButtonUnder(float screenX, float screenY) const { return GetButton(screenX, screenY) != nullptr; }
+    /// The UI camera's screen-to-world conversion at depth 0 (the screen point itself without a camera).
+    [[nodiscard]] engine::Vector3 ScreenToWorld(engine::Vector2 screenPoint) const;
+    /// The per-frame touch pass: presses and releases buttons from the fingers' touches (the mouse is
+    /// finger 0); within one frame only the first touch that begins or ends raises signals.
+    void UpdateButtons();
+
+    // Layout.
+    /// The vertical factor: the design height over the pixel height as a whole number, at least 1 (a
+    /// screen taller than the design would give 0, a scale of nothing and a division by zero).
+    [[nodiscard]] static float VerticalFactor(std::int32_t baseScreenHeight, float pixelHeight);
+    /// The factors for the camera's current pixel size; none while it has no area (nothing to lay out).
+    [[nodiscard]] std::optional<LayoutFactors> CurrentLayoutFactors() const;
+
     // The UI camera.
     void CreateCamera();
     void DestroyCamera();
@@ -122,8 +165,23 @@ private:
     /// Removes the entry at `index` (0 = bottom): hides its popup, releases its pause, raises its signal.
     void RemoveEntry(std::size_t index);
 
+    template <class T>
+    using Snapshot = std::vector<engine::Handle<T>>;
+    /// The list's members now, so a walk survives members that leave or join while it calls them.
+    template <class T>
+    static void Take(const XOL::Core::IntrusiveList<T>& list, Snapshot<T>& out);
+    void DoLayout();
+
+    XOL::Core::IntrusiveList<UIButton> buttons;
+    XOL::Core::IntrusiveList<UINineSlice> nineSlices;
+    XOL::Core::IntrusiveList<UITextField> textFields;
+    XOL::Core::IntrusiveList<UILayoutAndScaling> layouts;
     XOL::Core::IntrusiveList<UIPage> pages;
     XOL::Core::IntrusiveList<UIPopup> popups;
+    std::array<engine::Handle<UIButton>, kMaxFingers> buttonUnderFinger;
+    Snapshot<UINineSlice> sliceScratch;  // reused every frame, so the walks allocate nothing once warm
+    Snapshot<UITextField> textScratch;
+    Snapshot<UILayoutAndScaling> layoutScratch;
     std::vector<StackEntry> popupsStack;  // bottom first; the back is the front popup
     engine::Handle<engine::Camera> uiCamera;
     std::shared_ptr<XOL::Core::TimeSource> uiTimeSource;

@@ -2,20 +2,39 @@
 
 #include "ui/menus/root/UIRoot.h"
 
+#include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPopup.h"
+#include "ui/framework/UITextField.h"
 
 #include "data/GameDataTypes.h"
 #include "data/KorvaneDailyBonusManager.h"
+#include "data/KorvaneDataLoader.h"
 
 #include "engine/Messages.h"
 #include "engine/Object.h"
+#include "engine/Renderer.h"
+#include "engine/Transform.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
 namespace {
+
+// The text field on the object at that path under the popup, if any.
+UITextField* FieldAt(engine::Object& popup, std::string_view path) {
+    engine::Object* object = popup.Find(path);
+    return object != nullptr ? object->GetComponent<UITextField>() : nullptr;
+}
+
+void SetText(engine::Object& popup, std::string_view path, std::string_view text) {
+    if (UITextField* field = FieldAt(popup, path)) {
+        field->text = std::string(text);
+        field->ApplyParameters();
+    }
+}
 
 // Open, these popups keep the bars' buttons from working.
 bool BlocksButtons(std::string_view popupName) {
@@ -101,6 +120,7 @@ void KorvaneUITransitionManager::FinishClose() {
     if (opened == nullptr || next == "SaveMe") {
         return;
     }
+    SetText(opened->GetObject(), "content/popupTextField", anotherPopupText);
     if (anotherPopupFireworks) {
         opened->GetObject().SendMessage("StartFireworks", engine::SendOptions::DontRequireReceiver);
     }
@@ -114,8 +134,35 @@ void KorvaneUITransitionManager::ClosePopupAndOpen(std::string_view popupName, s
     ClosePopup(nullptr);
 }
 
-void KorvaneUITransitionManager::OpenBuyPopup(std::string_view /*title*/, std::string_view /*description*/) {
+void KorvaneUITransitionManager::OpenBuyPopup(std::string_view title, std::string_view description) {
     OpenPopup("SingleButtonFeedbackPopup");
+    UIManager* manager = UIManager::Instance();
+    UIPopup* front = manager != nullptr ? manager->FrontPopup() : nullptr;
+    if (front == nullptr) {
+        return;
+    }
+    engine::Object& popup = front->GetObject();
+    SetText(popup, "content/titletText", title);
+    SetText(popup, "content/descriptionTextField", description);
+    engine::Object* resume = popup.Find("content/ResumeButton");
+    if (resume == nullptr) {
+        return;
+    }
+    if (UITextField* label = resume->GetComponentInChildren<UITextField>(true)) {
+        const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
+        label->text = loader != nullptr ? loader->GetLocaleString("ok") : std::string("ok");
+        label->ApplyParameters();
+    }
+    if (UIButton* button = resume->GetComponent<UIButton>()) {
+        button->onReleaseEvent.AddTarget(GetObject(), "OnBuyPopupClosed");
+    }
+}
+
+void KorvaneUITransitionManager::OnBuyPopupClosed(UIButton* button) {
+    ClosePopup(nullptr);
+    if (button != nullptr) {
+        button->onReleaseEvent.RemoveTarget(GetObject());
+    }
 }
 
 void KorvaneUITransitionManager::OnPageChanged(std::string_view /*currentPage*/, std::string_view /*pastPage*/) {
@@ -125,4 +172,14 @@ void KorvaneUITransitionManager::OnPageChanged(std::string_view /*currentPage*/,
     isInTransition = false;
 }
 
-void KorvaneUITransitionManager::InitializeBackground(engine::Transform& /*background*/) {}
+void KorvaneUITransitionManager::InitializeBackground(engine::Transform& background) {
+    engine::Object& object = background.GetObject();
+    if (engine::Renderer* renderer = object.GetComponent<engine::Renderer>()) {
+        renderer->GetMaterial().color.a = 0.0f;
+        return;
+    }
+    if (UINineSlice* slice = object.GetComponent<UINineSlice>()) {
+        slice->color.a = 0.0f;
+        slice->ApplyParameters();
+    }
+}

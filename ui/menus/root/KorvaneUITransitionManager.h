@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/framework/UIButton.h"
+
 #include "core/Manager.h"
 
 #include <functional>
@@ -38,8 +40,12 @@ public:
     void ClosePopup(const std::function<void()>& afterClose);
     /// Closes the front popup, then opens the named one with the text (and fireworks when asked).
     void ClosePopupAndOpen(std::string_view popupName, std::string_view text, bool fireworks);
-    /// "SingleButtonFeedbackPopup" with a title and a description.
+    /// "SingleButtonFeedbackPopup" with a title and a description; its button closes it.
     void OpenBuyPopup(std::string_view title, std::string_view description);
+    /// Release target of the buy popup's button.
+    void OnBuyPopupClosed(UIButton* button);
+    static constexpr auto kMessages = engine::Answers<
+        engine::Answer<"OnBuyPopupClosed", &KorvaneUITransitionManager::OnBuyPopupClosed>>{};
 
     /// To be called after a page or popup was changed directly on the UI manager: the screen input works
     /// again and the transition is over.

@@ -5,8 +5,15 @@
 
 #include "tests/ui/framework/UITestWorld.h"
 
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UINineSlice.h"
+#include "ui/framework/UITextField.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIRoot.h"
+
+#include "engine/BoxCollider2D.h"
+#include "engine/RenderDevice.h"
+#include "engine/TextureGenerator.h"
 
 namespace {
 
@@ -23,8 +30,70 @@ protected:
         return front != nullptr ? front->GetObject().Name() : "";
     }
 
+    UITextField& Field(engine::Object& parent, const char* name) {
+        UITextField& field = world.CreateObject(name, &parent).AddComponent<UITextField>();
+        field.font = world.Service<engine::RenderDevice>().DefaultFont();
+        return field;
+    }
+
     KorvaneUITransitionManager* transitions = nullptr;
 };
+
+TEST_F(KorvaneUITransitionManagerTest, TheBuyPopupShowsItsTextsAndItsButtonClosesIt) {
+    engine::Object& holder = world.CreateObject("Holder");
+    holder.SetActive(false);
+    engine::Object& popupObject = world.CreateObject("SingleButtonFeedbackPopup", &holder);
+    popupObject.AddComponent<UIPopup>().pausesGame = false;
+    engine::Object& content = world.CreateObject("content", &popupObject);
+    UITextField& title = Field(content, "titletText");
+    UITextField& description = Field(content, "descriptionTextField");
+    engine::Object& resume = world.CreateObject("ResumeButton", &content);
+    resume.AddComponent<engine::BoxCollider2D>();
+    UIButton& button = resume.AddComponent<UIButton>();
+    UITextField& label = Field(resume, "label");
+    holder.SetActive(true);
+
+    transitions->OpenBuyPopup("Bought!", "The car is yours");
+    EXPECT_EQ(FrontName(), "SingleButtonFeedbackPopup");
+    EXPECT_EQ(title.text, "Bought!");
+    EXPECT_EQ(description.text, "The car is yours");
+    EXPECT_EQ(label.text, "ok");  // the key itself while no translations are loaded
+
+    button.SetState(UIButton::StateType::Pressed);
+    button.SetState(UIButton::StateType::MouseOver);  // released on it
+    EXPECT_EQ(manager->PopupsInStack(), 0);
+    // The manager left the button's signal: a second release closes nothing more.
+    MakePopup("Other", false);
+    manager->PushPopup("Other", true);
+    manager->PushPopup("SingleButtonFeedbackPopup", true);
+    button.SetState(UIButton::StateType::Pressed);
+    button.SetState(UIButton::StateType::MouseOver);
+    EXPECT_EQ(manager->PopupsInStack(), 2);
+}
+
+TEST_F(KorvaneUITransitionManagerTest, AChainedPopupGetsItsTextAndABackgroundStartsTransparent) {
+    engine::Object& holder = world.CreateObject("Holder");
+    holder.SetActive(false);
+    engine::Object& popupObject = world.CreateObject("SinglePopup", &holder);
+    popupObject.AddComponent<UIPopup>().pausesGame = false;
+    engine::Object& content = world.CreateObject("content", &popupObject);
+    UITextField& text = Field(content, "popupTextField");
+    engine::Object& background = world.CreateObject("bg_black_gradient", &popupObject);
+    UINineSlice& image = background.AddComponent<UINineSlice>();
+    image.sprite = engine::Sprite::FromTexture(engine::TextureGenerator::Solid(8, 8, engine::Color::Black()));
+    image.coreRect = {2.0f, 2.0f, 4.0f, 4.0f};
+    holder.SetActive(true);
+    MakePopup("HelpPopup", false);
+
+    transitions->OpenPopup("HelpPopup");
+    transitions->ClosePopupAndOpen("SinglePopup", "Not enough coins", false);
+    EXPECT_EQ(FrontName(), "SinglePopup");
+    EXPECT_EQ(text.text, "Not enough coins");
+
+    transitions->InitializeBackground(background.GetTransform());
+    EXPECT_EQ(image.color.a, 0.0f);
+    EXPECT_EQ(image.color.r, 1.0f);  // the colour stays, only its alpha goes
+}
 
 TEST_F(KorvaneUITransitionManagerTest, OpeningHidesThePopupBelowExceptForTheTwoThatOpenOverIt) {
     struct Case {
