@@ -82,6 +82,14 @@ std::vector<LevelObject*> LevelRoot::Query(const XOL::Math::XOLBounds& bounds,
     return result;
 }
 
+void LevelRoot::Query(const XOL::Math::XOLBounds& bounds, std::optional<std::string_view> category, int layersMask,
+                      std::vector<LevelObject*>& result) const {
+    result.clear();
+    if (rootCell != nullptr) {
+        rootCell->RecurseQuery(bounds, XOL::Math::XOLMath::ClipStatus::Overlapping, category, layersMask, result);
+    }
+}
+
 std::vector<LevelObject*> LevelRoot::Query(const XOL::Math::XOLBounds& bounds, std::string_view category) const {
     return Query(bounds, category, -1);
 }

@@ -69,6 +69,9 @@ public:
     [[nodiscard]] std::vector<LevelObject*> Query(const XOL::Math::XOLBounds& bounds) const;
     [[nodiscard]] std::vector<LevelObject*> Query(std::string_view category) const;
     [[nodiscard]] std::vector<LevelObject*> Query(int layersMask) const;
+    /// The main query into the caller's list (emptied first), for callers that ask every frame.
+    void Query(const XOL::Math::XOLBounds& bounds, std::optional<std::string_view> category, int layersMask,
+               std::vector<LevelObject*>& result) const;
 
     // Broadcasts down the level: this object and every object below it; objects without the method are
     // skipped silently.
