@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Rect.h"
+
+class OverlaysBatch;
+
+// A named frame animation of the overlay toolkit: the batch whose image holds the frames and the frames'
+// texture rectangles in playing order. A plain value.
+namespace XOL::UI {
+
+struct UIAnimation {
+    std::string name;
+    engine::Handle<OverlaysBatch> batch;
+    std::vector<engine::Rect> frames;
+};
+
+}  // namespace XOL::UI
