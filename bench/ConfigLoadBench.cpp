@@ -1,5 +1,6 @@
-#include "content/EmbeddedDocuments.h"
+#include "data/EmbeddedDocuments.h"
 #include "data/KorvaneDataLoader.h"
+
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
@@ -59,8 +60,8 @@ void BM_LoadEmbeddedDocumentsCold(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(content::EmbeddedDocuments::ConfigXml().size() +
-                                                      content::EmbeddedDocuments::TranslationsXml().size()));
+                            static_cast<std::int64_t>(EmbeddedDocuments::ConfigXml().size() +
+                                                      EmbeddedDocuments::TranslationsXml().size()));
 }
 BENCHMARK(BM_LoadEmbeddedDocumentsCold)->Unit(benchmark::kMillisecond);
 

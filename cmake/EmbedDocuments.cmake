@@ -1,5 +1,6 @@
 # The game's embedded documents: each file becomes a generated C++ source defining one function of
-# content::EmbeddedDocuments that returns the file's bytes, so the game never reads the source tree.
+# EmbeddedDocuments (data/EmbeddedDocuments.h) that returns the file's bytes, so the game never reads the
+# source tree.
 #
 # Included: korvane_embed_documents(<target> <folder> <file>:<function>...) adds the generation steps.
 # Script mode (cmake -DINPUT=... -DOUTPUT=... -DFUNCTION=... -P EmbedDocuments.cmake) writes one source.
@@ -11,12 +12,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   file(WRITE "${OUTPUT}"
     "// Generated from ${INPUT}; do not edit.\n"
-    "#include \"content/EmbeddedDocuments.h\"\n\n"
+    "#include \"data/EmbeddedDocuments.h\"\n\n"
     "namespace {\n"
     "// A trailing zero keeps the array non-empty for an empty file; it is not part of the document.\n"
     "constexpr unsigned char kBytes[] = {\n${bytes}0x00};\n"
     "}  // namespace\n\n"
-    "std::string_view content::EmbeddedDocuments::${FUNCTION}() {\n"
+    "std::string_view EmbeddedDocuments::${FUNCTION}() {\n"
     "    return {reinterpret_cast<const char*>(kBytes), sizeof(kBytes) - 1};\n"
     "}\n")
   return()

@@ -1,7 +1,10 @@
-# Helpers that give every folder the same shape: one static library per folder, warnings as errors on our
-# own code, headers included by their path from the repository root.
+# Helpers that give every folder the same shape: one static library per layer folder, linked to the layer
+# below it only, warnings on our own code, headers included by their path from the repository root.
 
-set(KORVANE_WARNINGS -Wall -Wextra -Werror)
+set(KORVANE_WARNINGS -Wall -Wextra)
+if(KORVANE_WERROR)
+  list(APPEND KORVANE_WARNINGS -Werror)
+endif()
 # GCC 12 reports -Wrestrict falsely on std::string concatenation once optimised (GCC bug 105329); the
 # warning says nothing true about our code there, so optimised GCC 12 builds leave it out.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -9,65 +12,124 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 set(KORVANE_LIBRARIES "" CACHE INTERNAL "")
 
-# korvane_library(<name> <folder> [<dependency names>...])
-# Builds korvane_<name> from every .cpp below <folder>; a folder with no sources yet gives an INTERFACE target.
-function(korvane_library name folder)
+# The library target of a layer folder: korvane_ followed by the folder with "/" as "_" (korvane_ui_menus_root).
+function(korvane_target_of folder out)
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out} korvane_${name} PARENT_SCOPE)
+endfunction()
+
+# korvane_library(<folder> [<folder below>])
+# Builds the folder's library from every .cpp below it, linked to the library of the folder below; a folder
+# with no sources yet gives an INTERFACE target.
+function(korvane_library folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
-  set(target korvane_${name})
-  set(deps "")
-  foreach(dep IN LISTS ARGN)
-    list(APPEND deps korvane_${dep})
-  endforeach()
+  korvane_target_of("${folder}" target)
+  set(below "")
+  if(ARGC GREATER 1)
+    korvane_target_of("${ARGV1}" below)
+  endif()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
-    target_link_libraries(${target} PUBLIC ${deps})
+    target_link_libraries(${target} PUBLIC ${below})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} INTERFACE ${deps})
+    target_link_libraries(${target} INTERFACE ${below})
   endif()
   set(KORVANE_LIBRARIES ${KORVANE_LIBRARIES} ${target} CACHE INTERNAL "")
 endfunction()
 
-# korvane_link(<name> <visibility> <targets>...): third-party libraries for korvane_<name>.
-function(korvane_link name)
-  get_target_property(type korvane_${name} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    list(REMOVE_AT ARGN 0)
-    target_link_libraries(korvane_${name} INTERFACE ${ARGN})
-  else()
-    target_link_libraries(korvane_${name} ${ARGN})
-  endif()
-endfunction()
-
-# Links every game library (all but engine) to every other one.
-function(korvane_link_game_group)
-  set(game ${KORVANE_LIBRARIES})
-  list(REMOVE_ITEM game korvane_engine)
-  foreach(target IN LISTS game)
-    set(others ${game})
-    list(REMOVE_ITEM others ${target})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY")
+# One library per layer of KORVANE_LAYERS but app (the executable), in order, each linked to the one before.
+# KORVANE_TOP_LIBRARY names the highest; linking it links every layer.
+function(korvane_layer_libraries)
+  set(previous "")
+  foreach(folder IN LISTS KORVANE_LAYERS)
+    if(folder STREQUAL "app")
       continue()
     endif()
-    # The group is one cycle: repeat it often enough on the link line for a chain of calls through
-    # several folders to resolve.
-    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 6)
-    foreach(other IN LISTS others)
-      get_target_property(otherType ${other} TYPE)
-      if(NOT otherType STREQUAL "INTERFACE_LIBRARY")
-        target_link_libraries(${target} PUBLIC ${other})
-      endif()
-    endforeach()
+    if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folder}")
+      message(FATAL_ERROR "KORVANE_LAYERS (cmake/Layers.cmake) names ${folder}, which does not exist; "
+                          "list only folders that exist")
+    endif()
+    if(previous)
+      korvane_library("${folder}" "${previous}")
+    else()
+      korvane_library("${folder}")
+    endif()
+    set(previous "${folder}")
   endforeach()
+  korvane_target_of("${previous}" top)
+  set(KORVANE_TOP_LIBRARY ${top} CACHE INTERNAL "")
+endfunction()
+
+# korvane_link(<folder> <visibility> <targets>...): third-party libraries for a layer's library.
+function(korvane_link folder)
+  korvane_target_of("${folder}" target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    list(REMOVE_AT ARGN 0)
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} ${ARGN})
+  endif()
 endfunction()
 
 function(korvane_executable)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/*.cpp")
   add_executable(korvane ${sources})
   target_compile_options(korvane PRIVATE ${KORVANE_WARNINGS})
-  target_link_libraries(korvane PRIVATE ${KORVANE_LIBRARIES})
+  target_link_libraries(korvane PRIVATE ${KORVANE_TOP_LIBRARY})
+endfunction()
+
+# Fails the configuration when a layer's library links a library of its own layer or of a higher one, so a
+# link by hand cannot build a cycle between folders.
+function(korvane_check_links)
+  set(order "")
+  foreach(folder IN LISTS KORVANE_LAYERS)
+    if(NOT folder STREQUAL "app")
+      korvane_target_of("${folder}" target)
+      list(APPEND order ${target})
+    endif()
+  endforeach()
+  foreach(target IN LISTS order)
+    list(FIND order ${target} own)
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(linked IN LISTS direct interface)
+      list(FIND order "${linked}" other)
+      if(other GREATER_EQUAL own)
+        message(FATAL_ERROR "${target} links ${linked}, which is not below it: layers link downward only "
+                            "(cmake/Layers.cmake)")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The include check (cmake/LayerCheck.cmake) runs with every build of the default target whenever a source
+# changed, and fails the build on an include of a higher layer.
+function(korvane_layer_check_target)
+  # The sources the check reads: those of every top-level folder it checks (build folders hold none of ours).
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/*")
+  set(checked "")
+  foreach(entry IN LISTS entries)
+    if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${entry}" OR entry MATCHES "^\\." OR entry MATCHES "^build"
+       OR EXISTS "${CMAKE_SOURCE_DIR}/${entry}/CMakeCache.txt" OR entry IN_LIST KORVANE_NON_LAYER_FOLDERS)
+      continue()
+    endif()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/${entry}/*.h" "${CMAKE_SOURCE_DIR}/${entry}/*.hpp" "${CMAKE_SOURCE_DIR}/${entry}/*.cpp"
+         "${CMAKE_SOURCE_DIR}/${entry}/*.cc" "${CMAKE_SOURCE_DIR}/${entry}/*.inl")
+    list(APPEND checked ${found})
+  endforeach()
+  set(stamp "${CMAKE_BINARY_DIR}/layer-check.stamp")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" "-DKORVANE_ROOT=${CMAKE_SOURCE_DIR}" "-DKORVANE_STAMP=${stamp}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cmake"
+    DEPENDS ${checked} "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cmake" "${CMAKE_SOURCE_DIR}/cmake/Layers.cmake"
+    COMMENT "Checking that every include goes to the same layer or one below"
+    VERBATIM)
+  add_custom_target(korvane_layer_check ALL DEPENDS "${stamp}")
 endfunction()

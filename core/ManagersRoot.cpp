@@ -1,6 +1,6 @@
 #include "core/ManagersRoot.h"
 
-#include "core/LevelRootLocator.h"
+#include "core/LevelRootBase.h"
 
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -18,7 +18,7 @@ void ManagersRoot::Awake() {
 
 void ManagersRoot::OnSceneLoaded(std::string_view /*sceneName*/) {
     engine::Object& self = GetObject();
-    if (engine::Object* levelRoot = LevelRootLocator::Find(self.GetWorld())) {
+    if (engine::Object* levelRoot = LevelRootBase::Find(self.GetWorld())) {
         self.SetParent(levelRoot);
     }
 }

@@ -1,7 +1,7 @@
 #include "core/SoundsManager.h"
 
 #include "core/Asserts.h"
-#include "core/LevelRootLocator.h"
+#include "core/LevelRootBase.h"
 #include "core/TimeManager.h"
 
 #include "engine/Object.h"
@@ -53,7 +53,7 @@ bool SoundsManager::IsMusic(const engine::AudioSource& source) const {
 std::vector<engine::AudioSource*> SoundsManager::FindSources() const {
     engine::World& world = GetObject().GetWorld();
     if (useLevelRootToFindSources) {
-        if (const engine::Object* levelRoot = LevelRootLocator::Find(world)) {
+        if (const engine::Object* levelRoot = LevelRootBase::Find(world)) {
             return levelRoot->GetComponentsInChildren<engine::AudioSource>(true);
         }
     }

@@ -1,7 +1,7 @@
 #include "core/TimeManager.h"
 
 #include "core/BackKeyRouter.h"
-#include "core/LevelRootLocator.h"
+#include "core/LevelRootBase.h"
 
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -61,7 +61,7 @@ void TimeManager::OnGamePaused() { BroadcastFromLevelRoot("OnPause"); }
 void TimeManager::OnGameResumed() { BroadcastFromLevelRoot("OnResume"); }
 
 void TimeManager::BroadcastFromLevelRoot(const char* message) {
-    if (engine::Object* levelRoot = LevelRootLocator::Find(GetObject().GetWorld())) {
+    if (engine::Object* levelRoot = LevelRootBase::Find(GetObject().GetWorld())) {
         levelRoot->BroadcastMessage(message, engine::SendOptions::DontRequireReceiver);
     }
 }

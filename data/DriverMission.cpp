@@ -5,8 +5,8 @@
 #include "data/KorvaneEconomy.h"
 #include "data/PlayerPersistentData.h"
 
-#include "core/StringUtils.h"
-#include "ui/menus/root/UIRoot.h"
+#include "faces/Face.h"
+#include "faces/IUIRoot.h"
 
 #include "engine/Log.h"
 
@@ -26,12 +26,7 @@ std::string Translate(std::string_view key) {
     return std::string(key);
 }
 
-std::string FormatGoal(std::int32_t goal) {
-    if (const UIRoot* root = UIRoot::Get()) {
-        return root->FormatTextNumber(goal);
-    }
-    return XOL::Core::StringUtils::FormatGroupSeparator(goal, ",");
-}
+std::string FormatGoal(std::int32_t goal) { return faces::Face<faces::IUIRoot>::Get().FormatTextNumber(goal); }
 
 // The list's only entry, or its second when there are two.
 const std::string& TextOf(const std::vector<std::string>& list) {

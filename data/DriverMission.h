@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "data/LockCondition.h"
 #include "data/SingleRunMissionsReward.h"
 
-#include "race/KorvaneEnvironmentTypes.h"
+#include "faces/GameDataTypes.h"
+#include "faces/KorvaneEnvironmentTypes.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,8 @@
 
 #include "data/EncryptedPlayerPrefs.h"
 
-#include "services/googleplus/KorvaneSocial.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneSocial.h"
 
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -29,8 +30,6 @@ bool IsAchievement(KorvaneAchievements::AchievementType type) {
 std::size_t IndexOf(KorvaneAchievements::AchievementType type) { return static_cast<std::size_t>(type); }
 
 }  // namespace
-
-KorvaneAchievements::Platform KorvaneAchievements::platform;
 
 // ---------------------------------------------------------------------------------------------------------
 // Achievement
@@ -90,8 +89,6 @@ void KorvaneAchievements::Achievement::SetDone(bool value) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Component
-
-void KorvaneAchievements::UsePlatform(Platform replacement) { platform = std::move(replacement); }
 
 void KorvaneAchievements::Awake() {
     instance = HandleAs<KorvaneAchievements>();
@@ -158,18 +155,11 @@ float KorvaneAchievements::Threshold(AchievementType type) const {
 }
 
 std::string KorvaneAchievements::PlatformId(AchievementType type) {
-    if (platform.achievementId) {
-        return platform.achievementId(type);
-    }
-    return KorvaneSocial::GetAchievementID(static_cast<std::int32_t>(type));
+    return faces::Face<faces::IKorvaneSocial>::Get().GetAchievementID(static_cast<std::int32_t>(type));
 }
 
 void KorvaneAchievements::Report(std::string_view id, float percentage) {
-    if (platform.reportAchievementDone) {
-        platform.reportAchievementDone(id, percentage);
-        return;
-    }
-    KorvaneSocial::ReportAchievementDone(id, percentage);
+    faces::Face<faces::IKorvaneSocial>::Get().ReportAchievementDone(id, percentage);
 }
 
 void KorvaneAchievements::ResetAchievement(AchievementType type) {

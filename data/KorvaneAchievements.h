@@ -6,14 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 // The platform achievements, counted locally and reported to the platform's achievement service through
-// its facade (services/googleplus/KorvaneSocial.h). Every count goes through AchievementEvent; during a run
+// its face (faces/IKorvaneSocial.h). Every count goes through AchievementEvent; during a run
 // a change is only saved, unless it completes the achievement, and the end of the run sends everything the
 // platform has not acknowledged. One scene component, kept across scene loads; it owns its records.
 class KorvaneAchievements final : public engine::Component {
@@ -82,12 +81,6 @@ public:
         bool sent = false;  // the platform acknowledged the latest progress
     };
 
-    /// The platform's side as the records use it. Empty members fall back to the facade of this build.
-    struct Platform {
-        std::function<std::string(AchievementType)> achievementId;
-        std::function<void(std::string_view id, float percentage)> reportAchievementDone;
-    };
-
     // Thresholds (the others are 1).
     std::int32_t mission_easy_counter = 10;
     std::int32_t mission_hard_counter = 100;
@@ -105,8 +98,6 @@ public:
 
     /// The component, or null when none exists.
     [[nodiscard]] static KorvaneAchievements* Instance() { return instance.Get(); }
-    /// Replaces the platform's side (tests); a default Platform returns to this build's facade.
-    static void UsePlatform(Platform platform);
 
     void Awake() override;
 
@@ -147,5 +138,4 @@ private:
     std::vector<Achievement> achievements;  // by type
 
     static inline engine::Handle<KorvaneAchievements> instance;
-    static Platform platform;
 };

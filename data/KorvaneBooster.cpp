@@ -5,11 +5,12 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/PlayerPersistentData.h"
 
-#include "race/LevelRoot.h"
-#include "services/analytics/KorvaneOmniataManager.h"
-#include "ui/menus/root/KorvaneUITransitionManager.h"
-#include "ui/menus/root/UIRoot.h"
-#include "ui/menus/shops/UIInAppPage.h"
+#include "core/LevelRootBase.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneOmniataManager.h"
+#include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IUIRoot.h"
+#include "faces/UIBuyFeedbackPopupTypes.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -171,39 +172,36 @@ bool KorvaneBooster::OnBuyBooster(BoosterType type, std::int32_t quantityBought,
             booster->quantity = ClampedQuantity(static_cast<std::int64_t>(booster->quantity) + quantityBought);
         }
         if (!avoidPaying) {
-            player.BuyItem(currency, total, false, "", "", UIBuyFeedbackPopup::ItemBought::Other, "");
-            if (KorvaneOmniataManager* analytics = KorvaneOmniataManager::Instance()) {
-                analytics->TrackVirtualPurchase("booster_" + booster->name, currency, Number(total), "standard");
-            }
+            player.BuyItem(currency, total, false, "", "", UIBuyFeedbackPopupTypes::ItemBought::Other, "");
+            faces::Face<faces::IKorvaneOmniataManager>::Get().TrackVirtualPurchase("booster_" + booster->name,
+                                                                                  currency, Number(total), "standard");
         }
-        if (UIRoot* root = UIRoot::Get()) {
-            root->GetObject().BroadcastMessage("PlayBoosterPurchasedAnim", boosterRef,
-                                               engine::SendOptions::DontRequireReceiver);
-            root->UpdateCurrenciesItem();
+        faces::IUIRoot& root = faces::Face<faces::IUIRoot>::Get();
+        if (engine::Object* rootObject = root.RootObject()) {
+            rootObject->BroadcastMessage("PlayBoosterPurchasedAnim", boosterRef,
+                                         engine::SendOptions::DontRequireReceiver);
         }
+        root.UpdateCurrenciesItem();
         return true;
     }
     if (mayBuy) {
-        if (UIRoot* root = UIRoot::Get()) {
-            root->ShowWarningPopup(currency == CurrencyType::SecondCurrency ? gamedata::ShopPopupTypes::Diamonds
-                                                                            : gamedata::ShopPopupTypes::Money);
-        }
+        faces::Face<faces::IUIRoot>::Get().ShowWarningPopup(
+            currency == CurrencyType::SecondCurrency ? gamedata::ShopPopupTypes::Diamonds
+                                                     : gamedata::ShopPopupTypes::Money);
         return false;
     }
     // The popup's text ("you_already_have" NAME "boost") goes into its text field once the UI manager's
     // popups exist.
-    if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
-        transitions->OpenPopup("SingleButtonPopup");
-    }
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("SingleButtonPopup");
     return false;
 }
 
 std::int32_t KorvaneBooster::EquippingBooster(BoosterType type, bool equipped) {
     if (type == BoosterType::SurprisePack) {
+        // The booster shop is a page of the screens, above the progression: it answers by message.
         const engine::World* world = engine::World::Current();
-        const engine::Object* page = world != nullptr ? world->Find("InAppPage") : nullptr;
-        if (UIInAppPage* shop = page != nullptr ? page->GetComponent<UIInAppPage>() : nullptr) {
-            shop->SpinForSurprisePack();
+        if (engine::Object* page = world != nullptr ? world->Find("InAppPage") : nullptr) {
+            page->SendMessage("SpinForSurprisePack", engine::SendOptions::DontRequireReceiver);
         }
         return -1;
     }
@@ -230,7 +228,7 @@ std::int32_t KorvaneBooster::EquippingBooster(BoosterType type, bool equipped) {
 
 void KorvaneBooster::ActivateEquippedBoosters() {
     KorvaneAchievements* achievements = KorvaneAchievements::Instance();
-    const LevelRoot* levelRoot = LevelRoot::Instance();
+    engine::Object* levelRoot = LevelRootBase::Find();
     for (Booster& booster : boosters) {
         if (booster.equipped) {
             if (achievements != nullptr) {
@@ -239,7 +237,7 @@ void KorvaneBooster::ActivateEquippedBoosters() {
             }
             // The race controller records the run parameter Booster here once it exists.
             if (levelRoot != nullptr) {
-                levelRoot->Broadcast("OnEquipBooster", booster.type);
+                levelRoot->BroadcastMessage("OnEquipBooster", booster.type, engine::SendOptions::DontRequireReceiver);
             }
             booster.equipped = false;
         }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
 #include "data/PriceData.h"
+
+#include "faces/GameDataTypes.h"
 
 #include "engine/Handle.h"
 

@@ -7,7 +7,8 @@
 #include "data/UnlockingManager.h"
 
 #include "core/Truncation.h"
-#include "ui/menus/root/UIRoot.h"
+#include "faces/Face.h"
+#include "faces/IUIRoot.h"
 
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -189,9 +190,7 @@ void KorvaneConsumableBonusManager::TakeConsumableBonusReward() {
     }
     globalCounter = Clamped(static_cast<std::int64_t>(globalCounter) + 1);
     engine::Preferences::Default().SetInt(kCounterKey, globalCounter);
-    if (UIRoot* root = UIRoot::Get()) {
-        root->UpdateCurrenciesItem();
-    }
+    faces::Face<faces::IUIRoot>::Get().UpdateCurrenciesItem();
 }
 
 engine::Sprite KorvaneConsumableBonusManager::GetConsumableSprite(ConsumableType type) const {

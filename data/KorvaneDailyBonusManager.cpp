@@ -9,11 +9,12 @@
 #include "data/UtcDate.h"
 
 #include "core/Truncation.h"
-#include "services/analytics/KorvaneOmniataManager.h"
-#include "services/gifts/KorvaneNotificationManager.h"
-#include "ui/menus/garage/UIGaragePage.h"
-#include "ui/menus/root/KorvaneUITransitionManager.h"
-#include "ui/menus/root/UIRoot.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneNotificationManager.h"
+#include "faces/IKorvaneOmniataManager.h"
+#include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IUIRoot.h"
+#include "faces/UIGaragePageTypes.h"
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -110,9 +111,7 @@ void KorvaneDailyBonusManager::SetupDailyBonus(bool forceDailyBonus) {
         if (!never) {
             forceActiveMissionsUpdate = true;
             newsBadgdesActive = true;
-            if (KorvaneNotificationManager* notifications = KorvaneNotificationManager::Instance()) {
-                notifications->ResetGiftAndInviteDone(days);
-            }
+            faces::Face<faces::IKorvaneNotificationManager>::Get().ResetGiftAndInviteDone(days);
         }
         if (days == 1 || position < 0) {
             position = position < 0 ? 1 : position + 1;
@@ -133,9 +132,7 @@ void KorvaneDailyBonusManager::SetupDailyBonus(bool forceDailyBonus) {
     EncryptedPlayerPrefs::Save();
     if (forceDailyBonus) {
         SetDailyPopupHasToShow(true);
-        if (UIRoot* root = UIRoot::Get()) {
-            root->ShowDailyBonusPopup();
-        }
+        faces::Face<faces::IUIRoot>::Get().ShowDailyBonusPopup();
     }
 }
 
@@ -232,9 +229,7 @@ void KorvaneDailyBonusManager::AssignDailyBonusReward(std::int32_t dayIndex,
             break;
         case DailyBonus::ExtraSpin:
             record.SetExtraSpin(record.ExtraSpin() + reward.quantity);
-            if (UIRoot* root = UIRoot::Get()) {
-                root->canSpinWheelButtonBounce = true;
-            }
+            faces::Face<faces::IUIRoot>::Get().SetCanSpinWheelButtonBounce(true);
             break;
         case DailyBonus::Boost:
             if (KorvaneBooster::Booster* booster = KorvaneBooster::Instance().GetBoosterById(nextBoosterToWin)) {
@@ -258,18 +253,14 @@ void KorvaneDailyBonusManager::AssignDailyBonusReward(std::int32_t dayIndex,
             break;
         case DailyBonus::Mistery: break;  // its prize is the pool prize passed in
     }
-    if (UIRoot* root = UIRoot::Get()) {
-        root->UpdateCurrenciesItem();
-    }
+    faces::Face<faces::IUIRoot>::Get().UpdateCurrenciesItem();
 }
 
 void KorvaneDailyBonusManager::GrantCar() {
     const CarId car = nextCarToWin;
-    if (KorvaneOmniataManager* analytics = KorvaneOmniataManager::Instance()) {
-        analytics->TrackVirtualPurchase(LowerCase(gamedata::NameOf(car)), gamedata::CurrencyType::FirstCurrency, "0",
-                                        "unlock");
-    }
-    UIGaragePage::lastWonCarId = car;
+    faces::Face<faces::IKorvaneOmniataManager>::Get().TrackVirtualPurchase(
+        LowerCase(gamedata::NameOf(car)), gamedata::CurrencyType::FirstCurrency, "0", "unlock");
+    UIGaragePageTypes::lastWonCarId = car;
     if (PlayerPersistentData::PlayerData* data = PlayerPersistentData::Instance().GetPlayerData(car)) {
         data->UnlockCar();
     }
@@ -292,9 +283,7 @@ void KorvaneDailyBonusManager::TestDailyBonus(std::int32_t counter) {
     dailyBonusDaysCounter = counter;
     EncryptedPlayerPrefs::SetInt("dck", counter);
     EncryptedPlayerPrefs::SetInt("dark", counter);
-    if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
-        transitions->OpenPopup("DailyBonusPopup");
-    }
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("DailyBonusPopup");
 }
 
 // ---- State ------------------------------------------------------------------------------------------------

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
-
 #include "core/Manager.h"
+#include "faces/GameDataTypes.h"
 
 #include <cstdint>
 #include <optional>

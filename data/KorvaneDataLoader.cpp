@@ -1,11 +1,16 @@
 #include "data/KorvaneDataLoader.h"
 
 #include "data/BuildSettings.h"
+#include "data/EmbeddedDocuments.h"
 #include "data/detail/GameDataParser.h"
 
-#include "content/EmbeddedDocuments.h"
 #include "core/XMLNode.h"
 #include "core/XMLReader.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneCoinsService.h"
+#include "faces/IKorvaneInAppManager.h"
+#include "faces/IKorvaneUITransitionManager.h"
+
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -150,9 +155,9 @@ const XOL::XML::XMLNode* DocumentRoot(const XOL::XML::XMLNode* tree) {
 }  // namespace
 
 KorvaneDataLoader::KorvaneDataLoader()
-    : configuration(content::EmbeddedDocuments::ConfigXml()),
-      localization(content::EmbeddedDocuments::TranslationsXml()),
-      version(content::EmbeddedDocuments::VersionsTxt()),
+    : configuration(EmbeddedDocuments::ConfigXml()),
+      localization(EmbeddedDocuments::TranslationsXml()),
+      version(EmbeddedDocuments::VersionsTxt()),
       configurationZipPwd(Utf8(OBFS(data::BuildSettings::ConfigArchivePasswordStored()))) {}
 
 void KorvaneDataLoader::Awake() {
@@ -182,11 +187,6 @@ KorvaneDataLoader* KorvaneDataLoader::Instance() {
         loader->ForceLoad();
     }
     return loader;
-}
-
-KorvaneDataLoaderServices& KorvaneDataLoader::Services() {
-    static KorvaneDataLoaderServices services;
-    return services;
 }
 
 std::u16string KorvaneDataLoader::OBFS(std::u16string_view text) {
@@ -316,7 +316,7 @@ KorvaneDataLoader::Outcome KorvaneDataLoader::ParseConfigDocument(std::string_vi
         engine::Log::Warning(kLog, "config.xml not read: " + problem);
         return checkVersion ? Outcome::ArchiveRejected : Outcome::Failed;
     }
-    data::detail::GameDataParser parser(*this, Services());
+    data::detail::GameDataParser parser(*this);
     if (!parser.Parse(*root)) {
         engine::Log::Warning(kLog, std::string(fromArchive ? "Cached" : "Embedded") +
                                        " config.xml stops at an error: " + parser.Error());
@@ -348,9 +348,7 @@ KorvaneDataLoader::Outcome KorvaneDataLoader::ParseLocalizationDocument(std::str
         return fromArchive ? Outcome::ArchiveRejected : Outcome::Failed;
     }
     SetLocaleToUse(DeviceLanguage());
-    if (const auto& ready = Services().onTranslationsReady) {
-        ready();
-    }
+    faces::Face<faces::IKorvaneCoinsService>::Get().OnTranslationsReady();
     return Outcome::Done;
 }
 
@@ -482,10 +480,20 @@ engine::Sequence KorvaneDataLoader::DownloadZip() {
     stopDownloading = false;
 }
 
+void KorvaneDataLoader::OpenMessagePopup(const std::string& text) {
+    // The transition leaves the popup in front; the popup is a screen, above the loader, so its text goes by
+    // message.
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("MsgPopup");
+    const engine::World* world = engine::World::Current();
+    if (engine::Object* popup = world != nullptr ? world->Find("MsgPopup") : nullptr) {
+        popup->SendMessage("SetPopupText", text, engine::SendOptions::DontRequireReceiver);
+    }
+}
+
 bool KorvaneDataLoader::ShowInappRemoveAdsFeedbackPopup() {
-    const auto& services = Services();
-    if (!services.inAppUserIsPurchaser || services.inAppUserIsPurchaser()) {
-        return false;
+    const std::optional<bool> purchaser = faces::Face<faces::IKorvaneInAppManager>::Get().UserIsPurchaser();
+    if (!purchaser || *purchaser) {
+        return false;  // no in-app manager to ask, or a purchaser: never reminded
     }
     const std::int32_t frequency = GetInappRemoveAdsAdviseFreq();
     std::int32_t& counter = inappRemoveAdsAdviseCounter;
@@ -497,8 +505,8 @@ bool KorvaneDataLoader::ShowInappRemoveAdsFeedbackPopup() {
     engine::Log::Info(kLog, std::string("showPopup ") + (show ? "True" : "False") + " inappRemoveAdsAdviseFreq " +
                                 std::to_string(frequency) + " inappRemoveAdsAdviseCounter " +
                                 std::to_string(counter));
-    if (show && services.openMessagePopup) {
-        services.openMessagePopup(GetLocaleString("inapp_remove_ads"));
+    if (show) {
+        OpenMessagePopup(GetLocaleString("inapp_remove_ads"));
     }
     return show;
 }

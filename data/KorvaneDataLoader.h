@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/KorvaneDataLoaderServices.h"
 #include "data/KorvaneGameData.h"
 #include "data/KorvaneTranslations.h"
 
@@ -51,8 +50,6 @@ public:
     // Access.
     /// The loader, or null when no loader has woken. The first access loads both documents synchronously.
     static KorvaneDataLoader* Instance();
-    /// The calls into the menus and online services; services fill them in while they exist.
-    [[nodiscard]] static KorvaneDataLoaderServices& Services();
     [[nodiscard]] bool DataIsLoaded() const { return dataLoaded; }
     [[nodiscard]] bool DataParsing() const { return dataParsing; }
 
@@ -90,6 +87,8 @@ private:
     };
 
     void ForceLoad();
+    /// Opens "MsgPopup" through the page transitions and sets its text.
+    static void OpenMessagePopup(const std::string& text);
     void LoadEmbedded();
     void ResetData();
     Outcome ParseConfigDocument(std::string_view text, bool checkVersion);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
 #include "data/PlayerPersistentData.h"
+
+#include "faces/GameDataTypes.h"
 
 #include "engine/Component.h"
 #include "engine/Handle.h"

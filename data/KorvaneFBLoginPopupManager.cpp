@@ -4,8 +4,9 @@
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneDataLoader.h"
 
-#include "ui/menus/root/KorvaneUITransitionManager.h"
-#include "ui/menus/root/UIRoot.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IUIRoot.h"
 
 #include "engine/Object.h"
 
@@ -41,12 +42,10 @@ KorvaneFBLoginPopupManager::Prompt KorvaneFBLoginPopupManager::ShowFBPopup() {
     Prompt prompt = Prompt::LoginWithRewardSequence;
     if (firstTimeShowed < rewardAfter || rewardPopupShowed == 1) {
         prompt = Prompt::LoginPopup;
-        if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
-            transitions->OpenPopup("FacebookLoginPopup");
-        }
-    } else if (UIRoot* root = UIRoot::Get()) {
+        faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("FacebookLoginPopup");
+    } else {
         const engine::Handle<KorvaneFBLoginPopupManager> self = HandleAs<KorvaneFBLoginPopupManager>();
-        root->ShowFBLoginSequence([self](bool loggedIn) {
+        faces::Face<faces::IUIRoot>::Get().ShowFBLoginSequence([self](bool loggedIn) {
             if (KorvaneFBLoginPopupManager* manager = self.Get()) {
                 manager->SuccessCallback(loggedIn);
             }
@@ -59,8 +58,4 @@ KorvaneFBLoginPopupManager::Prompt KorvaneFBLoginPopupManager::ShowFBPopup() {
     return prompt;
 }
 
-void KorvaneFBLoginPopupManager::SuccessCallback(bool /*success*/) {
-    if (UIRoot* root = UIRoot::Get()) {
-        root->HideLoadingPopup();
-    }
-}
+void KorvaneFBLoginPopupManager::SuccessCallback(bool /*success*/) { faces::Face<faces::IUIRoot>::Get().HideLoadingPopup(); }

@@ -6,7 +6,8 @@
 #include "data/KorvaneDataLoader.h"
 
 #include "core/Truncation.h"
-#include "ui/menus/root/UIRoot.h"
+#include "faces/Face.h"
+#include "faces/IUIRoot.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -158,9 +159,7 @@ void KorvaneFuelManager::StartFuelFreeze() {
     } else {
         engine::Log::Warning(kLog, "no sessions manager; the fuel freeze cannot run");
     }
-    if (UIRoot* root = UIRoot::Get()) {
-        root->ShowCurrenciesItem(true);
-    }
+    faces::Face<faces::IUIRoot>::Get().ShowCurrenciesItem(true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -206,9 +205,7 @@ void KorvaneFuelManager::OnRefillExpired(const Timer& timer) {
             }
         }
     }
-    if (UIRoot* root = UIRoot::Get()) {
-        root->UpdateCurrenciesItem();
-    }
+    faces::Face<faces::IUIRoot>::Get().UpdateCurrenciesItem();
 }
 
 std::int64_t KorvaneFuelManager::Now() {

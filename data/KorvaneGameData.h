@@ -1,7 +1,8 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
 #include "data/PlayerExternalData.h"
+
+#include "faces/GameDataTypes.h"
 
 #include <array>
 #include <cstdint>

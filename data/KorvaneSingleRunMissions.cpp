@@ -7,8 +7,9 @@
 #include "data/detail/MissionCatalogue.h"
 
 #include "core/Truncation.h"
-#include "race/KorvaneGameplayTypes.h"
-#include "services/ads/KorvaneInterstitialsManager.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneInterstitialsManager.h"
+#include "faces/KorvaneGameplayTypes.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -688,9 +689,8 @@ void KorvaneSingleRunMissions::EvaluateMissionPassed(DriverMission& mission) {
     if (IsComboMission(mission)) {
         reachComboActive = false;
     }
-    if (KorvaneInterstitialsManager* interstitials = KorvaneInterstitialsManager::Instance()) {
-        interstitials->TriggerInterstitial(KorvaneInterstitialsManager::TriggerPoint::MissionCompleted);
-    }
+    faces::Face<faces::IKorvaneInterstitialsManager>::Get().TriggerInterstitial(
+        KorvaneInterstitialsManagerTypes::TriggerPoint::MissionCompleted);
 }
 
 void KorvaneSingleRunMissions::BuyCurrentTierMission() {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "data/DriverMission.h"
-#include "data/GameDataTypes.h"
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "data/LockCondition.h"
 #include "data/SingleRunMissionsReward.h"
 
-#include "race/KorvaneEnvironmentTypes.h"
-#include "vehicles/OpponentKinematicsTypes.h"
+#include "faces/GameDataTypes.h"
+#include "faces/KorvaneEnvironmentTypes.h"
+#include "faces/OpponentKinematicsTypes.h"
 
 #include "engine/Component.h"
 #include "engine/Handle.h"

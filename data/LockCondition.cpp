@@ -4,7 +4,7 @@
 #include "data/PlayerPersistentData.h"
 #include "data/UnlockingManager.h"
 
-#include "race/KorvaneGameplayTypes.h"
+#include "faces/KorvaneGameplayTypes.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
 #include "data/KorvaneSingleRunMissionsTypes.h"
 
-#include "race/KorvaneEnvironmentTypes.h"
-#include "vehicles/TruckBehaviourTypes.h"
+#include "faces/GameDataTypes.h"
+#include "faces/KorvaneEnvironmentTypes.h"
+#include "faces/TruckBehaviourTypes.h"
 
 #include <cstdint>
 #include <span>

@@ -10,12 +10,13 @@
 #include "data/UnlockingManager.h"
 
 #include "core/Truncation.h"
-#include "race/KorvaneGameplayTypes.h"
-#include "services/analytics/KorvaneOmniataManager.h"
-#include "services/social/KorvaneVlSocialApiData.h"
-#include "services/social/VlSocialApiManager.h"
-#include "ui/menus/root/KorvaneUITransitionManager.h"
-#include "ui/menus/root/UIRoot.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneOmniataManager.h"
+#include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IKorvaneVlSocialApiData.h"
+#include "faces/IUIRoot.h"
+#include "faces/IVlSocialApiManager.h"
+#include "faces/KorvaneGameplayTypes.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -369,38 +370,32 @@ void PlayerPersistentData::UpdateExperiencePoints(std::int32_t points, bool canC
 }
 
 void PlayerPersistentData::ShowLevelPassedPopup() {
-    if (UIRoot* root = UIRoot::Get()) {
-        root->PauseExperienceBarAnimation(true);
-    }
-    if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
-        transitions->OpenPopup("RankFeedbackPopup");
-    }
+    faces::Face<faces::IUIRoot>::Get().PauseExperienceBarAnimation(true);
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("RankFeedbackPopup");
     // The level-up popup's texts and fireworks join here once that popup exists.
     if (playerLevel == 10) {
         ReportAchievement(KorvaneAchievements::AchievementType::LEVEL_VETERAN);
     }
-    if (KorvaneOmniataManager* analytics = KorvaneOmniataManager::Instance()) {
-        analytics->TrackLevelUp();
-    }
+    faces::Face<faces::IKorvaneOmniataManager>::Get().TrackLevelUp();
 }
 
 void PlayerPersistentData::StoreLevelOnSocialBackEnd() {
-    VlSocialApiManager* social = VlSocialApiManager::Instance();
-    const KorvaneVlSocialApiData* names = KorvaneVlSocialApiData::Instance();
-    if (social == nullptr || names == nullptr) {
+    // Without the scene's names there is nothing to store under; an absent client stores nothing anyway.
+    const auto names = faces::Face<faces::IKorvaneVlSocialApiData>::Get().PropertyNames();
+    if (!names) {
         return;
     }
+    faces::IVlSocialApiManager& social = faces::Face<faces::IVlSocialApiManager>::Get();
     std::vector<VlSocialApiUtils::DataToStore> data;
-    if (playerLevel > social->lastStoredLevel) {
-        data.push_back({names->levelPropertyName, playerLevel, true});
+    if (playerLevel > social.LastStoredLevel()) {
+        data.push_back({names->level, playerLevel, true});
     }
-    if (playerExperiencePoints > social->lastStoredExperience) {
-        data.push_back({names->experiencePropertyName, playerExperiencePoints, true});
+    if (playerExperiencePoints > social.LastStoredExperience()) {
+        data.push_back({names->experience, playerExperiencePoints, true});
     }
-    social->lastStoredLevel = playerLevel;
-    social->lastStoredExperience = playerExperiencePoints;
+    social.SetLastStored(playerLevel, playerExperiencePoints);
     if (!data.empty()) {
-        social->StoreData(data);
+        social.StoreData(data);
     }
 }
 
@@ -415,7 +410,7 @@ bool PlayerPersistentData::CanAfford(CurrencyType currency, float cost) const {
 }
 
 void PlayerPersistentData::BuyItem(CurrencyType currency, float cost, bool showPopup, std::string_view title,
-                                   std::string_view description, UIBuyFeedbackPopup::ItemBought /*itemKind*/,
+                                   std::string_view description, UIBuyFeedbackPopupTypes::ItemBought /*itemKind*/,
                                    std::string_view /*itemName*/) {
     // The interface buy sound plays here, and the buy popup learns what was bought, once the interface sounds
     // and the UI manager's popups exist.
@@ -424,9 +419,7 @@ void PlayerPersistentData::BuyItem(CurrencyType currency, float cost, bool showP
         case CurrencyType::SecondCurrency: diamonds -= XOL::Core::Truncation::ToInt32(cost); break;
     }
     if (showPopup) {
-        if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
-            transitions->OpenBuyPopup(title, description);
-        }
+        faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenBuyPopup(title, description);
     }
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
-
-#include "race/KorvaneEnvironmentTypes.h"
-#include "ui/menus/shops/UIBuyFeedbackPopup.h"
+#include "faces/GameDataTypes.h"
+#include "faces/KorvaneEnvironmentTypes.h"
+#include "faces/UIBuyFeedbackPopupTypes.h"
 
 #include "engine/Handle.h"
 
@@ -126,7 +125,7 @@ public:
     [[nodiscard]] bool CanAfford(CurrencyType currency, float cost) const;
     /// Charges the cost (diamonds: the cost truncated) and opens the buy popup when asked. Does not save.
     void BuyItem(CurrencyType currency, float cost, bool showPopup, std::string_view title,
-                 std::string_view description, UIBuyFeedbackPopup::ItemBought itemKind, std::string_view itemName);
+                 std::string_view description, UIBuyFeedbackPopupTypes::ItemBought itemKind, std::string_view itemName);
     /// Adds the value (diamonds: truncated), then saves.
     void IncrementCurrency(CurrencyType currency, float value);
 

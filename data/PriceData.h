@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
+#include "faces/GameDataTypes.h"
 
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
-
-#include "vehicles/TruckBehaviourTypes.h"
+#include "faces/GameDataTypes.h"
+#include "faces/TruckBehaviourTypes.h"
 
 #include <array>
 #include <cstdint>

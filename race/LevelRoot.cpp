@@ -2,32 +2,17 @@
 
 #include "race/LevelObject.h"
 
-#include "core/LevelRootLocator.h"
-
 #include "engine/Object.h"
 #include "engine/World.h"
 
-namespace {
-
-engine::Object* FindFirstLevelRoot(engine::World& world) {
-    LevelRoot* root = world.FindObjectOfType<LevelRoot>();
-    return root != nullptr ? &root->GetObject() : nullptr;
-}
-
-}  // namespace
-
-// Registered by the constructor rather than by a static initialiser here: the static linker drops an object
-// file that nothing references, and its initialiser with it. No level root can exist before one is built.
-LevelRoot::LevelRoot() { LevelRootLocator::Register(&FindFirstLevelRoot); }
+LevelRoot::LevelRoot() = default;
 
 LevelRoot::LevelRoot(const LevelRoot& other)
-    : Component(other),
+    : LevelRootBase(other),
       worldBoundsMin(other.worldBoundsMin),
       worldBoundsMax(other.worldBoundsMax),
       categories(other.categories),
-      layersName(other.layersName) {
-    LevelRootLocator::Register(&FindFirstLevelRoot);
-}
+      layersName(other.layersName) {}
 
 // The index goes first: its cells unfile the objects still in them, so none keeps a dead cell.
 LevelRoot::~LevelRoot() { rootCell.reset(); }

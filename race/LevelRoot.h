@@ -1,8 +1,9 @@
 #pragma once
 
-#include "race/LevelCell.h"
 #include "race/Layers.h"
+#include "race/LevelCell.h"
 
+#include "core/LevelRootBase.h"
 #include "core/XOLBounds.h"
 #include "core/XOLVector3.h"
 
@@ -23,9 +24,9 @@ class LevelObject;
 // The component on the root object of the race's level. Everything taking part in a run hangs below its
 // object, and race events (and the master clock's "OnPause" and "OnResume") are broadcast from there down
 // the whole level. It keeps the spatial index of the level objects (a quadtree over a fixed world box,
-// built by Initialize) and the registry of their layer names. It tells the framework how to find it
-// through LevelRootLocator.
-class LevelRoot : public engine::Component {
+// built by Initialize) and the registry of their layer names. The framework below the race finds it as a
+// LevelRootBase.
+class LevelRoot : public LevelRootBase {
 public:
     static constexpr int kQuadtreeLevels = 5;
 

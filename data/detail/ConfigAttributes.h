@@ -1,7 +1,8 @@
 #pragma once
 
-#include "data/GameDataTypes.h"
 #include "data/KorvaneGameData.h"
+
+#include "faces/GameDataTypes.h"
 
 #include <cstdint>
 #include <initializer_list>

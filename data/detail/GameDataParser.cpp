@@ -4,6 +4,9 @@
 #include "data/detail/GeneralSectionParser.h"
 
 #include "core/XMLNode.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneCoinsService.h"
+#include "faces/IKorvaneInterstitialsManager.h"
 
 #include <array>
 #include <string>
@@ -40,8 +43,7 @@ gamedata::DailyBonusData ReadDailyBonus(ConfigAttributes& attributes) {
 
 }  // namespace
 
-GameDataParser::GameDataParser(KorvaneGameData& data, const KorvaneDataLoaderServices& services)
-    : data(data), services(services) {}
+GameDataParser::GameDataParser(KorvaneGameData& data) : data(data) {}
 
 std::optional<std::int32_t> GameDataParser::ReadVersion(const XMLNode& root) {
     const auto text = root.GetAttributeAsString("version");
@@ -410,18 +412,13 @@ bool GameDataParser::Interstitials(const XMLNode& section) {
     if (a.Failed()) {
         return false;
     }
-    if (services.setInterstitialsConfigParameters) {
-        services.setInterstitialsConfigParameters(enabled, sessionsToSkip, maxPerSession, maxPerDay);
-    }
+    faces::IKorvaneInterstitialsManager& interstitials = faces::Face<faces::IKorvaneInterstitialsManager>::Get();
+    interstitials.SetConfigParameters(enabled, sessionsToSkip, maxPerSession, maxPerDay);
     for (const XMLNode* point : section.children()) {
         ConfigAttributes p(*point, error);
-        if (services.setInterstitialTriggerPointEnabled) {
-            services.setInterstitialTriggerPointEnabled(p.TextOr("id", ""), p.Bool("enabled", false));
-        }
+        interstitials.SetTriggerPointEnabled(p.TextOr("id", ""), p.Bool("enabled", false));
     }
-    if (services.onInterstitialsConfigParametersParsed) {
-        services.onInterstitialsConfigParametersParsed();
-    }
+    interstitials.OnConfigParametersParsed();
     return true;
 }
 
@@ -436,10 +433,8 @@ bool GameDataParser::VideoAds(const XMLNode& section) {
     if (a.Failed()) {
         return false;
     }
-    if (services.setCoinsServiceConfigParameters) {
-        services.setCoinsServiceConfigParameters(enabled, coinsReward, maxVideos, maxBooster, maxFreeFuel,
-                                                 maxFreeSaveMe);
-    }
+    faces::Face<faces::IKorvaneCoinsService>::Get().SetConfigParameters(enabled, coinsReward, maxVideos, maxBooster,
+                                                                       maxFreeFuel, maxFreeSaveMe);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/KorvaneDataLoaderServices.h"
 #include "data/KorvaneGameData.h"
 
 #include <cstdint>
@@ -18,8 +17,9 @@ namespace data::detail {
 
 class GameDataParser {
 public:
-    /// The services get the advertising settings while their sections are read; both are borrowed for Parse.
-    GameDataParser(KorvaneGameData& data, const KorvaneDataLoaderServices& services);
+    /// The advertising services get their settings through their faces while their sections are read; the data
+    /// is borrowed for Parse.
+    explicit GameDataParser(KorvaneGameData& data);
 
     /// The root element's sections; false at the first problem, described by Error().
     bool Parse(const XOL::XML::XMLNode& root);
@@ -60,7 +60,6 @@ private:
     bool Repeated(const Node& element, std::string_view key);
 
     KorvaneGameData& data;
-    const KorvaneDataLoaderServices& services;
     std::string error;
 };
 

@@ -1,31 +1,15 @@
 #include "services/ads/KorvaneCoinsService.h"
 
-#include "data/KorvaneDataLoader.h"
+#include "faces/Face.h"
 
 void KorvaneCoinsService::Awake() {
     Manager<KorvaneCoinsService>::Awake();
-    KorvaneDataLoaderServices& services = KorvaneDataLoader::Services();
-    services.setCoinsServiceConfigParameters = [](bool videoAdsAreEnabled, std::int32_t coinsRewardPerVideo,
-                                                  std::int32_t maxVideosPerDay, std::int32_t maxBoosterVideosPerDay,
-                                                  std::int32_t maxFreeFuelVideosPerDay,
-                                                  std::int32_t maxFreeSaveMeVideosPerDay) {
-        if (KorvaneCoinsService* service = Instance()) {
-            service->SetConfigParameters(videoAdsAreEnabled, coinsRewardPerVideo, maxVideosPerDay,
-                                         maxBoosterVideosPerDay, maxFreeFuelVideosPerDay, maxFreeSaveMeVideosPerDay);
-        }
-    };
-    services.onTranslationsReady = [] {
-        if (KorvaneCoinsService* service = Instance()) {
-            service->OnTranslationsReady();
-        }
-    };
+    faces::Face<faces::IKorvaneCoinsService>::Register(this);
 }
 
 void KorvaneCoinsService::OnDestroy() {
+    faces::Face<faces::IKorvaneCoinsService>::Unregister(this);
     Manager<KorvaneCoinsService>::OnDestroy();
-    KorvaneDataLoaderServices& services = KorvaneDataLoader::Services();
-    services.setCoinsServiceConfigParameters = nullptr;
-    services.onTranslationsReady = nullptr;
 }
 
 void KorvaneCoinsService::SetConfigParameters(bool /*videoAdsAreEnabled*/, std::int32_t /*coinsRewardPerVideo*/,

@@ -1,12 +1,18 @@
 #include "services/analytics/KorvaneOmniataManager.h"
 
+#include "faces/Face.h"
+
 KorvaneOmniataManager* KorvaneOmniataManager::Instance() {
     return static_cast<KorvaneOmniataManager*>(instance.Get());
 }
 
-void KorvaneOmniataManager::Awake() { instance = GetHandle(); }
+void KorvaneOmniataManager::Awake() {
+    instance = GetHandle();
+    faces::Face<faces::IKorvaneOmniataManager>::Register(this);
+}
 
 void KorvaneOmniataManager::OnDestroy() {
+    faces::Face<faces::IKorvaneOmniataManager>::Unregister(this);
     if (instance.Get() == this) {
         instance.Reset();
     }

@@ -1,14 +1,20 @@
 #include "services/social/KorvaneVlSocialApiData.h"
 
+#include "faces/Face.h"
+
 #include "engine/Log.h"
 
 KorvaneVlSocialApiData* KorvaneVlSocialApiData::Instance() {
     return static_cast<KorvaneVlSocialApiData*>(instance.Get());
 }
 
-void KorvaneVlSocialApiData::Awake() { instance = GetHandle(); }
+void KorvaneVlSocialApiData::Awake() {
+    instance = GetHandle();
+    faces::Face<faces::IKorvaneVlSocialApiData>::Register(this);
+}
 
 void KorvaneVlSocialApiData::OnDestroy() {
+    faces::Face<faces::IKorvaneVlSocialApiData>::Unregister(this);
     if (instance.Get() == this) {
         instance.Reset();
     }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "faces/IKorvaneVlSocialApiData.h"
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The game's settings for the social back end, set in the scene: the back-end names of the stored level and
-// experience and one leaderboard id per location. Registers itself as the instance when it wakes. The
-// players' pictures come with the online services' screens.
-class KorvaneVlSocialApiData final : public engine::Component {
+// experience and one leaderboard id per location. Registers itself as the instance (and its face) when it
+// wakes. The players' pictures come with the online services' screens.
+class KorvaneVlSocialApiData final : public engine::Component, public faces::IKorvaneVlSocialApiData {
 public:
     /// The settings, or null when none exist.
     [[nodiscard]] static KorvaneVlSocialApiData* Instance();
@@ -28,6 +31,11 @@ public:
     [[nodiscard]] static std::string TrimStringAtMaxChars(std::string_view text, std::size_t maximum);
     /// Refreshes the player's social picture; there is none to refresh in this build.
     void OnFacebookPictureAvailable() {}
+
+    // Face.
+    [[nodiscard]] std::optional<StoredPropertyNames> PropertyNames() const override {
+        return StoredPropertyNames{levelPropertyName, experiencePropertyName};
+    }
 
     void Awake() override;
     void OnDestroy() override;

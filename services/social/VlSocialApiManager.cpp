@@ -1,10 +1,16 @@
 #include "services/social/VlSocialApiManager.h"
 
+#include "faces/Face.h"
+
 VlSocialApiManager* VlSocialApiManager::Instance() { return static_cast<VlSocialApiManager*>(instance.Get()); }
 
-void VlSocialApiManager::Awake() { instance = GetHandle(); }
+void VlSocialApiManager::Awake() {
+    instance = GetHandle();
+    faces::Face<faces::IVlSocialApiManager>::Register(this);
+}
 
 void VlSocialApiManager::OnDestroy() {
+    faces::Face<faces::IVlSocialApiManager>::Unregister(this);
     if (instance.Get() == this) {
         instance.Reset();
     }

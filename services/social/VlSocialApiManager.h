@@ -1,6 +1,7 @@
 #pragma once
 
-#include "services/social/VlSocialApiUtils.h"
+#include "faces/IVlSocialApiManager.h"
+#include "faces/VlSocialApiUtils.h"
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -13,9 +14,9 @@
 #include <vector>
 
 // The social back-end client (log-in, friends, scores, stored data), a scene component that registers itself
-// as the instance when it wakes. Nothing starts a log-in, so the player stays logged out. Its transport comes
-// with the online services; until then it answers as a client nobody is logged in to.
-class VlSocialApiManager final : public engine::Component {
+// as the instance (and its face) when it wakes. Nothing starts a log-in, so the player stays logged out. Its
+// transport comes with the online services; until then it answers as a client nobody is logged in to.
+class VlSocialApiManager final : public engine::Component, public faces::IVlSocialApiManager {
 public:
     /// The client, or null when none exists.
     [[nodiscard]] static VlSocialApiManager* Instance();
@@ -38,7 +39,15 @@ public:
     /// Logged out: nothing is posted.
     void PostScore(std::string_view leaderboardId, std::int64_t score, std::string_view country);
     /// Logged out: nothing is stored.
-    void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& data);
+    void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& data) override;
+
+    // Face.
+    [[nodiscard]] std::int32_t LastStoredLevel() const override { return lastStoredLevel; }
+    [[nodiscard]] std::int32_t LastStoredExperience() const override { return lastStoredExperience; }
+    void SetLastStored(std::int32_t level, std::int32_t experience) override {
+        lastStoredLevel = level;
+        lastStoredExperience = experience;
+    }
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,21 +1,17 @@
 #include "services/store/KorvaneInAppManager.h"
 
-#include "data/KorvaneDataLoader.h"
+#include "faces/Face.h"
 
 KorvaneInAppManager* KorvaneInAppManager::Instance() { return static_cast<KorvaneInAppManager*>(instance.Get()); }
 
 void KorvaneInAppManager::Awake() {
     instance = GetHandle();
-    // The remove-ads reminder asks through this hook; a purchaser is never reminded.
-    KorvaneDataLoader::Services().inAppUserIsPurchaser = [] {
-        const KorvaneInAppManager* manager = Instance();
-        return manager == nullptr || manager->userIsPurchaser;
-    };
+    faces::Face<faces::IKorvaneInAppManager>::Register(this);
 }
 
 void KorvaneInAppManager::OnDestroy() {
+    faces::Face<faces::IKorvaneInAppManager>::Unregister(this);
     if (instance.Get() == this) {
         instance.Reset();
-        KorvaneDataLoader::Services().inAppUserIsPurchaser = nullptr;
     }
 }

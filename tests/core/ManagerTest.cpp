@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/LevelRootLocator.h"
+#include "core/LevelRootBase.h"
 #include "core/Manager.h"
 #include "core/ManagersRoot.h"
+#include "tests/support/core/FakeLevelRoot.h"
 #include "engine/World.h"
 
 namespace {
@@ -19,13 +20,6 @@ public:
     bool woke = false;
 };
 
-// Stands in for the race's level root.
-class FakeLevelRoot : public engine::Component {};
-
-engine::Object* FindFake(engine::World& world) {
-    auto* root = world.FindObjectOfType<FakeLevelRoot>();
-    return root != nullptr ? &root->GetObject() : nullptr;
-}
 
 std::vector<std::string> heard;
 
@@ -86,7 +80,6 @@ class ManagersRootTest : public ManagerTest {
 protected:
     ManagersRootTest() {
         heard.clear();
-        LevelRootLocator::Register(&FindFake);
         world.RegisterScene("main", [](engine::World& w, engine::Scene&) {
             auto& managers = w.CreateObject("Managers");
             managers.AddComponent<ManagersRoot>();
@@ -98,8 +91,9 @@ protected:
             w.CreateObject("Car", &level).AddComponent<Listener>();
         });
         world.RegisterScene("empty", [](engine::World& w, engine::Scene&) { w.CreateObject("Nothing"); });
+        // An object named like a level root, without the component.
+        world.RegisterScene("plain", [](engine::World& w, engine::Scene&) { w.CreateObject("Level"); });
     }
-    ~ManagersRootTest() override { LevelRootLocator::Register(nullptr); }
 
     void Load(const std::string& name, bool additive) {
         world.LoadScene(name, additive);
@@ -133,11 +127,10 @@ TEST_F(ManagersRootTest, HangsUnderTheLevelRootAfterALoadSoLevelBroadcastsReachT
     EXPECT_EQ(managers->Parent(), nullptr);
 }
 
-TEST_F(ManagersRootTest, WithoutARegisteredFinderThereIsNoLevelRoot) {
-    LevelRootLocator::Register(nullptr);
+TEST_F(ManagersRootTest, WithoutALevelRootComponentThereIsNoLevelRoot) {
     Load("main", false);
-    Load("level", true);
-    EXPECT_EQ(LevelRootLocator::Find(world), nullptr);
+    Load("plain", true);
+    EXPECT_EQ(LevelRootBase::Find(world), nullptr);
     EXPECT_EQ(world.Find("Managers")->Parent(), nullptr);
 }
 

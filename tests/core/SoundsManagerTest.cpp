@@ -1,7 +1,7 @@
-#include "core/LevelRootLocator.h"
 #include "core/RandomSound.h"
 #include "core/SoundsManager.h"
 #include "core/TimeManager.h"
+#include "tests/support/core/FakeLevelRoot.h"
 
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
@@ -30,13 +30,6 @@ std::shared_ptr<const engine::AudioClip> Tone(const char* name, float seconds = 
     return std::make_shared<const engine::AudioClip>(name, std::vector<float>(frames, 0.25f));
 }
 
-class FakeLevelRoot : public engine::Component {};
-
-engine::Object* FindFake(engine::World& world) {
-    auto* root = world.FindObjectOfType<FakeLevelRoot>();
-    return root != nullptr ? &root->GetObject() : nullptr;
-}
-
 // A level root holding the time manager's broadcast target (the sounds manager) and the sources; a plain
 // preference store in a folder of its own.
 class SoundsManagerTest : public ::testing::Test {
@@ -47,7 +40,6 @@ protected:
         std::filesystem::create_directories(folder);
         engine::Paths::SetDataFolder(folder);
         engine::Preferences::Default().Open(folder / "prefs.json");
-        LevelRootLocator::Register(&FindFake);
         world.GetTime().UseManualSource();
         world.GetTime().SetFixedDeltaTime(0.0f);
         world.CreateObject("TimeManager").AddComponent<TimeManager>();
@@ -55,7 +47,6 @@ protected:
     }
 
     void TearDown() override {
-        LevelRootLocator::Register(nullptr);
         engine::Preferences::Default().Open(folder / "unused.json");
         engine::Paths::SetDataFolder({});
         std::filesystem::remove_all(folder);

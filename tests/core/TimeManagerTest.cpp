@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/BackKeyRouter.h"
-#include "core/LevelRootLocator.h"
 #include "core/TimeManager.h"
+#include "tests/support/core/FakeLevelRoot.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -14,13 +14,6 @@
 namespace {
 
 std::vector<std::string> heard;
-
-class FakeLevelRoot : public engine::Component {};
-
-engine::Object* FindFake(engine::World& world) {
-    auto* root = world.FindObjectOfType<FakeLevelRoot>();
-    return root != nullptr ? &root->GetObject() : nullptr;
-}
 
 class PauseListener : public engine::Component {
 public:
@@ -50,14 +43,10 @@ protected:
     TimeManagerTest() {
         heard.clear();
         engine::Application::Reset();
-        LevelRootLocator::Register(&FindFake);
         world.GetTime().UseManualSource();
         world.GetTime().SetFixedDeltaTime(0.0f);
     }
-    ~TimeManagerTest() override {
-        LevelRootLocator::Register(nullptr);
-        engine::Application::Reset();
-    }
+    ~TimeManagerTest() override { engine::Application::Reset(); }
 
     TimeManager& Manager() { return *TimeManager::Instance(); }
     XOL::Core::TimeSource& Master() { return *Manager().MasterSource(); }

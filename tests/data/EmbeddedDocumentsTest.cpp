@@ -1,9 +1,9 @@
 #include "tests/data/LoaderTestSupport.h"
 
-#include "content/EmbeddedDocuments.h"
+#include "data/EmbeddedDocuments.h"
 #include "core/XMLNode.h"
 #include "core/XMLReader.h"
-#include "data/GameDataTypes.h"
+#include "faces/GameDataTypes.h"
 #include "data/KorvaneDataLoader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -113,7 +113,7 @@ TEST_F(EmbeddedDocumentsTest, LoadWithoutAWarning) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
     EXPECT_TRUE(log.Has("Configuration not found!"));
-    EXPECT_EQ(content::EmbeddedDocuments::VersionsTxt().substr(0, 1), "4");
+    EXPECT_EQ(EmbeddedDocuments::VersionsTxt().substr(0, 1), "4");
 }
 
 // Every keyed look-up the race, the vehicles, the progression and the screens make finds its value.
@@ -260,7 +260,7 @@ TEST_F(EmbeddedDocumentsTest, TheSecondCarIsAFewRunsAway) {
 
 TEST_F(EmbeddedDocumentsTest, EnglishHasEveryKeyAndTheSecondLanguageFallsBackToKeys) {
     // Read the document itself: a text may equal its key ("coins"), so look-ups cannot tell.
-    const auto tree = XOL::XML::XMLReader::read(content::EmbeddedDocuments::TranslationsXml());
+    const auto tree = XOL::XML::XMLReader::read(EmbeddedDocuments::TranslationsXml());
     ASSERT_NE(tree, nullptr);
     ASSERT_FALSE(tree->children().empty());
     const XOL::XML::XMLNode* english = nullptr;

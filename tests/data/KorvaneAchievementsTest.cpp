@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "data/KorvaneAchievements.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneSocial.h"
 #include "tests/data/SavedStateFixture.h"
 
 namespace {
@@ -29,17 +31,25 @@ std::ostream& operator<<(std::ostream& out, const Report& report) {
     return out << report.id << " " << report.percentage << "%";
 }
 
+// The platform's achievement service: records every report; ids come from a function, else there are none
+// (as on the desktop).
+struct RecordingPlatform final : faces::IKorvaneSocial {
+    std::string GetAchievementID(std::int32_t type) override { return ids ? ids(static_cast<Type>(type)) : ""; }
+    void ReportAchievementDone(std::string_view id, float percentage) override {
+        reports.push_back({std::string(id), percentage});
+    }
+    std::function<std::string(Type)> ids;
+    std::vector<Report> reports;
+};
+
 // The achievements on a store of their own, with a platform stand-in that records every report.
 class AchievementsTest : public SavedStateFixture {
 protected:
-    AchievementsTest() { UseRecordingPlatform({}); }
-    ~AchievementsTest() override { KorvaneAchievements::UsePlatform({}); }
+    AchievementsTest() { faces::Face<faces::IKorvaneSocial>::Register(&platform); }
+    ~AchievementsTest() override { faces::Face<faces::IKorvaneSocial>::Unregister(&platform); }
 
-    /// Reports are recorded; ids come from the given function, or from this build's facade.
-    void UseRecordingPlatform(std::function<std::string(Type)> ids) {
-        KorvaneAchievements::UsePlatform(
-            {std::move(ids), [this](std::string_view id, float perc) { reports.push_back({std::string(id), perc}); }});
-    }
+    /// Reports are recorded; ids come from the given function, or there are none.
+    void UseRecordingPlatform(std::function<std::string(Type)> ids) { platform.ids = std::move(ids); }
 
     KorvaneAchievements& Wake() {
         return world.CreateObject("Achievements").AddComponent<KorvaneAchievements>();
@@ -48,7 +58,8 @@ protected:
     static float StoredCounter(const std::string& id) { return EncryptedPlayerPrefs::GetFloat(id + "_c", -1.0f); }
     static int StoredInt(const std::string& key) { return EncryptedPlayerPrefs::GetInt(key, -1); }
 
-    std::vector<Report> reports;
+    RecordingPlatform platform;
+    std::vector<Report>& reports = platform.reports;
 };
 
 TEST_F(AchievementsTest, ProgressDuringARunIsSavedAndHeldUntilItCompletesOrTheRunEnds) {
@@ -148,7 +159,7 @@ TEST_F(AchievementsTest, ADoneAchievementCountsNoFurtherAndOnlyResendsUntilAckno
 }
 
 TEST_F(AchievementsTest, RecordsOfThisBuildSaveUnderDistinctIdsAndReadBack) {
-    KorvaneAchievements::UsePlatform({});  // this build's facade: the same placeholder id for every type
+    faces::Face<faces::IKorvaneSocial>::Unregister(&platform);  // no platform: no id for any type
     KorvaneAchievements& achievements = Wake();
     std::set<std::string> ids;
     for (const auto& record : achievements.Achievements()) {

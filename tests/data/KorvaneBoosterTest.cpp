@@ -7,9 +7,9 @@
 #include "data/KorvaneAchievements.h"
 #include "data/KorvaneBooster.h"
 #include "data/KorvaneEconomy.h"
-#include "race/LevelRoot.h"
 #include "tests/data/SavedStateFixture.h"
-#include "ui/menus/root/UIRoot.h"
+#include "tests/support/core/FakeLevelRoot.h"
+#include "tests/support/faces/FakeUIRoot.h"
 
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -58,10 +58,10 @@ protected:
         buyEffect = &world.CreateObject("FxUIBuy", &ui).AddComponent<engine::ParticleSystem>();
         buyEffect->Play();
         engine::Object& root = world.CreateObject("UIRoot");
-        root.AddComponent<UIRoot>();
+        root.AddComponent<FakeUIRoot>();
         shopCard = &world.CreateObject("ShopItem", &root).AddComponent<BoosterListener>();
         engine::Object& level = world.CreateObject("LevelRoot");
-        level.AddComponent<LevelRoot>();
+        level.AddComponent<FakeLevelRoot>();
         race = &world.CreateObject("GameplayManagers", &level).AddComponent<BoosterListener>();
         achievements = &world.CreateObject("Achievements").AddComponent<KorvaneAchievements>();
         player().SetCoins(5000.0f);

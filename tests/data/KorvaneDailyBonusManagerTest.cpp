@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SavedStateFixture.h"
-#include "content/EmbeddedDocuments.h"
+#include "data/EmbeddedDocuments.h"
 #include "data/DateTimeManager.h"
 #include "data/DeviceClock.h"
 #include "data/EncryptedPlayerPrefs.h"
@@ -18,8 +18,8 @@
 #include "data/UtcDate.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
-#include "ui/menus/garage/UIGaragePage.h"
-#include "ui/menus/root/UIRoot.h"
+#include "faces/UIGaragePageTypes.h"
+#include "tests/support/faces/FakeUIRoot.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ protected:
         DeviceClock::SetUtcNowSource([this] { return deviceNow; });
         engine::Device::SetNetworkReachableOverride(false);
         KorvaneBooster::ResetInstance();
-        UIGaragePage::lastWonCarId = CarId::None;
+        UIGaragePageTypes::lastWonCarId = CarId::None;
     }
     ~DailyBonusTest() override {
         Quit();
         KorvaneBooster::ResetInstance();
-        UIGaragePage::lastWonCarId = CarId::None;
+        UIGaragePageTypes::lastWonCarId = CarId::None;
         engine::Device::SetNetworkReachableOverride(std::nullopt);
         DeviceClock::SetUtcNowSource({});
     }
@@ -113,7 +113,7 @@ protected:
         return xml;
     }
 
-    std::string config = std::string(content::EmbeddedDocuments::ConfigXml());
+    std::string config = std::string(EmbeddedDocuments::ConfigXml());
     bool loaderStarted = false;
     std::int64_t deviceNow = UtcDate::kUnixEpochTicks + 1'700'000'000LL * UtcDate::kTicksPerSecond;
     engine::Object* managers = nullptr;
@@ -244,7 +244,7 @@ TEST_F(DailyBonusTest, PaidRestoreReturnsToTheLostPosition) {
 TEST_F(DailyBonusTest, EmbeddedCalendarGrantsEachDaysReward) {
     KorvaneDailyBonusManager& bonus = Launch(true);
     KorvaneFuelManager& fuel = managers->AddComponent<KorvaneFuelManager>();
-    UIRoot& root = world.CreateObject("UIRoot").AddComponent<UIRoot>();
+    FakeUIRoot& root = world.CreateObject("UIRoot").AddComponent<FakeUIRoot>();
     ASSERT_EQ(bonus.BonusList().size(), 5u);
     EXPECT_EQ(bonus.BonusList()[4].bonusType, DailyBonus::Mistery);  // day 5 is not a car day
     EXPECT_EQ(bonus.BonusList()[4].misteryRewards.size(), 4u);
@@ -282,7 +282,7 @@ TEST_F(DailyBonusTest, EmbeddedCalendarGrantsEachDaysReward) {
         EXPECT_EQ(bonus.RewardGained()->bonusType, expected.bonusType);
         EXPECT_EQ(bonus.RewardGained()->quantity, expected.quantity);
     }
-    EXPECT_TRUE(root.canSpinWheelButtonBounce);
+    EXPECT_TRUE(root.spinWheelButtonBounces);
 }
 
 TEST_F(DailyBonusTest, BoostPrizeEquipsTheDrawnBoosterAndDrawsAnotherNextTime) {
@@ -316,7 +316,7 @@ TEST_F(DailyBonusTest, CarDayUnlocksTheHeldBackCarThenFallsBackToTheLastDay) {
     const PlayerPersistentData::PlayerData* won = record.GetPlayerData(CarId::Car_3_europe);
     EXPECT_TRUE(won->canBeBought);
     EXPECT_FALSE(won->lockedByDaily);
-    EXPECT_EQ(UIGaragePage::lastWonCarId, CarId::Car_3_europe);
+    EXPECT_EQ(UIGaragePageTypes::lastWonCarId, CarId::Car_3_europe);
     EXPECT_EQ(bonus.CurrentRewardCar(), CarId::None);  // the won car is not given twice
     EXPECT_EQ(record.Diamonds(), 5);
 

@@ -4,8 +4,14 @@
 #include "data/KorvaneDataLoader.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
+#include "faces/IKorvaneCoinsService.h"
+#include "faces/IKorvaneInAppManager.h"
+#include "faces/IKorvaneInterstitialsManager.h"
+#include "faces/IKorvaneUITransitionManager.h"
+#include "tests/support/faces/FaceComponent.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -28,6 +34,45 @@ using namespace std::chrono_literals;
 using loadertest::ConfigDocument;
 using loadertest::Entry;
 using loadertest::TranslationsDocument;
+
+// The in-app purchase manager, the page transitions and the message popup as the loader reaches them.
+struct FakeInApp final : faces::IKorvaneInAppManager {
+    std::optional<bool> UserIsPurchaser() const override { return purchaser; }
+    bool purchaser = false;
+};
+
+struct FakeTransitions final : faces::IKorvaneUITransitionManager {
+    void OpenPopup(std::string_view popupName) override { opened.emplace_back(popupName); }
+    std::vector<std::string> opened;
+};
+
+class FakeMessagePopup final : public engine::Component {
+public:
+    void SetPopupText(const std::string& text) { texts.push_back(text); }
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"SetPopupText", &FakeMessagePopup::SetPopupText>>{};
+    std::vector<std::string> texts;
+};
+
+// The advertising services as the game-data parser reaches them, recording every call in order.
+struct FakeAdvertising final : faces::IKorvaneInterstitialsManager, faces::IKorvaneCoinsService {
+    void SetConfigParameters(bool enabled, std::int32_t skip, std::int32_t perSession, std::int32_t perDay) override {
+        calls.push_back("config " + std::to_string(enabled) + " " + std::to_string(skip) + " " +
+                        std::to_string(perSession) + " " + std::to_string(perDay));
+    }
+    void SetTriggerPointEnabled(std::string_view id, bool enabled) override {
+        calls.push_back("point '" + std::string(id) + "' " + std::to_string(enabled));
+    }
+    void OnConfigParametersParsed() override { calls.push_back("parsed"); }
+    void SetConfigParameters(bool enabled, std::int32_t coins, std::int32_t videos, std::int32_t booster,
+                             std::int32_t fuel, std::int32_t saveMe) override {
+        calls.push_back("videos " + std::to_string(enabled) + " " + std::to_string(coins) + " " +
+                        std::to_string(videos) + " " + std::to_string(booster) + " " + std::to_string(fuel) + " " +
+                        std::to_string(saveMe));
+    }
+    void OnTranslationsReady() override { calls.push_back("translations"); }
+    std::vector<std::string> calls;
+};
 using loadertest::WriteArchive;
 
 // Embedded documents of version 12; tiers_count 1 and "Embedded" mark them.
@@ -39,7 +84,6 @@ protected:
     }
     void TearDown() override {
         engine::Device::SetNetworkReachableOverride(std::nullopt);
-        KorvaneDataLoader::Services() = {};
     }
 
     KorvaneDataLoader& Loader(const std::string& url = {}) {
@@ -278,9 +322,11 @@ TEST_P(RemoveAdsReminderTest, ShowsOnTheFirstCallAndThenEveryFrequencyCalls) {
     Loader();
     KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
     ASSERT_NE(loader, nullptr);
-    std::vector<std::string> opened;
-    KorvaneDataLoader::Services().inAppUserIsPurchaser = [] { return false; };
-    KorvaneDataLoader::Services().openMessagePopup = [&opened](const std::string& text) { opened.push_back(text); };
+    FakeInApp inApp;
+    FakeTransitions transitions;
+    const ScopedFace<faces::IKorvaneInAppManager> inAppFace(inApp);
+    const ScopedFace<faces::IKorvaneUITransitionManager> transitionsFace(transitions);
+    const FakeMessagePopup& popup = world.CreateObject("MsgPopup").AddComponent<FakeMessagePopup>();
 
     std::vector<bool> shown;
     for (std::size_t i = 0; i < GetParam().shown.size(); ++i) {
@@ -288,10 +334,9 @@ TEST_P(RemoveAdsReminderTest, ShowsOnTheFirstCallAndThenEveryFrequencyCalls) {
     }
 
     EXPECT_EQ(shown, GetParam().shown);
-    EXPECT_EQ(opened.size(), static_cast<std::size_t>(std::count(shown.begin(), shown.end(), true)));
-    if (!opened.empty()) {
-        EXPECT_EQ(opened.front(), "No more ads");
-    }
+    const auto count = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), true));
+    EXPECT_EQ(transitions.opened, std::vector<std::string>(count, "MsgPopup"));
+    EXPECT_EQ(popup.texts, std::vector<std::string>(count, "No more ads"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, RemoveAdsReminderTest,
@@ -304,10 +349,11 @@ TEST_F(LoaderTest, TheRemoveAdsReminderNeedsAnInAppManagerAndANonPayingUser) {
     KorvaneDataLoader& loader = Loader();
     KorvaneDataLoader::Instance();
     EXPECT_FALSE(loader.ShowInappRemoveAdsFeedbackPopup());  // no in-app purchase manager
-    bool purchaser = true;
-    KorvaneDataLoader::Services().inAppUserIsPurchaser = [&purchaser] { return purchaser; };
+    FakeInApp inApp;
+    inApp.purchaser = true;
+    const ScopedFace<faces::IKorvaneInAppManager> face(inApp);
     EXPECT_FALSE(loader.ShowInappRemoveAdsFeedbackPopup());
-    purchaser = false;
+    inApp.purchaser = false;
     EXPECT_TRUE(loader.ShowInappRemoveAdsFeedbackPopup());  // the refused calls were not counted
     EXPECT_TRUE(log.Has("showPopup True inappRemoveAdsAdviseFreq 0 inappRemoveAdsAdviseCounter 1"));
 }
@@ -317,28 +363,14 @@ TEST_F(LoaderTest, AdvertisingServicesGetTheirSettingsWhileTheDocumentsAreRead) 
         "<c>\n<interstitials interstitials_are_enabled=\"true\" max_per_day=\"9\">\n"
         "<point id=\"LevelUp\" enabled=\"1\"/>\n<point enabled=\"true\"/>\n</interstitials>\n"
         "<video_ads coins_reward_for_video=\"250\"/>\n</c>\n";
-    std::vector<std::string> calls;
-    auto& services = KorvaneDataLoader::Services();
-    services.setInterstitialsConfigParameters = [&](bool enabled, int skip, int perSession, int perDay) {
-        calls.push_back("config " + std::to_string(enabled) + " " + std::to_string(skip) + " " +
-                        std::to_string(perSession) + " " + std::to_string(perDay));
-    };
-    services.setInterstitialTriggerPointEnabled = [&](const std::string& id, bool enabled) {
-        calls.push_back("point '" + id + "' " + std::to_string(enabled));
-    };
-    services.onInterstitialsConfigParametersParsed = [&] { calls.push_back("parsed"); };
-    services.setCoinsServiceConfigParameters = [&](bool enabled, int coins, int videos, int booster, int fuel,
-                                                   int saveMe) {
-        calls.push_back("videos " + std::to_string(enabled) + " " + std::to_string(coins) + " " +
-                        std::to_string(videos) + " " + std::to_string(booster) + " " + std::to_string(fuel) + " " +
-                        std::to_string(saveMe));
-    };
-    services.onTranslationsReady = [&] { calls.push_back("translations"); };
+    FakeAdvertising advertising;
+    const ScopedFace<faces::IKorvaneInterstitialsManager> interstitials(advertising);
+    const ScopedFace<faces::IKorvaneCoinsService> videos(advertising);
 
     Loader();
     KorvaneDataLoader::Instance();
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"config 1 2 5 9", "point 'LevelUp' 1", "point '' 1", "parsed",
+    EXPECT_EQ(advertising.calls, (std::vector<std::string>{"config 1 2 5 9", "point 'LevelUp' 1", "point '' 1", "parsed",
                                                "videos 0 250 5 3 3 3", "translations"}));
 }
 

@@ -1,6 +1,6 @@
 #include "tests/data/LoaderTestSupport.h"
 
-#include "data/GameDataTypes.h"
+#include "faces/GameDataTypes.h"
 #include "data/KorvaneDataLoader.h"
 #include "engine/Log.h"
 #include "engine/World.h"

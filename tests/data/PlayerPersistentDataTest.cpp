@@ -8,9 +8,10 @@
 #include "data/KorvaneConsumableBonusManager.h"
 #include "data/DeviceClock.h"
 #include "data/UtcDate.h"
-#include "services/social/KorvaneVlSocialApiData.h"
-#include "services/social/VlSocialApiManager.h"
+#include "faces/IKorvaneVlSocialApiData.h"
+#include "faces/IVlSocialApiManager.h"
 #include "tests/data/SavedStateFixture.h"
+#include "tests/support/faces/FaceComponent.h"
 
 #include "engine/Log.h"
 
@@ -18,7 +19,28 @@ namespace {
 
 using gamedata::CarId;
 using gamedata::CurrencyType;
-using ItemBought = UIBuyFeedbackPopup::ItemBought;
+using ItemBought = UIBuyFeedbackPopupTypes::ItemBought;
+
+// The social back-end client and its scene settings as the player's record sees them.
+class FakeSocialClient final : public FaceComponent<faces::IVlSocialApiManager> {
+public:
+    std::int32_t LastStoredLevel() const override { return level; }
+    std::int32_t LastStoredExperience() const override { return experience; }
+    void SetLastStored(std::int32_t newLevel, std::int32_t newExperience) override {
+        level = newLevel;
+        experience = newExperience;
+    }
+    void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& data) override { stored.push_back(data); }
+
+    std::int32_t level = 0;
+    std::int32_t experience = 0;
+    std::vector<std::vector<VlSocialApiUtils::DataToStore>> stored;
+};
+
+class FakeSocialSettings final : public FaceComponent<faces::IKorvaneVlSocialApiData> {
+public:
+    std::optional<StoredPropertyNames> PropertyNames() const override { return StoredPropertyNames{"lvl", "xp"}; }
+};
 
 class PlayerPersistentDataTest : public SavedStateFixture {
 protected:
@@ -234,18 +256,28 @@ TEST_F(PlayerPersistentDataTest, ExperienceBeforeTheLoadNeedsLevelOnesThreshold)
 
 TEST_F(PlayerPersistentDataTest, LevelAndExperienceGoToTheSocialBackEndOnlyWhenRaised) {
     auto& object = world.CreateObject("Social");
-    auto& social = object.AddComponent<VlSocialApiManager>();
-    object.AddComponent<KorvaneVlSocialApiData>();
-    social.lastStoredLevel = 1;
-    social.lastStoredExperience = 3000;
+    auto& social = object.AddComponent<FakeSocialClient>();
+    social.level = 1;
+    social.experience = 3000;
     PlayerPersistentData& record = PlayerPersistentData::Instance();
 
-    record.UpdateExperiencePoints(1000, false);  // 1000 is not above the stored 3000
-    EXPECT_EQ(social.lastStoredLevel, 1);
-    EXPECT_EQ(social.lastStoredExperience, 1000);
-    record.UpdateExperiencePoints(6000, false);  // level 2 with 2000
-    EXPECT_EQ(social.lastStoredLevel, 2);
-    EXPECT_EQ(social.lastStoredExperience, 2000);
+    record.UpdateExperiencePoints(1000, false);  // no settings yet: nothing to store under, nothing remembered
+    EXPECT_TRUE(social.stored.empty());
+    EXPECT_EQ(social.experience, 3000);
+
+    object.AddComponent<FakeSocialSettings>();
+    record.UpdateExperiencePoints(1000, false);  // level 1 with 2000: neither is above the stored 1 and 3000
+    EXPECT_TRUE(social.stored.empty());
+    EXPECT_EQ(social.level, 1);
+    EXPECT_EQ(social.experience, 2000);
+    record.UpdateExperiencePoints(4000, false);  // level 2 with 1000: only the level is raised
+    ASSERT_EQ(social.stored.size(), 1u);
+    ASSERT_EQ(social.stored[0].size(), 1u);
+    EXPECT_EQ(social.stored[0][0].name, "lvl");
+    EXPECT_EQ(social.stored[0][0].value, 2);
+    EXPECT_TRUE(social.stored[0][0].isPublic);
+    EXPECT_EQ(social.level, 2);
+    EXPECT_EQ(social.experience, 1000);
 }
 
 TEST_F(PlayerPersistentDataTest, AffordingAndBuyingInBothCurrencies) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LevelRootLocator.h"
+#include "core/LevelRootBase.h"
 #include "core/ManagersRoot.h"
 #include "core/TimeManager.h"
 #include "core/XOLBounds.h"
@@ -63,7 +63,7 @@ TEST_F(LevelRootTest, PauseReachesTheLevelAndTheManagersKeptUnderIt) {
     Load("scene");
     engine::Object* level = world.Find("Level");
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(LevelRootLocator::Find(world), level);
+    EXPECT_EQ(LevelRootBase::Find(world), level);
     EXPECT_EQ(world.Find("Managers")->Parent(), level);
 
     auto& master = *TimeManager::Instance()->MasterSource();
@@ -77,11 +77,11 @@ TEST_F(LevelRootTest, FirstActiveLevelRootIsTheOneFound) {
     first.AddComponent<LevelRoot>();
     auto& second = world.CreateObject("second");
     second.AddComponent<LevelRoot>();
-    EXPECT_EQ(LevelRootLocator::Find(world), &first);
+    EXPECT_EQ(LevelRootBase::Find(world), &first);
     first.SetActive(false);
-    EXPECT_EQ(LevelRootLocator::Find(world), &second);
+    EXPECT_EQ(LevelRootBase::Find(world), &second);
     world.DestroyImmediate(second);
-    EXPECT_EQ(LevelRootLocator::Find(world), nullptr);
+    EXPECT_EQ(LevelRootBase::Find(world), nullptr);
 }
 
 TEST_F(LevelRootTest, TheRootThatWokeLastIsTheInstanceAndDestroyingAnOlderOneKeepsIt) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "data/KorvaneDataLoader.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneCoinsService.h"
+#include "faces/IKorvaneInterstitialsManager.h"
 #include "services/ads/KorvaneCoinsService.h"
 #include "services/ads/KorvaneInterstitialsManager.h"
+#include "tests/support/faces/FaceRegistration.h"
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -17,34 +20,24 @@ protected:
     engine::World world;
 };
 
-TEST_F(AbsentAdvertisingTest, TheManagersTakeTheGameDataSettingsOnlyWhileTheyExist) {
-    const KorvaneDataLoaderServices& services = KorvaneDataLoader::Services();
-    EXPECT_FALSE(services.setInterstitialsConfigParameters);
-    EXPECT_FALSE(services.setCoinsServiceConfigParameters);
+TEST_F(AbsentAdvertisingTest, TheManagersHoldTheirFacesWhileAwake) {
+    ExpectRegistersFaceWhileAwake<faces::IKorvaneInterstitialsManager, KorvaneInterstitialsManager>(world);
+    ExpectRegistersFaceWhileAwake<faces::IKorvaneCoinsService, KorvaneCoinsService>(world);
+}
 
+TEST_F(AbsentAdvertisingTest, TheGameDataSettingsReachTheManagersQuietly) {
     auto& object = world.CreateObject("Ads");
     object.AddComponent<KorvaneInterstitialsManager>();
     object.AddComponent<KorvaneCoinsService>();
-    ASSERT_TRUE(services.setInterstitialsConfigParameters);
-    ASSERT_TRUE(services.setInterstitialTriggerPointEnabled);
-    ASSERT_TRUE(services.onInterstitialsConfigParametersParsed);
-    ASSERT_TRUE(services.setCoinsServiceConfigParameters);
-    ASSERT_TRUE(services.onTranslationsReady);
 
     engine::LogCapture log;
-    services.setInterstitialsConfigParameters(true, 2, 5, 5);
-    services.setInterstitialTriggerPointEnabled("missioncompleted", true);
-    services.onInterstitialsConfigParametersParsed();
-    services.setCoinsServiceConfigParameters(true, 100, 5, 3, 3, 3);
-    services.onTranslationsReady();
+    faces::IKorvaneInterstitialsManager& interstitials = faces::Face<faces::IKorvaneInterstitialsManager>::Get();
+    interstitials.SetConfigParameters(true, 2, 5, 5);
+    interstitials.SetTriggerPointEnabled("missioncompleted", true);
+    interstitials.OnConfigParametersParsed();
+    faces::Face<faces::IKorvaneCoinsService>::Get().SetConfigParameters(true, 100, 5, 3, 3, 3);
+    faces::Face<faces::IKorvaneCoinsService>::Get().OnTranslationsReady();
     EXPECT_TRUE(log.Entries().empty());
-
-    world.DestroyImmediate(object);
-    EXPECT_FALSE(services.setInterstitialsConfigParameters);
-    EXPECT_FALSE(services.setInterstitialTriggerPointEnabled);
-    EXPECT_FALSE(services.onInterstitialsConfigParametersParsed);
-    EXPECT_FALSE(services.setCoinsServiceConfigParameters);
-    EXPECT_FALSE(services.onTranslationsReady);
 }
 
 TEST_F(AbsentAdvertisingTest, NoAdvertIsShownAndNoVideoOffered) {

@@ -3,7 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "faces/IKorvaneOmniataManager.h"
 #include "services/analytics/KorvaneOmniataManager.h"
+#include "tests/support/faces/FaceRegistration.h"
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -37,6 +39,11 @@ TEST(AbsentAnalyticsTest, EveryEventIsDroppedSilently) {
 
     world.DestroyImmediate(analytics.GetObject());
     EXPECT_EQ(KorvaneOmniataManager::Instance(), nullptr);
+}
+
+TEST(AbsentAnalyticsTest, TheManagerHoldsItsFaceWhileAwake) {
+    engine::World world;
+    ExpectRegistersFaceWhileAwake<faces::IKorvaneOmniataManager, KorvaneOmniataManager>(world);
 }
 
 }  // namespace

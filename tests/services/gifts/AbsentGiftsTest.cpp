@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "faces/IKorvaneNotificationManager.h"
 #include "services/gifts/KorvaneNotificationManager.h"
+#include "tests/support/faces/FaceRegistration.h"
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -17,6 +19,11 @@ TEST(AbsentGiftsTest, TheGiftLimitsAndInvitationsDoNothing) {
     gifts.ResetGiftAndInviteDone(3);
     gifts.CheckForInviteAccepted();
     EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(AbsentGiftsTest, TheManagerHoldsItsFaceWhileAwake) {
+    engine::World world;
+    ExpectRegistersFaceWhileAwake<faces::IKorvaneNotificationManager, KorvaneNotificationManager>(world);
 }
 
 }  // namespace

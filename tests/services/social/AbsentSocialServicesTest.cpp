@@ -3,46 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "faces/IKorvaneVlSocialApiData.h"
+#include "faces/IVlSocialApiManager.h"
 #include "services/social/KorvaneFacebookManager.h"
 #include "services/social/KorvaneVlSocialApiData.h"
 #include "services/social/VlSocialApiManager.h"
-#include "services/social/VlSocialApiUtils.h"
+#include "tests/support/faces/FaceRegistration.h"
 
 #include "engine/Log.h"
 #include "engine/World.h"
 
 namespace {
 
-using ErrorCode = VlSocialApiUtils::ErrorCodeUtils::ErrorCode;
-
 class AbsentSocialServicesTest : public ::testing::Test {
 protected:
     AbsentSocialServicesTest() { world.GetTime().UseManualSource(); }
     engine::World world;
 };
-
-TEST(VlSocialApiUtilsTest, ErrorWordsMapToTheirCodesAndUnknownOnesAreLogged) {
-    const std::pair<const char*, ErrorCode> cases[] = {
-        {"ok", ErrorCode::Ok},
-        {"invalid_token", ErrorCode::InvalidToken},
-        {"bad_request", ErrorCode::BadRequest},
-        {"invalid_key", ErrorCode::InvalidKey},
-        {"too_many_tokens", ErrorCode::TooManyTokens},
-        {"bad_bacon", ErrorCode::BadBacon},
-        {"max_quota_exceeded", ErrorCode::MaxQuotaExceeded},
-        {"message_not_found", ErrorCode::MessageNotFound},
-    };
-    engine::LogCapture log;
-    for (const auto& [text, code] : cases) {
-        EXPECT_EQ(VlSocialApiUtils::ErrorCodeUtils::ErrorStringToErrorCode(text), code) << text;
-    }
-    EXPECT_TRUE(log.Entries().empty());
-    for (const char* unknown : {"OK", "", "ok "}) {
-        EXPECT_EQ(VlSocialApiUtils::ErrorCodeUtils::ErrorStringToErrorCode(unknown), ErrorCode::Undefined) << unknown;
-    }
-    EXPECT_TRUE(log.Has("Undefined error code for string OK"));
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3u);
-}
 
 TEST(KorvaneVlSocialApiDataTest, LongNamesAreCutAtTheMaximumWithAnEllipsis) {
     struct Case {
@@ -108,6 +85,29 @@ TEST_F(AbsentSocialServicesTest, ALogInFailsAtOnceAndAFeedNeverAnswers) {
     int answers = 0;
     network.Feed("level_up", [&](bool) { ++answers; });
     EXPECT_EQ(answers, 0);
+}
+
+TEST_F(AbsentSocialServicesTest, TheClientAndItsSettingsHoldTheirFacesWhileAwake) {
+    ExpectRegistersFaceWhileAwake<faces::IVlSocialApiManager, VlSocialApiManager>(world);
+    ExpectRegistersFaceWhileAwake<faces::IKorvaneVlSocialApiData, KorvaneVlSocialApiData>(world);
+}
+
+TEST_F(AbsentSocialServicesTest, TheFacesReadAndRaiseWhatTheSceneSet) {
+    auto& object = world.CreateObject("Social");
+    auto& client = object.AddComponent<VlSocialApiManager>();
+    auto& settings = object.AddComponent<KorvaneVlSocialApiData>();
+    settings.levelPropertyName = "lvl";
+    settings.experiencePropertyName = "xp";
+    const auto names = faces::Face<faces::IKorvaneVlSocialApiData>::Get().PropertyNames();
+    ASSERT_TRUE(names.has_value());
+    EXPECT_EQ(names->level, "lvl");
+    EXPECT_EQ(names->experience, "xp");
+
+    faces::Face<faces::IVlSocialApiManager>::Get().SetLastStored(4, 250);
+    EXPECT_EQ(client.lastStoredLevel, 4);
+    EXPECT_EQ(client.lastStoredExperience, 250);
+    EXPECT_EQ(faces::Face<faces::IVlSocialApiManager>::Get().LastStoredLevel(), 4);
+    EXPECT_EQ(faces::Face<faces::IVlSocialApiManager>::Get().LastStoredExperience(), 250);
 }
 
 }  // namespace

@@ -1,29 +1,36 @@
 #include <gtest/gtest.h>
 
-#include "data/KorvaneDataLoader.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneInAppManager.h"
 #include "services/store/KorvaneInAppManager.h"
+#include "tests/support/faces/FaceRegistration.h"
 
 #include "engine/World.h"
 
 namespace {
 
+using InAppFace = faces::Face<faces::IKorvaneInAppManager>;
+
 TEST(AbsentStoreTest, TheRemoveAdsReminderSeesAManagerOnlyWhileOneExists) {
     engine::World world;
     world.GetTime().UseManualSource();
-    const KorvaneDataLoaderServices& services = KorvaneDataLoader::Services();
     EXPECT_EQ(KorvaneInAppManager::Instance(), nullptr);
-    EXPECT_FALSE(services.inAppUserIsPurchaser);  // no manager: the reminder stays away
+    EXPECT_EQ(InAppFace::Get().UserIsPurchaser(), std::nullopt);  // no manager: the reminder stays away
 
     auto& manager = world.CreateObject("InApp").AddComponent<KorvaneInAppManager>();
     EXPECT_EQ(KorvaneInAppManager::Instance(), &manager);
-    ASSERT_TRUE(services.inAppUserIsPurchaser);
-    EXPECT_FALSE(services.inAppUserIsPurchaser());  // nobody has bought anything
+    EXPECT_EQ(InAppFace::Get().UserIsPurchaser(), false);  // nobody has bought anything
     manager.userIsPurchaser = true;
-    EXPECT_TRUE(services.inAppUserIsPurchaser());
+    EXPECT_EQ(InAppFace::Get().UserIsPurchaser(), true);
 
     world.DestroyImmediate(manager.GetObject());
     EXPECT_EQ(KorvaneInAppManager::Instance(), nullptr);
-    EXPECT_FALSE(services.inAppUserIsPurchaser);
+    EXPECT_EQ(InAppFace::Get().UserIsPurchaser(), std::nullopt);
+}
+
+TEST(AbsentStoreTest, TheManagerHoldsItsFaceWhileAwake) {
+    engine::World world;
+    ExpectRegistersFaceWhileAwake<faces::IKorvaneInAppManager, KorvaneInAppManager>(world);
 }
 
 }  // namespace

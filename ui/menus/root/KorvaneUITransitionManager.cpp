@@ -8,9 +8,11 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 
-#include "data/GameDataTypes.h"
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneDataLoader.h"
+
+#include "faces/Face.h"
+#include "faces/GameDataTypes.h"
 
 #include "engine/Messages.h"
 #include "engine/Object.h"
@@ -44,6 +46,16 @@ bool BlocksButtons(std::string_view popupName) {
 }
 
 }  // namespace
+
+void KorvaneUITransitionManager::Awake() {
+    Manager<KorvaneUITransitionManager>::Awake();
+    faces::Face<faces::IKorvaneUITransitionManager>::Register(this);
+}
+
+void KorvaneUITransitionManager::OnDestroy() {
+    faces::Face<faces::IKorvaneUITransitionManager>::Unregister(this);
+    Manager<KorvaneUITransitionManager>::OnDestroy();
+}
 
 void KorvaneUITransitionManager::OpenPopup(std::string_view popupName) {
     if (BlocksButtons(popupName)) {

@@ -3,6 +3,7 @@
 #include "ui/framework/UIButton.h"
 
 #include "core/Manager.h"
+#include "faces/IKorvaneUITransitionManager.h"
 
 #include <functional>
 #include <string>
@@ -15,8 +16,10 @@ class Transform;
 // The page and popup transitions (a Manager singleton): the popup opened or closed on the UI manager, the
 // screen input locked while a close runs, a popup chained after a close, and the end of a page change.
 // The slide and fade animations and the shared chrome of each page come with the menus; until then a
-// transition changes the screens at once.
-class KorvaneUITransitionManager final : public Manager<KorvaneUITransitionManager> {
+// transition changes the screens at once. The layers below the screens reach it through its face, which it
+// registers while it is awake.
+class KorvaneUITransitionManager final : public Manager<KorvaneUITransitionManager>,
+                                         public faces::IKorvaneUITransitionManager {
 public:
     KorvaneUITransitionManager() = default;
     /// Copies the scene settings only.
@@ -30,18 +33,21 @@ public:
     /// Buttons of the bars and pages ignore presses while it is true.
     [[nodiscard]] bool ButtonsCantWork() const { return isInTransition || popupOpened; }
 
+    void Awake() override;
+    void OnDestroy() override;
+
     // Popups, by object name.
     /// Pushes the popup, hiding the one below except for the two popups that open over another. A popup
     /// opened here never pauses the game: a pause its push took is released at once, and no other pause is
     /// touched (the game may be paused by the focus or by a popup below).
-    void OpenPopup(std::string_view popupName);
+    void OpenPopup(std::string_view popupName) override;
     /// Pops the front popup with the screen input locked meanwhile, then runs the callback and opens the
     /// popup chained by ClosePopupAndOpen.
-    void ClosePopup(const std::function<void()>& afterClose);
+    void ClosePopup(const std::function<void()>& afterClose) override;
     /// Closes the front popup, then opens the named one with the text (and fireworks when asked).
-    void ClosePopupAndOpen(std::string_view popupName, std::string_view text, bool fireworks);
+    void ClosePopupAndOpen(std::string_view popupName, std::string_view text, bool fireworks) override;
     /// "SingleButtonFeedbackPopup" with a title and a description; its button closes it.
-    void OpenBuyPopup(std::string_view title, std::string_view description);
+    void OpenBuyPopup(std::string_view title, std::string_view description) override;
     /// Release target of the buy popup's button.
     void OnBuyPopupClosed(UIButton* button);
     static constexpr auto kMessages = engine::Answers<
@@ -49,9 +55,12 @@ public:
 
     /// To be called after a page or popup was changed directly on the UI manager: the screen input works
     /// again and the transition is over.
-    void OnPageChanged(std::string_view currentPage, std::string_view pastPage);
+    void OnPageChanged(std::string_view currentPage, std::string_view pastPage) override;
     /// Makes a popup's background transparent at once, so that its fade-in starts from nothing.
-    void InitializeBackground(engine::Transform& background);
+    void InitializeBackground(engine::Transform& background) override;
+
+    // Face.
+    [[nodiscard]] bool IsInTransition() const override { return isInTransition; }
 
 private:
     /// The end of a close, once the exit animations have run.

@@ -1,6 +1,17 @@
 #include "ui/menus/root/UIRoot.h"
 
 #include "core/StringUtils.h"
+#include "faces/Face.h"
+
+void UIRoot::Awake() {
+    Manager<UIRoot>::Awake();
+    faces::Face<faces::IUIRoot>::Register(this);
+}
+
+void UIRoot::OnDestroy() {
+    faces::Face<faces::IUIRoot>::Unregister(this);
+    Manager<UIRoot>::OnDestroy();
+}
 
 std::string UIRoot::FormatTextNumber(std::int32_t value) const {
     return XOL::Core::StringUtils::FormatGroupSeparator(value, separator);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faces/UIBuyFeedbackPopupTypes.h"
+
 #include "engine/Component.h"
 
 #include <cstdint>
@@ -7,10 +9,8 @@
 
 // The confirmation shown after a purchase, on the popup "SingleButtonFeedbackPopup"; the buyer sets what was
 // bought after opening it. Its picture and texts per kind come with the menus.
-class UIBuyFeedbackPopup final : public engine::Component {
+class UIBuyFeedbackPopup final : public engine::Component, public UIBuyFeedbackPopupTypes {
 public:
-    enum class ItemBought : std::int32_t { Car = 0, ParkingLot = 1, SpecialUnlock = 2, Other = 3 };
-
     ItemBought itemBougth = ItemBought::Other;
     std::string feedItemName;
 };

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Messages.h"
 
 // The booster shop before a race. Its cards and purchases come with the menus; until then there are no cards,
-// so the surprise-pack draw does not start.
+// so the surprise-pack draw does not start. The boosters, below the screens, ask for the draw by message.
 class UIInAppPage final : public engine::Component {
 public:
     /// Draws one random booster among the shop's cards.
     void SpinForSurprisePack() {}
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"SpinForSurprisePack", &UIInAppPage::SpinForSurprisePack>>{};
 };

@@ -1,4 +1,4 @@
-#include "data/GameDataTypes.h"
+#include "faces/GameDataTypes.h"
 
 #include <array>
 

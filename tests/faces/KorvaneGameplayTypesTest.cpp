@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "race/KorvaneGameplayTypes.h"
+#include "faces/KorvaneGameplayTypes.h"
 
 namespace {
 

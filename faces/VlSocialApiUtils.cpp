@@ -1,4 +1,4 @@
-#include "services/social/VlSocialApiUtils.h"
+#include "faces/VlSocialApiUtils.h"
 
 #include "engine/Log.h"
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "race/KorvaneEnvironmentTypes.h"
-
-#include "data/GameDataTypes.h"
+#include "faces/GameDataTypes.h"
+#include "faces/KorvaneEnvironmentTypes.h"
 
 #include <cstdint>
 

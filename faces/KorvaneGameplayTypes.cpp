@@ -1,4 +1,4 @@
-#include "race/KorvaneGameplayTypes.h"
+#include "faces/KorvaneGameplayTypes.h"
 
 KorvaneEnvironmentTypes::Environments KorvaneGameplayTypes::EnvironmentFromIdx(std::int32_t index) {
     using Environments = KorvaneEnvironmentTypes::Environments;

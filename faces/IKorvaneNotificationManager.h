@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace faces {
+
+// Gifts and invitations between friends (KorvaneNotificationManager, services/gifts) as the layers below the
+// services call them. Absent, both calls do nothing.
+class IKorvaneNotificationManager {
+public:
+    virtual ~IKorvaneNotificationManager() = default;
+
+    /// Counts the days until the gift and invitation limits reset down by the days passed.
+    virtual void ResetGiftAndInviteDone(std::int32_t /*daysPassed*/) {}
+    /// Checks pending invitations against the friend list.
+    virtual void CheckForInviteAccepted() {}
+};
+
+}  // namespace faces

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace faces {
+
+// The game's scene settings for the social back end (KorvaneVlSocialApiData, services/social) as the layers
+// below the services read them. Absent, there are no settings, so nothing can be stored under their names.
+class IKorvaneVlSocialApiData {
+public:
+    struct StoredPropertyNames {
+        std::string level;       // KorvaneVlSocialApiData::levelPropertyName
+        std::string experience;  // KorvaneVlSocialApiData::experiencePropertyName
+    };
+
+    virtual ~IKorvaneVlSocialApiData() = default;
+
+    /// The back-end names of the stored level and experience; none while the settings are absent.
+    [[nodiscard]] virtual std::optional<StoredPropertyNames> PropertyNames() const { return std::nullopt; }
+};
+
+}  // namespace faces

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "faces/VlSocialApiUtils.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace faces {
+
+// The social back-end client (VlSocialApiManager, services/social) as the layers below the services call it.
+// Absent, it is a client nobody is logged in to that remembers nothing: nothing is stored, and the level and
+// experience last stored read 0.
+class IVlSocialApiManager {
+public:
+    virtual ~IVlSocialApiManager() = default;
+
+    /// The level and experience last sent to the back end (VlSocialApiManager::lastStoredLevel and
+    /// lastStoredExperience), read and raised by the player's record.
+    [[nodiscard]] virtual std::int32_t LastStoredLevel() const { return 0; }
+    [[nodiscard]] virtual std::int32_t LastStoredExperience() const { return 0; }
+    virtual void SetLastStored(std::int32_t /*level*/, std::int32_t /*experience*/) {}
+
+    /// Stores per-user values on the back end when the user is logged in.
+    virtual void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& /*data*/) {}
+};
+
+}  // namespace faces
