@@ -3,12 +3,16 @@
 #include "content/GameScenes.h"
 #include "tests/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UIButton.h"
 #include "ui/framework/UIPopup.h"
+#include "ui/framework/UITextField.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 
 #include "core/TimeManager.h"
 #include "data/PlayerPersistentData.h"
 #include "engine/World.h"
+
+#include <string>
 
 namespace {
 
@@ -49,8 +53,16 @@ TEST_F(MainSceneScreensTest, TheLevelUpThatTheRecordAsksForShowsItsPopupWithTheG
     EXPECT_EQ(front->GetObject().Name(), "RankFeedbackPopup");
     EXPECT_TRUE(front->GetObject().ActiveInHierarchy());
     EXPECT_FALSE(TimeManager::Instance()->MasterSource()->IsPaused());
+    const engine::Object* title = front->GetObject().Find("content/greatText");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(title->GetComponent<UITextField>()->text.find(std::to_string(level + 1)), std::string::npos);
 
-    KorvaneUITransitionManager::Instance()->ClosePopup(nullptr);
+    // Collect closes it through the transitions.
+    engine::Object* collect = front->GetObject().Find("content/CollectButton");
+    ASSERT_NE(collect, nullptr);
+    UIButton& button = *collect->GetComponent<UIButton>();
+    button.SetState(UIButton::StateType::Pressed);
+    button.SetState(UIButton::StateType::MouseOver);
     EXPECT_EQ(manager->PopupsInStack(), 0);
     EXPECT_FALSE(front->GetObject().ActiveSelf());
     EXPECT_FALSE(TimeManager::Instance()->MasterSource()->IsPaused());

@@ -188,6 +188,7 @@ void UIManager::PushPopup(UIPopup& popup, bool deactivatePrevious) {
     StackEntry entry{pushed, false};
     entry.holdsPause = popup.pausesGame && PauseGame();
     popupsStack.push_back(entry);
+    RefreshDepths();
     if (UIPopup* shown = pushed.Get()) {
         shown->GetObject().SetActive(true);
     }
@@ -202,6 +203,7 @@ void UIManager::PushPopup(std::string_view popupName, bool deactivatePrevious) {
 void UIManager::RemoveEntry(std::size_t index) {
     const StackEntry entry = popupsStack[index];
     popupsStack.erase(popupsStack.begin() + static_cast<std::ptrdiff_t>(index));
+    RefreshDepths();
     UIPopup* popup = entry.popup.Get();
     if (popup != nullptr) {
         popup->GetObject().SetActive(false);
@@ -264,6 +266,7 @@ bool UIManager::BringPopupToFront(UIPopup& popup) {
     }
     popupsStack.erase(std::next(it).base());
     popupsStack.push_back(moved);
+    RefreshDepths();
     ShowFront();
     return true;
 }
@@ -281,11 +284,20 @@ void UIManager::EnqueuePopup(UIPopup& popup) {
     StackEntry entry{popup.HandleAs<UIPopup>(), false};
     entry.holdsPause = popup.pausesGame && PauseGame();
     popupsStack.insert(popupsStack.begin(), entry);
+    RefreshDepths();
 }
 
 void UIManager::EnqueuePopup(std::string_view popupName) {
     if (UIPopup* popup = FindPopup(popupName)) {
         EnqueuePopup(*popup);
+    }
+}
+
+void UIManager::RefreshDepths() {
+    for (std::size_t i = 0; i < popupsStack.size(); ++i) {
+        if (UIPopup* popup = popupsStack[i].popup.Get()) {
+            popup->SetStackDepth(static_cast<int>(i));  // an upper place of the same popup comes later and wins
+        }
     }
 }
 

@@ -164,6 +164,8 @@ private:
     static void ResumeGame();
     /// Removes the entry at `index` (0 = bottom): hides its popup, releases its pause, raises its signal.
     void RemoveEntry(std::size_t index);
+    /// Gives each stacked popup the sorting band of its place (a popup stacked twice takes its upper one).
+    void RefreshDepths();
 
     template <class T>
     using Snapshot = std::vector<engine::Handle<T>>;

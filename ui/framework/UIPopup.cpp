@@ -1,6 +1,14 @@
 #include "ui/framework/UIPopup.h"
 
+#include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UINineSlice.h"
+#include "ui/framework/UITextField.h"
+#include "ui/framework/UITheme.h"
+
+#include "engine/Object.h"
+#include "engine/Renderer.h"
+#include "engine/TextMesh.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +26,31 @@ bool UIPopup::PausesGameByName(std::string_view popupName) {
                                                                  "DailyBonusPopup", "RankFeedbackPopup",
                                                                  "CurrencyPopup", "LoadingPopup"};
     return std::find(kRunning.begin(), kRunning.end(), popupName) == kRunning.end();
+}
+
+void UIPopup::SetStackDepth(int depth) {
+    const int delta = UITheme::PopupLayer(depth) - UITheme::PopupLayer(stackDepth);
+    stackDepth = depth;
+    if (delta == 0) {
+        return;
+    }
+    engine::Object& root = GetObject();
+    for (engine::Renderer* renderer : root.GetComponentsInChildren<engine::Renderer>(true)) {
+        renderer->SetSortingLayerID(renderer->SortingLayerID() + delta);
+    }
+    for (UITextField* field : root.GetComponentsInChildren<UITextField>(true)) {
+        field->sortingLayerID += delta;
+        if (engine::TextMesh* mesh = field->TextMesh()) {
+            mesh->SetSortingLayerID(field->sortingLayerID);
+        }
+    }
+    for (UINineSlice* slice : root.GetComponentsInChildren<UINineSlice>(true)) {
+        slice->sortingLayerID += delta;
+        slice->ApplyParameters();
+    }
+    for (UIButton* button : root.GetComponentsInChildren<UIButton>(true)) {
+        button->inputLayer += delta;
+    }
 }
 
 void UIPopup::Awake() {

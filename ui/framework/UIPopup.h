@@ -27,6 +27,12 @@ public:
     bool showOnAwake = false;  // the popup pushes itself when it wakes
     bool pausesGame = true;    // holds one pause of the master clock while stacked
 
+    /// Moves everything the popup draws to the sorting band of that depth of the stack, and its buttons by
+    /// as many input layers, so that a popup drawn over another one is also the one touched. Popups are
+    /// built at depth 0; the UI manager calls it whenever the stack changes.
+    void SetStackDepth(int depth);
+    [[nodiscard]] int StackDepth() const { return stackDepth; }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -34,4 +40,5 @@ public:
 
 private:
     bool awakeGuard = false;  // mutes onShow and onHide while the popup wakes
+    int stackDepth = 0;       // the depth its sorting layers and input layers are set for
 };
