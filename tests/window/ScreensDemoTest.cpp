@@ -17,7 +17,7 @@
 #include "ui/framework/UITextField.h"
 #include "ui/framework/UITheme.h"
 #include "ui/framework/UIWidgets.h"
-#include "ui/framework/detail/UICanvas.h"
+#include "ui/framework/UICanvas.h"
 
 #include "core/TimeManager.h"
 
@@ -53,9 +53,9 @@ public:
 };
 
 std::shared_ptr<engine::Texture> Backdrop() {
-    uiframework::detail::UICanvas c(192, 128);
+    UICanvas c(192, 128);
     c.RoundRect(-1.0f, -1.0f, 193.0f, 129.0f, 0.0f,
-                uiframework::detail::UICanvas::Vertical(engine::Color::FromBytes(34, 86, 150),
+                UICanvas::Vertical(engine::Color::FromBytes(34, 86, 150),
                                                         engine::Color::FromBytes(8, 20, 48), 128.0f, 0.0f));
     // Soft light from above the middle, and the diagonal speed lines of a racing game's menu.
     c.Circle(96.0f, 150.0f, 90.0f, [](float x, float y) {
@@ -64,7 +64,7 @@ std::shared_ptr<engine::Texture> Backdrop() {
     });
     for (int i = -4; i < 12; ++i) {
         const float x = static_cast<float>(i) * 22.0f;
-        c.Stroke({x, 0.0f}, {x + 60.0f, 128.0f}, 5.0f, uiframework::detail::UICanvas::Solid(engine::Color{1, 1, 1, 0.035f}));
+        c.Stroke({x, 0.0f}, {x + 60.0f, 128.0f}, 5.0f, UICanvas::Solid(engine::Color{1, 1, 1, 0.035f}));
     }
     return c.ToTexture("demo_backdrop");
 }

@@ -1,6 +1,6 @@
 #include "ui/framework/UITheme.h"
 
-#include "ui/framework/detail/UICanvas.h"
+#include "ui/framework/UICanvas.h"
 
 #include "engine/RenderDevice.h"
 #include "engine/Texture.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-using uiframework::detail::UICanvas;
 using engine::Color;
 using engine::Vector2;
 

@@ -8,7 +8,7 @@
 #include "ui/framework/UITextField.h"
 #include "ui/framework/UITheme.h"
 #include "ui/framework/UIWidgets.h"
-#include "ui/framework/detail/UICanvas.h"
+#include "ui/framework/UICanvas.h"
 
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-using uiframework::detail::UICanvas;
 
 float Alpha(const engine::Texture& t, int x, int y) { return t.GetPixel(x, y).a; }
 

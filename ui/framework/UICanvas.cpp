@@ -1,4 +1,4 @@
-#include "ui/framework/detail/UICanvas.h"
+#include "ui/framework/UICanvas.h"
 
 #include "engine/Texture.h"
 
@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-namespace uiframework::detail {
 namespace {
 
 float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
@@ -225,4 +224,3 @@ std::shared_ptr<engine::Texture> UICanvas::ToTexture(const char* name) const {
     return texture;
 }
 
-}  // namespace uiframework::detail

@@ -12,11 +12,9 @@ namespace engine {
 class Texture;
 }
 
-// A small painter for the theme's generated pictures: anti-aliased circles, rings, rounded rectangles,
-// polygons and strokes, each filled with a colour or a vertical gradient and laid over what is there.
-// Coordinates are pixels with y up from the bottom edge, as textures count them.
-namespace uiframework::detail {
-
+// A small painter for generated pictures (the theme's, and any screen's own art): anti-aliased circles,
+// rings, rounded rectangles, polygons and strokes, each filled with a colour or a vertical gradient and laid
+// over what is there. Coordinates are pixels with y up from the bottom edge, as textures count them.
 class UICanvas {
 public:
     /// The colour at a pixel centre.
@@ -59,4 +57,3 @@ private:
     std::vector<float> rgba;  // premultiplied, rows bottom first
 };
 
-}  // namespace uiframework::detail
