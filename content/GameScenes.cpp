@@ -1,5 +1,6 @@
 #include "content/GameScenes.h"
 
+#include "content/GameSounds.h"
 #include "content/MainSceneScreens.h"
 #include "content/SavedStateLoader.h"
 #include "content/StartupSequence.h"
@@ -28,6 +29,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/PhysicsLayers.h"
 #include "engine/World.h"
+#include "faces/GameLayers.h"
 #include "race/LevelRoot.h"
 
 namespace content {
@@ -62,6 +64,10 @@ void BuildMainCamera(engine::World& w) {
 }  // namespace
 
 void GameScenes::Register(engine::World& world) {
+    // The engine knows nothing of the game: its layer names and sound recipes come first, before any scene
+    // names a layer or asks for a clip.
+    GameLayers::Register();
+    GameSounds::Register();
     // The first scene: the frame clock that every game clock follows, kept across every later load, and the
     // start-up that brings in the main scene and Europe.
     world.RegisterScene(kFirstScene, [](engine::World& w, engine::Scene&) {

@@ -4,7 +4,8 @@ namespace engine {
 class World;
 }
 
-// The game's scenes, built by code: registers every scene by name with the world.
+// The game's scenes, built by code: registers every scene by name with the world, after the game's physics
+// layer names and sound recipes.
 namespace content {
 
 class GameScenes {

@@ -10,9 +10,9 @@
 // Messages by method name. A component class lists the methods that can be reached by name beside their
 // declarations; the engine derives each one's argument type from the member pointer:
 //
-//     void LoadNewLevel(bool useLoadedEnvironment);
+//     void OnOpen(bool animated);
 //     static constexpr auto kMessages = engine::Answers<
-//         engine::Answer<"LoadNewLevel", &KorvaneGameplay::LoadNewLevel>>{};
+//         engine::Answer<"OnOpen", &Door::OnOpen>>{};
 //
 // A class that extends another answering class lists engine::Extends<Base> first to keep the base's answers.
 namespace engine {

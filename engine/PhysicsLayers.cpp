@@ -1,5 +1,6 @@
 #include "engine/PhysicsLayers.h"
 
+#include <array>
 #include <string>
 
 #include "engine/Log.h"
@@ -7,51 +8,32 @@
 namespace engine {
 namespace {
 
-// Empty entries are unnamed layers. The engine's own layers keep their customary numbers; the game's
-// start at 8.
-constexpr std::array<std::string_view, PhysicsLayers::kCount> kNames = {
-    "Default",
-    "TransparentFX",
-    "Ignore Raycast",
-    "",
-    "Water",
-    "UI",
-    "",
-    "",
-    "Player",
-    "Blocks",
-    "Bonus",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-};
+// Empty entries are unnamed layers. The engine's own layers keep their customary numbers.
+std::array<std::string, PhysicsLayers::kCount>& Names() {
+    static std::array<std::string, PhysicsLayers::kCount> names = {"Default", "TransparentFX", "Ignore Raycast", "",
+                                                                   "Water",   "UI"};
+    return names;
+}
 
 }  // namespace
+
+void PhysicsLayers::RegisterName(int layer, std::string_view name) {
+    if (layer < kFirstGameLayer || layer >= kCount) {
+        Log::Warning("PhysicsLayers", "layer " + std::to_string(layer) + " cannot be named \"" + std::string(name) +
+                                          "\": the game's layers are " + std::to_string(kFirstGameLayer) + " to " +
+                                          std::to_string(kCount - 1));
+        return;
+    }
+    Names()[static_cast<std::size_t>(layer)] = std::string(name);
+}
 
 int PhysicsLayers::NameToLayer(std::string_view name) {
     if (name.empty()) {
         return -1;
     }
+    const auto& names = Names();
     for (int i = 0; i < kCount; ++i) {
-        if (kNames[static_cast<std::size_t>(i)] == name) {
+        if (names[static_cast<std::size_t>(i)] == name) {
             return i;
         }
     }
@@ -59,7 +41,7 @@ int PhysicsLayers::NameToLayer(std::string_view name) {
 }
 
 std::string_view PhysicsLayers::LayerToName(int layer) {
-    return layer >= 0 && layer < kCount ? kNames[static_cast<std::size_t>(layer)] : std::string_view{};
+    return layer >= 0 && layer < kCount ? std::string_view(Names()[static_cast<std::size_t>(layer)]) : std::string_view{};
 }
 
 std::uint32_t PhysicsLayers::GetMask(std::initializer_list<std::string_view> names) {

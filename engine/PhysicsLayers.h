@@ -6,8 +6,9 @@
 #include <string_view>
 
 // The 32 object layers by name and number, and the collision matrix that says which layer pairs touch.
-// Names are fixed for the whole program (the engine's own layers plus the game's); the matrix belongs to
-// one physics device, so each world (and each test) starts with everything colliding.
+// Names are the same for the whole program: the engine's own layers (0 to 7), then the ones the game
+// registers at start-up (8 on); the matrix belongs to one physics device, so each world (and each test)
+// starts with everything colliding.
 namespace engine {
 
 class PhysicsLayers {
@@ -18,15 +19,17 @@ public:
     static constexpr int kIgnoreRaycast = 2;
     static constexpr int kWater = 4;
     static constexpr int kUI = 5;
-    static constexpr int kPlayer = 8;
-    static constexpr int kBlocks = 9;
-    static constexpr int kBonus = 10;
+    /// The first layer the engine leaves to the game.
+    static constexpr int kFirstGameLayer = 8;
 
     static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
     /// What a ray cast tests when no mask is given: every layer but "Ignore Raycast".
     static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycast);
 
     // Names.
+    /// Names a layer from kFirstGameLayer on (a later name replaces an earlier one); the engine's own layers
+    /// and numbers outside 0..31 are refused with a log line.
+    static void RegisterName(int layer, std::string_view name);
     /// The layer's number, or -1 for an unknown name.
     [[nodiscard]] static int NameToLayer(std::string_view name);
     /// The layer's name, or "" for an unnamed or out-of-range layer.

@@ -11,19 +11,6 @@
 namespace engine {
 namespace {
 
-// Names the game's sound components give their clips, arrays by entry.
-const std::vector<std::string> kGameNames = {
-    "ingameMusic", "offgameMusic", "engineClip", "blinkCarSound", "endingTime", "firetruckSiren", "wind",
-    "click", "hurryUp", "ready", "go", "swish", "turboExplosion", "scroll_car", "popup", "buy",
-    "change_location", "counter_star", "counter_coin", "panel_exit", "panel_enter", "padlock_open", "spin_peg",
-    "spin_coin", "spin_powerup", "spin_main", "fireworks", "jinglePos", "checkPointClips_0", "checkPointClips_1",
-    "metersOk", "bonusTurbo_0", "bonusTurbo_1", "bonusTurbo_2", "bonusMoney", "bonusBigMoney", "bonusMagnet",
-    "bonusShield", "ramp", "startBigfoot", "startTank", "tankCannon", "landing", "landingTank", "backToCar",
-    "jingleTv", "moneyOnAir", "ufoTractorBeam", "planeGun", "woodHit", "missionCompleted", "Explosions_0",
-    "Explosions_1", "hits_0", "hits_1", "turboStartClip", "draftStartSound", "outOfTrackClip", "slideClips_0",
-    "slideClips_2", "impactClips_0", "ricochetClips_0", "nitroStartClip", "nitroLoopClip", "speechInitial_0",
-    "speechHelicopterEnter_1", "speechReporterFirstPart_0_1", "speechReporterSecondPart_2_0"};
-
 float MaxStep(const AudioClip& clip) {
     float step = 0.0f;
     const auto s = clip.Samples();
@@ -33,13 +20,26 @@ float MaxStep(const AudioClip& clip) {
     return step;
 }
 
-TEST(ClipLibrary, EveryNameResolvesToAPlayableClip) {
-    ClipLibrary library;
-    std::vector<std::string> names = kGameNames;
-    for (const std::string_view known : ClipLibrary::KnownNames()) {
-        names.emplace_back(known);
+// Recipes of the tests' own: a tone whose pitch and length tell the variant apart, and a seamless drone.
+AudioClip Tone(std::string name, int variant) {
+    return AudioSynth::Beep(std::move(name), 440.0f + 55.0f * static_cast<float>(variant),
+                            0.1f + 0.01f * static_cast<float>(variant));
+}
+AudioClip Drone(std::string name, int) { return AudioSynth::EngineHum(std::move(name), 60.0f); }
+AudioClip Other(std::string name, int) { return AudioSynth::Beep(std::move(name), 880.0f, 0.2f); }
+
+class ClipLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ClipLibrary::RegisterRecipe("testTone", Tone);
+        ClipLibrary::RegisterRecipe("testDrone", Drone);
     }
-    names.insert(names.end(), {"someSceneClip", "", "hits_x", "hits_99999999999"});
+};
+
+TEST_F(ClipLibraryTest, EveryNameResolvesToAPlayableClip) {
+    ClipLibrary library;
+    std::vector<std::string> names = ClipLibrary::KnownNames();
+    names.insert(names.end(), {"testTone_3", "testTone_1_0", "someSceneClip", "", "testTone_x", "hits_99999999999"});
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const auto clip = library.Get(name);
@@ -57,29 +57,50 @@ TEST(ClipLibrary, EveryNameResolvesToAPlayableClip) {
     }
 }
 
-TEST(ClipLibrary, GameNamesHaveTheirOwnRecipes) {
-    for (const std::string& name : kGameNames) {
-        EXPECT_TRUE(ClipLibrary::HasRecipe(name)) << name;
-    }
-    for (const char* name : {"someSceneClip", "hits_x", "hits_", "nohits_1"}) {
-        EXPECT_FALSE(ClipLibrary::HasRecipe(name)) << name;
-    }
-}
-
-TEST(ClipLibrary, SameNameGivesTheSameClipObject) {
+TEST_F(ClipLibraryTest, ArrayEntriesUseTheirArraysRecipeWithTheInnermostIndexAsVariant) {
+    struct Case {
+        const char* name;
+        bool hasRecipe;
+        int variant;  // of the tone recipe, when it has one
+    };
+    const Case cases[] = {
+        {"testTone", true, 0},       {"testTone_3", true, 3},    {"testTone_1_0", true, 0},
+        {"testTone_2_5", true, 5},   {"testTone_x", false, 0},   {"testTone_", false, 0},
+        {"notestTone_1", false, 0},  {"someSceneClip", false, 0}, {"testTone_-1", false, 0},
+    };
     ClipLibrary library;
-    EXPECT_EQ(library.Get("ingameMusic"), library.Get("ingameMusic"));
-    EXPECT_EQ(library.Get("hits_1"), library.Get(std::string("hits_") + "1"));
-    EXPECT_EQ(library.Get("someSceneClip"), library.Get("someSceneClip"));
-    EXPECT_NE(library.Get("hits_0"), library.Get("hits_1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ClipLibrary::HasRecipe(c.name), c.hasRecipe);
+        if (c.hasRecipe) {
+            EXPECT_EQ(library.Get(c.name)->FrameCount(), Tone("expected", c.variant).FrameCount());
+        }
+    }
 }
 
-TEST(ClipLibrary, SynthesisIsDeterministic) {
+TEST_F(ClipLibraryTest, ALaterRecipeReplacesTheEarlierOneForClipsNotMadeYet) {
+    ClipLibrary before;
+    const auto made = before.Get("testReplaced_0");  // no recipe yet: the generic beep
+    ClipLibrary::RegisterRecipe("testReplaced", Tone);
+    ClipLibrary::RegisterRecipe("testReplaced", Other);
+    EXPECT_EQ(before.Get("testReplaced_0"), made);  // a clip once made stays the same object
+    EXPECT_EQ(before.Get("testReplaced_1")->FrameCount(), Other("x", 0).FrameCount());
+    ClipLibrary after;
+    EXPECT_EQ(after.Get("testReplaced")->FrameCount(), Other("x", 0).FrameCount());
+}
+
+TEST_F(ClipLibraryTest, SameNameGivesTheSameClipObject) {
+    ClipLibrary library;
+    EXPECT_EQ(library.Get("testDrone"), library.Get("testDrone"));
+    EXPECT_EQ(library.Get("testTone_1"), library.Get(std::string("testTone_") + "1"));
+    EXPECT_EQ(library.Get("someSceneClip"), library.Get("someSceneClip"));
+    EXPECT_NE(library.Get("testTone_0"), library.Get("testTone_1"));
+}
+
+TEST_F(ClipLibraryTest, SynthesisIsDeterministic) {
     ClipLibrary first;
     ClipLibrary second;
-    std::vector<std::string> names = kGameNames;
-    names.insert(names.end(), {"someSceneClip", "anotherSceneClip"});
-    for (const std::string& name : names) {
+    for (const char* name : {"testTone", "testTone_4", "testDrone", "someSceneClip", "anotherSceneClip"}) {
         SCOPED_TRACE(name);
         const auto a = first.Get(name)->Samples();
         const auto b = second.Get(name)->Samples();
@@ -88,29 +109,11 @@ TEST(ClipLibrary, SynthesisIsDeterministic) {
     }
 }
 
-TEST(ClipLibrary, DifferentNamesSoundDifferent) {
+TEST_F(ClipLibraryTest, UnknownNamesSoundDifferent) {
     ClipLibrary library;
-    auto same = [&](const char* x, const char* y) {
-        const auto a = library.Get(x)->Samples();
-        const auto b = library.Get(y)->Samples();
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-    };
-    EXPECT_FALSE(same("hits_0", "hits_1"));
-    EXPECT_FALSE(same("bonusTurbo_0", "bonusTurbo_2"));
-    EXPECT_FALSE(same("speechBolt_0", "speechBolt_1"));
-    EXPECT_FALSE(same("someSceneClip", "anotherSceneClip"));
-}
-
-TEST(ClipLibrary, LoopingClipsHaveNoSeam) {
-    ClipLibrary library;
-    for (const char* name : {"engineClip", "ingameMusic", "offgameMusic", "blinkCarSound", "firetruckSiren", "wind",
-                             "outOfTrackClip", "nitroLoopClip", "slideClips_1", "draftSound"}) {
-        SCOPED_TRACE(name);
-        const auto clip = library.Get(name);
-        const auto s = clip->Samples();
-        // Wrapping from the last sample to the first jumps no further than the clip does anywhere else.
-        EXPECT_LE(std::fabs(s.front() - s.back()), MaxStep(*clip) + 1e-6f);
-    }
+    const auto a = library.Get("someSceneClip")->Samples();
+    const auto b = library.Get("anotherSceneClip")->Samples();
+    EXPECT_FALSE(a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()));
 }
 
 TEST(AudioSynth, EngineHumLoopsForAnyBasePitch) {

@@ -277,24 +277,29 @@ TEST_F(PhysicsContactTest, ReceiversMayDestroyDuringAReport) {
     EXPECT_EQ(world.Service<engine::Physics>().ColliderCount(), 2u);  // zone and a
 }
 
+// Layers from the first the engine leaves to the game.
+constexpr int kCar = engine::PhysicsLayers::kFirstGameLayer;
+constexpr int kWall = kCar + 1;
+constexpr int kPickup = kCar + 2;
+
 TEST_F(PhysicsContactTest, LayersThatDoNotCollidePassThroughSilently) {
     engine::Object& car = Box("car", {0, 0, -2});
-    car.SetLayer(engine::PhysicsLayers::kPlayer);
+    car.SetLayer(kCar);
     Body(car, {0, 0, 10});
     engine::Object& block = Box("block", {0, 0, 0});
-    block.SetLayer(engine::PhysicsLayers::kBlocks);
+    block.SetLayer(kWall);
     engine::Object& bonus = Box("bonus", {0, 0, 2});
-    bonus.SetLayer(engine::PhysicsLayers::kBonus);
+    bonus.SetLayer(kPickup);
     Col(bonus).SetIsTrigger(true);
-    engine::Physics::IgnoreLayerCollision(engine::PhysicsLayers::kPlayer, engine::PhysicsLayers::kBlocks);
-    engine::Physics::IgnoreLayerCollision(engine::PhysicsLayers::kPlayer, engine::PhysicsLayers::kBonus);
+    engine::Physics::IgnoreLayerCollision(kCar, kWall);
+    engine::Physics::IgnoreLayerCollision(kCar, kPickup);
     EXPECT_TRUE(
-        engine::Physics::GetIgnoreLayerCollision(engine::PhysicsLayers::kBlocks, engine::PhysicsLayers::kPlayer));
+        engine::Physics::GetIgnoreLayerCollision(kWall, kCar));
     Steps(40);
     EXPECT_TRUE(Rec(car).reports.empty());
     EXPECT_GT(car.GetTransform().Position().z, 5.0f);
 
-    engine::Physics::IgnoreLayerCollision(engine::PhysicsLayers::kPlayer, engine::PhysicsLayers::kBlocks, false);
+    engine::Physics::IgnoreLayerCollision(kCar, kWall, false);
     car.GetTransform().SetPosition({0, 0, -2});
     car.GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 10});
     Steps(20);
@@ -305,10 +310,10 @@ TEST_F(PhysicsContactTest, ChildColliderOnItsOwnLayerIsFilteredChildByChild) {
     engine::Object& car = Box("car", {0, 0, -3});
     Body(car, {0, 0, 10});
     engine::Object& bumper = Box("bumper", {3, 0, -3}, Vector3::One(), &car);  // beside the car, part of its body
-    bumper.SetLayer(engine::PhysicsLayers::kBonus);
+    bumper.SetLayer(kPickup);
     engine::Object& wall = Box("wall", {3, 0, 0});  // only in the bumper's way
-    wall.SetLayer(engine::PhysicsLayers::kBlocks);
-    engine::Physics::IgnoreLayerCollision(engine::PhysicsLayers::kBonus, engine::PhysicsLayers::kBlocks);
+    wall.SetLayer(kWall);
+    engine::Physics::IgnoreLayerCollision(kPickup, kWall);
     Steps(30);
     EXPECT_EQ(Rec(wall).Count("CollisionEnter"), 0);
     EXPECT_GT(car.GetTransform().Position().z, 2.0f);  // nothing stopped it

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CapsuleCollider.h"
+#include "engine/Log.h"
 #include "engine/SphereCollider.h"
 #include "tests/engine/PhysicsTestSupport.h"
 
@@ -14,19 +15,42 @@ namespace {
 
 class PhysicsQueryTest : public ::testing::Test, public PhysicsFixture {};
 
+// Layers from the first the engine leaves to the game, named by the tests as a game names its own.
+constexpr int kCar = PhysicsLayers::kFirstGameLayer;
+constexpr int kWall = kCar + 1;
+constexpr int kPickup = kCar + 2;
+
 TEST_F(PhysicsQueryTest, LayerNamesAndMasks) {
+    PhysicsLayers::RegisterName(kCar, "TestCar");
+    PhysicsLayers::RegisterName(kWall, "TestWall");
+    PhysicsLayers::RegisterName(kPickup, "TestPickup");
     EXPECT_EQ(PhysicsLayers::NameToLayer("Default"), 0);
     EXPECT_EQ(PhysicsLayers::NameToLayer("TransparentFX"), 1);
     EXPECT_EQ(PhysicsLayers::NameToLayer("Ignore Raycast"), 2);
     EXPECT_EQ(PhysicsLayers::NameToLayer("Water"), 4);
     EXPECT_EQ(PhysicsLayers::NameToLayer("UI"), 5);
-    EXPECT_EQ(PhysicsLayers::NameToLayer("Player"), PhysicsLayers::kPlayer);
-    EXPECT_EQ(PhysicsLayers::NameToLayer("Blocks"), PhysicsLayers::kBlocks);
-    EXPECT_EQ(PhysicsLayers::NameToLayer("Bonus"), PhysicsLayers::kBonus);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("TestCar"), kCar);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("TestWall"), kWall);
     EXPECT_EQ(PhysicsLayers::NameToLayer("Nope"), -1);
-    EXPECT_EQ(PhysicsLayers::LayerToName(8), "Player");
-    EXPECT_EQ(PhysicsLayers::GetMask({"Ignore Raycast", "Blocks", "Bonus", "Player"}),
-              (1u << 2) | (1u << 8) | (1u << 9) | (1u << 10));
+    EXPECT_EQ(PhysicsLayers::NameToLayer(""), -1);  // unnamed layers are not found by the empty name
+    EXPECT_EQ(PhysicsLayers::LayerToName(kPickup), "TestPickup");
+    EXPECT_EQ(PhysicsLayers::GetMask({"Ignore Raycast", "TestWall", "TestPickup", "TestCar"}),
+              (1u << 2) | (1u << kCar) | (1u << kWall) | (1u << kPickup));
+}
+
+TEST_F(PhysicsQueryTest, OnlyTheGamesLayersTakeNamesAndALaterNameReplaces) {
+    engine::LogCapture log;
+    for (const int layer : {PhysicsLayers::kDefault, PhysicsLayers::kUI, 7, 32, -1}) {
+        PhysicsLayers::RegisterName(layer, "Taken");
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 5u);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Taken"), -1);
+    EXPECT_EQ(PhysicsLayers::LayerToName(PhysicsLayers::kUI), "UI");
+
+    PhysicsLayers::RegisterName(31, "First");
+    PhysicsLayers::RegisterName(31, "Second");
+    EXPECT_EQ(PhysicsLayers::NameToLayer("First"), -1);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Second"), 31);
 }
 
 TEST_F(PhysicsQueryTest, RayFindsTheNearestAndAllHitsInOrder) {
@@ -58,7 +82,7 @@ TEST_F(PhysicsQueryTest, MasksAndTheTriggerSetting) {
     engine::Object& ignored = Box("ignored", {0, 0, 5});
     ignored.SetLayer(PhysicsLayers::kIgnoreRaycast);
     engine::Object& block = Box("block", {0, 0, 7});
-    block.SetLayer(PhysicsLayers::kBlocks);
+    block.SetLayer(kWall);
     Box("wall", {0, 0, 9});
 
     struct Case {
@@ -72,8 +96,10 @@ TEST_F(PhysicsQueryTest, MasksAndTheTriggerSetting) {
         {"default mask skips triggers and Ignore Raycast", PhysicsLayers::kDefaultRaycastLayers, false, "block"},
         {"triggers asked for", PhysicsLayers::kDefaultRaycastLayers, true, "trigger"},
         {"all layers", PhysicsLayers::kAllLayers, false, "ignored"},
-        {"blocks left out", ~PhysicsLayers::GetMask({"Ignore Raycast", "Blocks", "Bonus", "Player"}), false, "wall"},
-        {"only Player", PhysicsLayers::Bit(PhysicsLayers::kPlayer), true, nullptr},
+        {"blocks left out", ~(PhysicsLayers::Bit(PhysicsLayers::kIgnoreRaycast) | PhysicsLayers::Bit(kWall) |
+                              PhysicsLayers::Bit(kPickup) | PhysicsLayers::Bit(kCar)),
+         false, "wall"},
+        {"only the car's layer", PhysicsLayers::Bit(kCar), true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +142,7 @@ TEST_F(PhysicsQueryTest, RayHitsAChildColliderOfABody) {
 TEST_F(PhysicsQueryTest, SweepsHitAheadAndCountWhatTheyStartIn) {
     Box("ahead", {0, 0, 10});
     engine::Object& beside = Box("beside", {2, 0, 0});
-    beside.SetLayer(PhysicsLayers::kBlocks);
+    beside.SetLayer(kWall);
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 1.0f, {0, 0, 1}, hit));
@@ -130,7 +156,7 @@ TEST_F(PhysicsQueryTest, SweepsHitAheadAndCountWhatTheyStartIn) {
     EXPECT_EQ(hit.distance, 0.0f);
     EXPECT_TRUE(Vector3::Approximately(hit.normal, {0, 0, -1}));
     ASSERT_TRUE(Physics::SphereCast({1, 0, 0}, 1.0f, {0, 0, 1}, hit, Physics::kInfinity,
-                                    ~PhysicsLayers::Bit(PhysicsLayers::kBlocks)));
+                                    ~PhysicsLayers::Bit(kWall)));
     EXPECT_EQ(hit.GetCollider()->GetObject().Name(), "ahead");
 
     // A capsule lying across the road, swept forward: its end reaches "beside" only when it is wide enough.

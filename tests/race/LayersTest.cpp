@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/PhysicsLayers.h"
 #include "engine/World.h"
+#include "faces/GameLayers.h"
 #include "race/Layers.h"
 #include "race/LevelObject.h"
 #include "race/LevelRoot.h"
@@ -69,17 +70,18 @@ TEST(LayersTest, MappingAMaskMovesTheIndexedObjectsThatShareABit) {
     Layers& layers = *root.Layers();
 
     EXPECT_EQ(layers.GetEngineLayer(1), -1);
+    GameLayers::Register();
     layers.MapToEngineLayer(2, "Player");
-    EXPECT_EQ(car.GetObject().Layer(), engine::PhysicsLayers::kPlayer);
+    EXPECT_EQ(car.GetObject().Layer(), GameLayers::kPlayer);
     EXPECT_EQ(road.GetObject().Layer(), engine::PhysicsLayers::kDefault);
-    EXPECT_EQ(layers.GetMappedMask(engine::PhysicsLayers::kPlayer), 2);
-    EXPECT_EQ(layers.GetEngineLayer(2), engine::PhysicsLayers::kPlayer);
+    EXPECT_EQ(layers.GetMappedMask(GameLayers::kPlayer), 2);
+    EXPECT_EQ(layers.GetEngineLayer(2), GameLayers::kPlayer);
 
     car.GetObject().SetLayer(0);
-    layers.MapToEngineLayer(2, engine::PhysicsLayers::kPlayer);  // already mapped there: nothing moves
-    layers.MapToEngineLayer(0, engine::PhysicsLayers::kBlocks);  // mask 0: nothing
+    layers.MapToEngineLayer(2, GameLayers::kPlayer);  // already mapped there: nothing moves
+    layers.MapToEngineLayer(0, GameLayers::kBlocks);  // mask 0: nothing
     EXPECT_EQ(car.GetObject().Layer(), 0);
-    EXPECT_EQ(layers.GetMappedMask(engine::PhysicsLayers::kBlocks), -1);
+    EXPECT_EQ(layers.GetMappedMask(GameLayers::kBlocks), -1);
 
     engine::LogCapture log;
     layers.MapToEngineLayer(1, 32);
