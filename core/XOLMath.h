@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/Vector3.h"
+
 #include <cmath>
 #include <concepts>
+#include <limits>
 
 // The framework's scalar helpers and constants. Angles handed to the math value types are degrees; the
-// trigonometric functions here take radians. Also the box and rectangle clip tests used by spatial queries.
+// trigonometric functions here take radians. Also the box and rectangle clip tests used by spatial queries,
+// and the critically damped approach (SmoothDamp) that cameras and followers use.
 namespace XOL::Math {
 
 class XOLBounds;
@@ -25,6 +29,7 @@ public:
     static constexpr float ToRadians = 0.017453292f;
     static constexpr float Epsilon = 1e-5f;
     static constexpr float SqrEpsilon = 1e-10f;
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
     enum class ClipStatus { Inside = 0, Overlapping = 1, Outside = 2 };
 
@@ -59,6 +64,18 @@ public:
         }
         return value;
     }
+
+    // Critically damped approach of current towards target: it eases in and out, takes about smoothTime to
+    // get there, moves no faster than maxSpeed (Infinity: no limit) and never passes the target; the step
+    // that would pass it, or end within 1e-5 of it (relative to the target's size, at least 1), lands exactly
+    // on it with zero velocity. currentVelocity is the caller's state,
+    // carried from one call to the next. A deltaTime of 0 (or less) changes nothing; a smoothTime below
+    // 0.0001 counts as 0.0001.
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
+    static engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target,
+                                      engine::Vector3& currentVelocity, float smoothTime, float maxSpeed,
+                                      float deltaTime);
 
     // Clip tests: Inside when a contains b, Overlapping when they intersect, otherwise Outside.
     static ClipStatus GetClipStatus(const XOLBounds& a, const XOLBounds& b);

@@ -41,20 +41,24 @@ XOLVector3 XOLVector3::Rotate(XOLVector3 from, XOLVector3 to, float t) {
     return XOLQuaternion::AngleAxis(Angle(from, to) * t, axis) * from;
 }
 
-XOLVector3 XOLVector3::RandomDirection(XOLVector3 direction, float angle, std::mt19937& random) {
+XOLVector3 XOLVector3::SmoothDamp(XOLVector3 current, XOLVector3 target, XOLVector3& currentVelocity,
+                                  float smoothTime, float maxSpeed, float deltaTime) {
+    engine::Vector3 velocity = currentVelocity.ToEngine();
+    const engine::Vector3 out =
+        XOLMath::SmoothDamp(current.ToEngine(), target.ToEngine(), velocity, smoothTime, maxSpeed, deltaTime);
+    currentVelocity = FromEngine(velocity);
+    return FromEngine(out);
+}
+
+XOLVector3 XOLVector3::RandomDirection(XOLVector3 direction, float angle, engine::RandomStream& random) {
     const XOLVector3 d = direction.normalized();
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    // Uniform on the sphere: uniform height and uniform longitude.
-    const float h = 2.0f * unit(random) - 1.0f;
-    const float longitude = 2.0f * XOLMath::PI * unit(random);
-    const float ring = std::sqrt(std::max(0.0f, 1.0f - h * h));
-    const XOLVector3 r{ring * std::cos(longitude), ring * std::sin(longitude), h};
+    const XOLVector3 r = FromEngine(random.OnUnitSphere());
     XOLVector3 axis = Cross((d + r).normalized(), d);
     if (axis.sqrMagnitude() < XOLMath::SqrEpsilon) {
         // r fell on d's own line; any axis across d turns it just as well.
         axis = Cross(d, std::fabs(d.x) < 0.9f ? right : up);
     }
-    return XOLQuaternion::AngleAxis(angle * unit(random), axis) * d;
+    return XOLQuaternion::AngleAxis(angle * random.Value(), axis) * d;
 }
 
 XOLVector3 XOLVector3::Parse(std::string_view text) {

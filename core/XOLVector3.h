@@ -2,9 +2,9 @@
 
 #include "core/XOLMath.h"
 
+#include "engine/RandomStream.h"
 #include "engine/Vector3.h"
 
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -78,8 +78,12 @@ public:
     }
     /// Turns from towards to by the fraction t of the angle between them; nearly parallel inputs give to.
     static XOLVector3 Rotate(XOLVector3 from, XOLVector3 to, float t);
+    /// Critically damped approach towards target (see XOLMath::SmoothDamp): no overshoot, exactly the target
+    /// on the step that reaches it, at most maxSpeed.
+    static XOLVector3 SmoothDamp(XOLVector3 current, XOLVector3 target, XOLVector3& currentVelocity, float smoothTime,
+                                 float maxSpeed, float deltaTime);
     /// A unit direction within angle degrees of direction, drawn from the given generator.
-    static XOLVector3 RandomDirection(XOLVector3 direction, float angle, std::mt19937& random);
+    static XOLVector3 RandomDirection(XOLVector3 direction, float angle, engine::RandomStream& random);
 
     // Component-wise comparisons over all (or any) of the three components.
     static constexpr bool LessAll(XOLVector3 a, XOLVector3 b) { return a.x < b.x && a.y < b.y && a.z < b.z; }

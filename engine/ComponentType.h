@@ -12,6 +12,11 @@ namespace engine {
 
 class Component;
 
+/// An execution order (T::kExecutionOrder) that puts a class after every other class in each of the frame's
+/// update lists: its late update runs once every other object's late update of the frame has run (the screen
+/// manager, which reads where everything ended up). Classes that share it keep their creation order.
+inline constexpr int kExecutionOrderLast = 1 << 30;
+
 struct ComponentType {
     std::string_view name;
     const MessageTable* messages = nullptr;

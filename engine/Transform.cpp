@@ -1,8 +1,17 @@
 #include "engine/Transform.h"
 
+#include <algorithm>
+
 #include "engine/Object.h"
 
 namespace engine {
+namespace {
+
+std::uint64_t gChangeCounter = 0;
+
+}  // namespace
+
+Transform::Transform(Object& owner) : object(&owner), ownStamp(++gChangeCounter) {}
 
 Transform* Transform::Parent() const { return object->Parent() != nullptr ? &object->Parent()->GetTransform() : nullptr; }
 
@@ -22,13 +31,26 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::MarkDirty() {
+    ownStamp = ++gChangeCounter;
+    InvalidateWorld();
+}
+
+std::uint64_t Transform::ChangeStamp() const {
+    std::uint64_t stamp = ownStamp;
+    for (const Object* o = object->Parent(); o != nullptr; o = o->Parent()) {
+        stamp = std::max(stamp, o->GetTransform().ownStamp);
+    }
+    return stamp;
+}
+
+void Transform::InvalidateWorld() {
     // A clean transform never has a dirty ancestor, so a dirty one already has dirty descendants.
     if (dirty) {
         return;
     }
     dirty = true;
     for (std::size_t i = 0; i < object->ChildCount(); ++i) {
-        object->Child(i).GetTransform().MarkDirty();
+        object->Child(i).GetTransform().InvalidateWorld();
     }
 }
 

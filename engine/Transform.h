@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Matrix4x4.h"
@@ -9,14 +10,15 @@
 
 // The pose of a scene object: local position, rotation and scale relative to its parent, with the world
 // values derived on demand and cached until the object or an ancestor moves. The hierarchy itself (parent,
-// ordered children) lives on the object; these are conveniences over it.
+// ordered children) lives on the object; these are conveniences over it. ChangeStamp tells followers
+// whether the world pose may have moved since they last looked.
 namespace engine {
 
 class Object;
 
 class Transform {
 public:
-    explicit Transform(Object& owner) : object(&owner) {}
+    explicit Transform(Object& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -69,16 +71,25 @@ public:
     void Rotate(Vector3 eulerDegrees, bool inWorldSpace = false);
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::Up());
 
+    // Change tracking. Every change of the local pose, of an ancestor's or of the parent takes a fresh
+    // number from one engine-wide counter; the stamp is the newest of this transform's and its ancestors'.
+    // Keep the stamp you last saw and compare: a different one means the world pose may have changed
+    // (writing the same value counts as a change). Cost: one step per ancestor. New transforms start changed.
+    [[nodiscard]] std::uint64_t ChangeStamp() const;
+    [[nodiscard]] bool HasChangedSince(std::uint64_t stamp) const { return ChangeStamp() != stamp; }
+
 private:
     friend class Object;
     friend class World;
     void MarkDirty();
+    void InvalidateWorld();
 
     Object* object;
     Vector3 localPosition{};
     Quaternion localRotation{};
     Vector3 localScale = Vector3::One();
     mutable Matrix4x4 world = Matrix4x4::Identity();
+    std::uint64_t ownStamp = 0;  // when this transform itself last changed
     mutable bool dirty = true;
 };
 

@@ -60,7 +60,7 @@ TEST(XOLVector3Test, RotateTurnsByAFractionOfTheAngle) {
 }
 
 TEST(XOLVector3Test, RandomDirectionStaysInsideTheCone) {
-    std::mt19937 random(1234);
+    engine::RandomStream random(1234, "XOLVector3Test");
     const XOLVector3 direction{0.0f, 2.0f, 2.0f};
     float widest = 0.0f;
     for (int i = 0; i < 500; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,26 @@ public:
     Early() : Recorder("early") {}
     static constexpr int kWakeOrder = -100;
     static constexpr int kExecutionOrder = -100;
+};
+
+class Last : public Recorder {
+public:
+    explicit Last(std::string id) : Recorder(std::move(id)) {}
+    static constexpr int kExecutionOrder = engine::kExecutionOrderLast;
+};
+
+// Creates another recorder on its first update, so a component wakes while the update list is walked.
+class Spawner : public Recorder {
+public:
+    Spawner() : Recorder("spawner") {}
+    void Update() override {
+        Recorder::Update();
+        if (!spawned) {
+            spawned = true;
+            GetObject().GetWorld().CreateObject("late").AddComponent<Recorder>("born");
+        }
+    }
+    bool spawned = false;
 };
 
 class Holder : public engine::Component {
@@ -87,6 +108,32 @@ TEST_F(LifecycleTest, SceneLoadWakesEverythingBeforeAnyStartWithClassPriority) {
     // Starts follow wake order; execution order puts the early class first, the others keep creation order.
     EXPECT_EQ(events, (std::vector<std::string>{"early.Start", "x.Start", "y.Start", "early.Update", "x.Update",
                                                 "y.Update", "early.LateUpdate", "x.LateUpdate", "y.LateUpdate"}));
+}
+
+// The screen manager reads where everything ended up, so its late update must follow every other one, also
+// those of objects made after it, before it (early classes) and during the frame.
+TEST_F(LifecycleTest, LastExecutionOrderRunsItsLateUpdateAfterEveryOther) {
+    world.CreateObject("early").AddComponent<Early>();
+    world.CreateObject("last").AddComponent<Last>("last");
+    world.CreateObject("plain").AddComponent<Recorder>("plain");
+    world.CreateObject("spawner").AddComponent<Spawner>();
+    for (int frame = 0; frame < 3; ++frame) {
+        events.clear();
+        world.Step();
+        std::vector<std::string> late;
+        for (const auto& e : events) {
+            if (e.ends_with(".LateUpdate")) {
+                late.push_back(e);
+            }
+        }
+        SCOPED_TRACE(frame);
+        ASSERT_GE(late.size(), 4u);
+        EXPECT_EQ(late.back(), "last.LateUpdate");
+        EXPECT_EQ(late.front(), "early.LateUpdate");
+        // The component born during the first frame's updates starts in the next frame, and from then on its
+        // late update comes before last's as well.
+        EXPECT_EQ(std::count(late.begin(), late.end(), "born.LateUpdate"), frame == 0 ? 0 : 1);
+    }
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnActivationAndDisableStopsUpdates) {

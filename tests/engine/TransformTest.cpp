@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "engine/World.h"
 
 namespace {
@@ -30,6 +33,44 @@ TEST(Transform, WorldPoseFollowsParentsAndReparentingKeepsWorldPose) {
     child.SetParent(&other, false);
     child.SetParent(nullptr, false);
     EXPECT_EQ(&child.Root(), &child);
+}
+
+// Followers keep the stamp they last saw; any move of the transform, of an ancestor or of its parent
+// link must show as a new stamp, and nothing else may.
+TEST(Transform, ChangeStampMovesWithOwnAncestorsAndParentChanges) {
+    engine::World world;
+    auto& root = world.CreateObject("root");
+    auto& mid = world.CreateObject("mid", &root);
+    auto& leaf = world.CreateObject("leaf", &mid);
+    auto& other = world.CreateObject("other");
+    auto& bystander = world.CreateObject("bystander");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool leafMoves;
+    };
+    const Case cases[] = {
+        {"own position", [&] { leaf.GetTransform().SetLocalPosition({1, 0, 0}); }, true},
+        {"own rotation", [&] { leaf.GetTransform().SetRotation(Quaternion::Euler(0, 10, 0)); }, true},
+        {"own scale", [&] { leaf.GetTransform().SetLocalScale({2, 2, 2}); }, true},
+        {"grandparent moved", [&] { root.GetTransform().SetPosition({0, 0, 5}); }, true},
+        {"parent rotated", [&] { mid.GetTransform().Rotate({0, 45, 0}); }, true},
+        {"parent moved again before the world pose was read", [&] { mid.GetTransform().Translate({0, 1, 0}); }, true},
+        {"reparented", [&] { leaf.SetParent(&other); }, true},
+        {"new parent moved", [&] { other.GetTransform().SetPosition({3, 0, 0}); }, true},
+        {"old parent moved", [&] { mid.GetTransform().SetPosition({9, 9, 9}); }, false},
+        {"unrelated object moved", [&] { bystander.GetTransform().SetPosition({1, 1, 1}); }, false},
+        {"world pose only read", [&] { (void)leaf.GetTransform().Position(); }, false},
+    };
+    (void)leaf.GetTransform().Position();  // a cached world pose must not hide later changes
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t seen = leaf.GetTransform().ChangeStamp();
+        c.change();
+        EXPECT_EQ(leaf.GetTransform().HasChangedSince(seen), c.leafMoves);
+    }
+    auto& fresh = world.CreateObject("fresh");
+    EXPECT_TRUE(fresh.GetTransform().HasChangedSince(0));
 }
 
 TEST(Transform, ParentingUnderADescendantIsRefused) {
