@@ -30,6 +30,8 @@
 #include "engine/PhysicsLayers.h"
 #include "engine/World.h"
 #include "faces/GameLayers.h"
+#include "race/AdditionalPoolElements.h"
+#include "race/KorvaneObjectsPool.h"
 #include "race/LevelRoot.h"
 
 namespace content {
@@ -38,7 +40,8 @@ namespace {
 // An environment scene: its root "Root_" + suffix holding the level root and "AdditionalItems".
 void BuildEnvironment(engine::World& w, const std::string& suffix) {
     engine::Object& root = w.CreateObject("Root_" + suffix);
-    w.CreateObject("AdditionalItems", &root);
+    // The environment's own pool entries; the race controller hands them to the pools when it loads.
+    w.CreateObject("AdditionalItems", &root).AddComponent<AdditionalPoolElements>();
     root.AddComponent<LevelRoot>();
     root.AddComponent<TexShiftManager>();  // the environment's scrolling textures register here
 }
@@ -111,9 +114,11 @@ void GameScenes::Register(engine::World& world) {
         w.CreateObject("KorvaneFBLoginPopupManager", &managers).AddComponent<KorvaneFBLoginPopupManager>();
         managers.AddComponent<ManagersRoot>();
 
-        // The race controller's object: its missions and weekly challenges load and save with the record.
+        // The race controller's object: its missions and weekly challenges load and save with the record; the
+        // pools of everything the race puts on the road (their template list comes with the road's content).
         engine::Object& gameplay = w.CreateObject("GameplayManagers");
         gameplay.SetTag("GameplayManagers");
+        gameplay.AddComponent<KorvaneObjectsPool>();
         gameplay.AddComponent<KorvaneSingleRunMissions>();
         gameplay.AddComponent<KorvaneWeeklyChallenges>();
 
