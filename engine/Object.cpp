@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "engine/detail/ScratchBuffers.h"
 
 namespace engine {
 
@@ -48,12 +49,13 @@ void Object::UpdateActiveInHierarchy(bool parentActive) {
     activeInHierarchy = now;
     const Handle<Object> self(this);
     world->OnActiveChanged(*this, now);
-    std::vector<Handle<Object>> snapshot;
-    snapshot.reserve(children.size());
+    // Hooks of the children may reparent or destroy their siblings, so the children are taken first.
+    static detail::ScratchBuffers<Handle<Object>> buffers;
+    const detail::ScratchBuffers<Handle<Object>>::Lease snapshot(buffers);
     for (const auto& c : children) {
-        snapshot.emplace_back(c.get());
+        snapshot->emplace_back(c.get());
     }
-    for (const auto& h : snapshot) {
+    for (const auto& h : *snapshot) {
         Object* child = h.Get();
         Object* me = self.Get();
         if (child != nullptr && me != nullptr && child->parent == me) {

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
+#include "engine/RandomStream.h"
 #include "engine/Texture.h"
 #include "engine/TextureGenerator.h"
 #include "engine/Transform.h"
@@ -36,11 +37,11 @@ struct Spawn {
     Vector3 direction;
 };
 
-Spawn ConeSpawn(float angleDegrees, float radius) {
+Spawn ConeSpawn(float angleDegrees, float radius, RandomStream& random) {
     const float angle = std::clamp(NonNegative(angleDegrees), 0.0f, 90.0f) * kDegToRad;
-    const float phi = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float phi = random.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
     // Uniform over the base disc; the farther out a particle starts, the more it leans out, as a cone spreads.
-    const float reach = std::sqrt(Random::Value());
+    const float reach = std::sqrt(random.Value());
     const float r = NonNegative(radius) * reach;
     const float tilt = angle * reach;
     const float c = std::cos(phi);
@@ -48,16 +49,32 @@ Spawn ConeSpawn(float angleDegrees, float radius) {
     return {{r * c, r * s, 0.0f}, {std::sin(tilt) * c, std::sin(tilt) * s, std::cos(tilt)}};
 }
 
-Spawn SphereSpawn(float radius) {
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float phi = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
-    const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    const Vector3 direction{ring * std::cos(phi), ring * std::sin(phi), z};
+Spawn SphereSpawn(float radius, RandomStream& random) {
+    const Vector3 direction = random.OnUnitSphere();
     // Uniform through the volume: the cube root keeps the centre from crowding.
-    return {direction * (NonNegative(radius) * std::cbrt(Random::Value())), direction};
+    return {direction * (NonNegative(radius) * std::cbrt(random.Value())), direction};
+}
+
+// Calls f on every particle system of the object and its descendants, inactive ones included, depth first;
+// walking in place rather than gathering a list keeps play, stop and clear free of allocations.
+template <class F>
+void ForEachSystemBelow(const Object& object, F& f) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* p = dynamic_cast<ParticleSystem*>(&object.ComponentAt(i))) {
+            f(*p);
+        }
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        ForEachSystemBelow(object.Child(i), f);
+    }
 }
 
 }  // namespace
+
+ParticleSystem::OwnRandom::OwnRandom() : stream("ParticleSystem") {
+    static std::uint32_t made = 0;
+    stream.Reseed(Random::RunSeed() + made++, "ParticleSystem");
+}
 
 ParticleSystem::ParticleSystem() : ParticleSystem(ParticleSystemSettings{}) {}
 
@@ -66,41 +83,37 @@ ParticleSystem::ParticleSystem(const ParticleSystemSettings& startSettings)
 
 float ParticleSystem::Duration() const { return settings.duration >= kMinDuration ? settings.duration : kMinDuration; }
 
-std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
-    if (!withChildren) {
-        return {this};
+template <class F>
+void ParticleSystem::ForEachTarget(bool withChildren, F f) {
+    if (withChildren) {
+        ForEachSystemBelow(GetObject(), f);
+    } else {
+        f(*this);
     }
-    std::vector<ParticleSystem*> out = GetObject().GetComponentsInChildren<ParticleSystem>(true);
-    if (std::find(out.begin(), out.end(), this) == out.end()) {
-        out.insert(out.begin(), this);
-    }
-    return out;
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* p : Targets(withChildren)) {
-        if (p->playing) {
-            continue;
+    ForEachTarget(withChildren, [](ParticleSystem& p) {
+        if (p.playing) {
+            return;
         }
-        p->playing = true;
-        p->emitting = true;
-        p->cycleTime = 0.0;
-        p->emitCarry = 0.0;
-        p->delayLeft = NonNegative(p->settings.startDelay);
-    }
+        p.playing = true;
+        p.emitting = true;
+        p.cycleTime = 0.0;
+        p.emitCarry = 0.0;
+        p.delayLeft = NonNegative(p.settings.startDelay);
+    });
 }
 
 void ParticleSystem::Stop(bool withChildren) {
-    for (ParticleSystem* p : Targets(withChildren)) {
-        p->playing = false;
-        p->emitting = false;
-    }
+    ForEachTarget(withChildren, [](ParticleSystem& p) {
+        p.playing = false;
+        p.emitting = false;
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* p : Targets(withChildren)) {
-        p->particles.clear();
-    }
+    ForEachTarget(withChildren, [](ParticleSystem& p) { p.particles.clear(); });
 }
 
 void ParticleSystem::Emit(int count) { EmitNow(count); }
@@ -112,12 +125,10 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     if (!withChildren) {
         return false;
     }
-    for (const ParticleSystem* p : GetObject().GetComponentsInChildren<ParticleSystem>(true)) {
-        if (p->playing || !p->particles.empty()) {
-            return true;
-        }
-    }
-    return false;
+    bool alive = false;
+    auto check = [&alive](const ParticleSystem& p) { alive = alive || p.playing || !p.particles.empty(); };
+    ForEachSystemBelow(GetObject(), check);
+    return alive;
 }
 
 void ParticleSystem::EmitNow(int count) {
@@ -129,8 +140,8 @@ void ParticleSystem::EmitNow(int count) {
     }
     particles.reserve(particles.size() + static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const Spawn s = settings.shape == ParticleShape::Sphere ? SphereSpawn(settings.shapeRadius)
-                                                                 : ConeSpawn(settings.shapeAngle, settings.shapeRadius);
+        const Spawn s = settings.shape == ParticleShape::Sphere ? SphereSpawn(settings.shapeRadius, random.stream)
+                                                                 : ConeSpawn(settings.shapeAngle, settings.shapeRadius, random.stream);
         particles.push_back({s.position, s.direction * settings.startSpeed, 0.0f, lifetime,
                              NonNegative(settings.startSize), settings.startColor});
     }

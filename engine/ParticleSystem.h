@@ -4,6 +4,7 @@
 
 #include "engine/Color.h"
 #include "engine/Mesh.h"
+#include "engine/RandomStream.h"
 #include "engine/Renderer.h"
 #include "engine/Vector3.h"
 
@@ -83,7 +84,9 @@ public:
 
 private:
     bool BuildDraw(render::DrawCommand& out, RenderDevice& device) override;
-    std::vector<ParticleSystem*> Targets(bool withChildren);
+    /// f on this system, or on every system of the object and its descendants.
+    template <class F>
+    void ForEachTarget(bool withChildren, F f);
     /// Advances everything by `dt` seconds of scaled time.
     void Simulate(float dt);
     void EmitNow(int count);
@@ -98,6 +101,15 @@ private:
     double cycleTime = 0.0;    // seconds into the current cycle
     double emitCarry = 0.0;    // fraction of a particle owed by the emission rate
     Mesh quads;                // four vertices a particle: centre in position, corner offset in normal
+    // Where particles start. Each system, copies included, draws its own sequence, numbered in creation
+    // order, so a run replays with its seed and copies of one effect do not repeat each other's pattern.
+    struct OwnRandom {
+        OwnRandom();
+        OwnRandom(const OwnRandom&) : OwnRandom() {}
+        OwnRandom& operator=(const OwnRandom&) { return *this; }
+        RandomStream stream;
+    };
+    OwnRandom random;
 };
 
 }  // namespace engine

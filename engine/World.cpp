@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/detail/ScratchBuffers.h"
 
 namespace engine {
 namespace {
@@ -620,12 +621,12 @@ void World::OnActiveChanged(Object& object, bool nowActive) {
     if (object.GetScene().IsDormant()) {
         return;
     }
-    std::vector<Handle<Component>> snapshot;
-    snapshot.reserve(object.components.size());
+    static detail::ScratchBuffers<Handle<Component>> buffers;
+    const detail::ScratchBuffers<Handle<Component>>::Lease snapshot(buffers);
     for (const auto& c : object.components) {
-        snapshot.emplace_back(c.get());
+        snapshot->emplace_back(c.get());
     }
-    for (const auto& h : snapshot) {
+    for (const auto& h : *snapshot) {
         Component* c = h.Get();
         if (c == nullptr || c->destroying) {
             continue;
