@@ -1,28 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "engine/World.h"
-
-// The replacement operators pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts heap allocations so the steady-loop benchmarks can report them per iteration.
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,11 +24,6 @@ public:
     }
 };
 
-void ReportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
-}
-
 void BM_SendToObjectWithFiveComponents(benchmark::State& state) {
     engine::World world;
     auto& o = world.CreateObject("target");
@@ -59,11 +33,11 @@ void BM_SendToObjectWithFiveComponents(benchmark::State& state) {
     o.AddComponent<Counter>();
     o.AddComponent<Plain>();
     o.SendMessage("OnHit", 1);  // warm the reusable buffers
-    const long before = gAllocations.load();
+    const bench::AllocationScope allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(o.SendMessage("OnHit", 1));
     }
-    ReportAllocations(state, before);
+    allocations.Report(state);
 }
 BENCHMARK(BM_SendToObjectWithFiveComponents);
 
@@ -75,11 +49,11 @@ void BM_BroadcastOverThousandObjects(benchmark::State& state) {
         world.CreateObject("n", &parent).AddComponent<Counter>();
     }
     root.BroadcastMessage("OnHit", 1);
-    const long before = gAllocations.load();
+    const bench::AllocationScope allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(root.BroadcastMessage("OnHit", 1));
     }
-    ReportAllocations(state, before);
+    allocations.Report(state);
 }
 BENCHMARK(BM_BroadcastOverThousandObjects);
 
@@ -92,11 +66,11 @@ void BM_ResumeThousandSequences(benchmark::State& state) {
         w.StartSequence(w.Loop());
     }
     world.Step();
-    const long before = gAllocations.load();
+    const bench::AllocationScope allocations;
     for (auto _ : state) {
         world.Step();
     }
-    ReportAllocations(state, before);
+    allocations.Report(state);
 }
 BENCHMARK(BM_ResumeThousandSequences);
 
@@ -107,11 +81,11 @@ void BM_FrameWithTwoThousandUpdatingObjects(benchmark::State& state) {
         world.CreateObject("o").AddComponent<Counter>();
     }
     world.Step();
-    const long before = gAllocations.load();
+    const bench::AllocationScope allocations;
     for (auto _ : state) {
         world.Step();
     }
-    ReportAllocations(state, before);
+    allocations.Report(state);
 }
 BENCHMARK(BM_FrameWithTwoThousandUpdatingObjects);
 

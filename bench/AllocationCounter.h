@@ -1,0 +1,33 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+// Counts every heap allocation of the benchmark program: malloc, calloc, realloc, the aligned forms, and
+// through them every operator new (plain, array and aligned), whoever calls it. Benches take a Scope around
+// their timed loop and report allocations and bytes per iteration. In sanitizer builds the counter is off
+// (the sanitizer owns malloc there) and reports -1.
+namespace bench {
+
+struct AllocationTotals {
+    std::uint64_t calls = 0;
+    std::uint64_t bytes = 0;
+};
+
+/// Allocations since the program started.
+AllocationTotals Allocations();
+/// False in builds where the counter cannot see allocations.
+bool AllocationsCounted();
+
+class AllocationScope {
+public:
+    AllocationScope() : start(Allocations()) {}
+    /// Sets "allocs/iter" and "bytes/iter" from the allocations since the scope began.
+    void Report(benchmark::State& state) const;
+
+private:
+    AllocationTotals start;
+};
+
+}  // namespace bench
