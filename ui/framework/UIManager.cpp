@@ -5,6 +5,7 @@
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
+#include "ui/framework/UIScroller.h"
 #include "ui/framework/UITextField.h"
 
 #include "core/TimeManager.h"
@@ -74,6 +75,10 @@ void UIManager::AddLayout(UILayoutAndScaling& layout) {
 }
 
 void UIManager::RemoveLayout(UILayoutAndScaling& layout) { layouts.Remove(layout); }
+
+void UIManager::AddScroller(UIScroller& scroller) { scrollers.Add(scroller); }
+
+void UIManager::RemoveScroller(UIScroller& scroller) { scrollers.Remove(scroller); }
 
 template <class T>
 void UIManager::Take(const XOL::Core::IntrusiveList<T>& list, Snapshot<T>& out) {
@@ -331,20 +336,156 @@ engine::Vector3 UIManager::ScreenToWorld(engine::Vector2 screenPoint) const {
     return {screenPoint.x, screenPoint.y, 0.0f};
 }
 
+engine::Vector2 UIManager::ToCameraLocal(engine::Vector3 worldPoint) const {
+    const engine::Camera* camera = uiCamera.Get();
+    if (camera == nullptr) {
+        return {worldPoint.x, worldPoint.y};
+    }
+    const engine::Transform& t = camera->GetObject().GetTransform();
+    const engine::Vector3 p = t.InverseTransformDirection(worldPoint);
+    const engine::Vector3 scale = t.LossyScale();
+    return {scale.x != 0.0f ? p.x / scale.x : p.x, scale.y != 0.0f ? p.y / scale.y : p.y};
+}
+
 UIButton* UIManager::GetButton(float screenX, float screenY) const {
     engine::Physics2D* physics = GetObject().GetWorld().FindService<engine::Physics2D>();
     if (physics == nullptr) {
         return nullptr;  // no 2D collider was ever enabled
     }
     const engine::Vector3 world = ScreenToWorld({screenX, screenY});
+    const engine::Vector2 local = ToCameraLocal(world);
     UIButton* best = nullptr;
     for (const engine::Collider2D* collider : physics->OverlapPointAll({world.x, world.y}, uiLayers)) {
         UIButton* candidate = collider->GetObject().GetComponent<UIButton>();
-        if (candidate != nullptr && (best == nullptr || candidate->inputLayer > best->inputLayer)) {
+        if (candidate == nullptr) {
+            continue;
+        }
+        // A button scrolled outside its scroller's window cannot be hit, though its collider is there.
+        if (const UIScroller* scroller = candidate->GetObject().GetComponentInParent<UIScroller>();
+            scroller != nullptr &&
+            !scroller->AreaContains(local - ToCameraLocal(scroller->GetTransform().Position()))) {
+            continue;
+        }
+        if (best == nullptr || candidate->inputLayer > best->inputLayer) {
             best = candidate;
         }
     }
     return best;
+}
+
+bool UIManager::ScrollerTakesTouch(int fingerId, const UIButton& button) const {
+    if (fingerId < 0 || fingerId >= kMaxFingers) {
+        return false;
+    }
+    const UIScroller* s = scrollerUnderFinger[static_cast<std::size_t>(fingerId)].Get();
+    return s != nullptr && s->IsDragging() && s->inputLayer > button.inputLayer;
+}
+
+UIScroller* UIManager::GetScroller(engine::Vector2 cameraLocalPoint, engine::Vector2 screenPoint) const {
+    const UIButton* button = GetButton(screenPoint.x, screenPoint.y);
+    const UIScroller* buttonsScroller =
+        button != nullptr ? button->GetObject().GetComponentInParent<UIScroller>() : nullptr;
+    UIScroller* best = nullptr;
+    for (UIScroller* s = scrollers.Head(); s != nullptr; s = s->Next()) {
+        if (!s->ScrollX() && !s->ScrollY()) {
+            continue;
+        }
+        if (!s->AreaContains(cameraLocalPoint - ToCameraLocal(s->GetTransform().Position()))) {
+            continue;
+        }
+        // A button of something else lies over the scroller unless the scroller weighs more.
+        if (button != nullptr && buttonsScroller != s && s->inputLayer <= button->inputLayer) {
+            continue;
+        }
+        if (best == nullptr || s->inputLayer > best->inputLayer) {
+            best = s;
+        }
+    }
+    return best;
+}
+
+void UIManager::UpdateScrollers() {
+    const float dt = uiTimeSource != nullptr ? uiTimeSource->DeltaTime() : 0.0f;
+    Take(scrollers, scrollerScratch);
+    for (const auto& handle : scrollerScratch) {
+        UIScroller* s = handle.Get();
+        if (s == nullptr) {
+            continue;
+        }
+        bool remembered = false;
+        for (const auto& f : scrollerUnderFinger) {
+            remembered = remembered || f.Get() == s;
+        }
+        s->UpdateScroller(s->IsDragging() && remembered, dt);
+    }
+
+    // Ten design pixels, in world units, before a touch becomes a drag.
+    const float dragThreshold = pixelsPerUnit > 0.0f ? 10.0f / pixelsPerUnit : 0.0f;
+    const engine::Vector3 origin = ScreenToWorld({0.0f, 0.0f});
+    const engine::Input& input = GetObject().GetWorld().GetInput();
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const engine::Touch touch = input.GetTouch(i);
+        if (touch.fingerId < 0 || touch.fingerId >= kMaxFingers) {
+            continue;
+        }
+        const auto f = static_cast<std::size_t>(touch.fingerId);
+        if (const UIScroller* s = scrollerUnderFinger[f].Get(); s != nullptr && !s->GetObject().ActiveInHierarchy()) {
+            scrollerUnderFinger[f].Reset();
+        }
+        UIScroller* s = scrollerUnderFinger[f].Get();
+        switch (touch.phase) {
+            case engine::TouchPhase::Began:
+                if (UIScroller* found = GetScroller(ToCameraLocal(ScreenToWorld(touch.position)), touch.position)) {
+                    found->SetOffsetVelocity({});
+                    scrollerUnderFinger[f] = found->HandleAs<UIScroller>();
+                    scrollerLastDelta[f] = {};
+                    scrollerTotalDelta[f] = {};
+                    scrollerPrevPos[f] = touch.position;
+                }
+                break;
+            case engine::TouchPhase::Stationary:
+                if (s != nullptr) {
+                    s->SetOffsetVelocity({});
+                    // A finger held still has stopped the content: lifting it now must not fling.
+                    scrollerLastDelta[f] = {};
+                }
+                break;
+            case engine::TouchPhase::Moved:
+                if (s != nullptr) {
+                    const engine::Vector2 screenDelta = touch.position - scrollerPrevPos[f];
+                    scrollerPrevPos[f] = touch.position;
+                    const engine::Vector3 worldDelta = ScreenToWorld(screenDelta) - origin;
+                    const engine::Vector2 movement = ToCameraLocal(worldDelta);
+                    scrollerLastDelta[f] = movement;
+                    scrollerTotalDelta[f] += movement;
+                    const bool beyond = scrollerTotalDelta[f].Magnitude() > dragThreshold;
+                    if (s->IsDragging()) {
+                        s->SetOffset(s->Offset() + movement);
+                        if (beyond && buttonUnderFinger[f].Alive()) {
+                            buttonUnderFinger[f]->SetState(UIButton::StateType::Normal);  // a release outside
+                            buttonUnderFinger[f].Reset();
+                        }
+                    } else {
+                        s->SetIsDragging(beyond);  // the move that starts a drag does not move the content
+                    }
+                }
+                break;
+            case engine::TouchPhase::Ended:
+            case engine::TouchPhase::Canceled:
+                if (s != nullptr) {
+                    // At a step of 0 the fling would be 0 / 0: no fling then.
+                    if (dt > 0.0f) {
+                        s->SetOffsetVelocity(s->OffsetVelocity() + scrollerLastDelta[f] / dt * s->inputVelMult);
+                    }
+                    if (!s->IsDragging()) {
+                        s->onClickEvent.Invoke(touch.position);
+                    }
+                    s->SetIsDragging(false);
+                    scrollerUnderFinger[f].Reset();
+                }
+                break;
+        }
+    }
 }
 
 void UIManager::UpdateButtons() {
@@ -364,7 +505,8 @@ void UIManager::UpdateButtons() {
         }
         switch (touch.phase) {
             case engine::TouchPhase::Began:
-                if (UIButton* b = GetButton(touch.position.x, touch.position.y)) {
+                if (UIButton* b = GetButton(touch.position.x, touch.position.y);
+                    b != nullptr && !ScrollerTakesTouch(touch.fingerId, *b)) {
                     b->touchFingerId = touch.fingerId;
                     b->mouseOrTouchPosition = touch.position;
                     remembered = b->HandleAs<UIButton>();
@@ -518,6 +660,7 @@ void UIManager::OnDestroy() {
 
 void UIManager::Update() {
     SetupCamera();
+    UpdateScrollers();
     Take(nineSlices, sliceScratch);
     for (const auto& handle : sliceScratch) {
         if (UINineSlice* slice = handle.Get()) {

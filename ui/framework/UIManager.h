@@ -23,6 +23,7 @@ class UILayoutAndScaling;
 class UINineSlice;
 class UIPage;
 class UIPopup;
+class UIScroller;
 class UITextField;
 
 // The screen system's centre, a Manager singleton component: the orthographic UI camera, registries of the
@@ -80,6 +81,8 @@ public:
     /// Registers the layout and, while the camera exists, lays it out at once with the current factors.
     void AddLayout(UILayoutAndScaling& layout);
     void RemoveLayout(UILayoutAndScaling& layout);
+    void AddScroller(UIScroller& scroller);
+    void RemoveScroller(UIScroller& scroller);
 
     // Pages.
     /// The first registered page of that object name (exact, case-sensitive), or null.
@@ -125,6 +128,18 @@ public:
     [[nodiscard]] bool IsButtonUnder(float screenX, float screenY) const { return GetButton(screenX, screenY) != nullptr; }
     /// The UI camera's screen-to-world conversion at depth 0 (the screen point itself without a camera).
     [[nodiscard]] engine::Vector3 ScreenToWorld(engine::Vector2 screenPoint) const;
+    /// A world point in the UI camera's axes and scale (its position left out), where scroll areas are tested.
+    [[nodiscard]] engine::Vector2 ToCameraLocal(engine::Vector3 worldPoint) const;
+
+    // Scrollers.
+    /// Steps every scroller on the UI clock, then feeds them the fingers' touches: a touch that begins on a
+    /// scroller is remembered for its finger, moves past ten design pixels make it a drag that moves the
+    /// content, and the release flings it (or, without a drag, is a click on it).
+    void UpdateScrollers();
+    /// The scroller that takes a touch at this camera-local point (the screen point finds the button there):
+    /// among the scrolling ones whose area holds it and that no other button above them covers, the one of
+    /// the highest input layer, the first registered on a tie.
+    [[nodiscard]] UIScroller* GetScroller(engine::Vector2 cameraLocalPoint, engine::Vector2 screenPoint) const;
     /// The per-frame touch pass: presses and releases buttons from the fingers' touches (the mouse is
     /// finger 0); within one frame only the first touch that begins or ends raises signals.
     void UpdateButtons();
@@ -156,6 +171,8 @@ private:
     };
 
     [[nodiscard]] UIPopup* FindPopup(std::string_view popupName) const;
+    /// A scroller that this finger drags, of a higher layer than the button, keeps the touch from it.
+    [[nodiscard]] bool ScrollerTakesTouch(int fingerId, const UIButton& button) const;
     [[nodiscard]] bool IsRegistered(const UIPage& page) const;
     void SwitchPage(UIPage* next);
     /// Activates the stack's front popup, if any.
@@ -180,7 +197,13 @@ private:
     XOL::Core::IntrusiveList<UILayoutAndScaling> layouts;
     XOL::Core::IntrusiveList<UIPage> pages;
     XOL::Core::IntrusiveList<UIPopup> popups;
+    XOL::Core::IntrusiveList<UIScroller> scrollers;
     std::array<engine::Handle<UIButton>, kMaxFingers> buttonUnderFinger;
+    std::array<engine::Handle<UIScroller>, kMaxFingers> scrollerUnderFinger;
+    std::array<engine::Vector2, kMaxFingers> scrollerLastDelta{};   // camera-local units
+    std::array<engine::Vector2, kMaxFingers> scrollerTotalDelta{};
+    std::array<engine::Vector2, kMaxFingers> scrollerPrevPos{};     // screen pixels
+    Snapshot<UIScroller> scrollerScratch;
     Snapshot<UINineSlice> sliceScratch;  // reused every frame, so the walks allocate nothing once warm
     Snapshot<UITextField> textScratch;
     Snapshot<UILayoutAndScaling> layoutScratch;

@@ -321,6 +321,7 @@ void UITextField::PlaceText() {
     t.SetPosition(own.TransformPoint({x, y, 0.0f}));
     t.SetRotation(own.Rotation());
     t.SetLocalScale(own.LossyScale());
+    placedFrom = own.LocalToWorld();
 }
 
 void UITextField::ResizeButton() {
@@ -440,6 +441,10 @@ void UITextField::UpdateText() {
         return;
     }
     if (!dynamic) {
+        // The text is drawn by an object of its own: it follows a field that moved (a scroller's content).
+        if (!(GetTransform().LocalToWorld() == placedFrom)) {
+            PlaceText();
+        }
         return;
     }
     if (text != prevText) {

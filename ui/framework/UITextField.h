@@ -8,6 +8,7 @@
 #include "engine/Font.h"
 #include "engine/Handle.h"
 #include "engine/Material.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Rect.h"
 #include "engine/TextLayout.h"
 #include "engine/Vector2.h"
@@ -114,6 +115,7 @@ private:
     void SeedWidths();
 
     engine::Handle<engine::Object> textGO;
+    engine::Matrix4x4 placedFrom = engine::Matrix4x4::Identity();  // the field's world matrix at the last placing
     std::unordered_map<char32_t, float> charSize;  // measured widths, in the text's local units
     engine::Handle<UIButton> parentButton;
     std::vector<engine::Handle<UINineSlice>> buttonNineSlices;
