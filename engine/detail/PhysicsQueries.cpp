@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace engine::detail {
 namespace {
 
@@ -33,7 +35,11 @@ bool ObjectMayBeHit(const PhysicsScene& scene, const btBroadphaseProxy* proxy, s
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(const PhysicsScene& scene, std::uint32_t mask, bool all, btVector3 from, btVector3 to)
-        : scene(scene), mask(mask), all(all), from(from), to(to) {}
+        : scene(scene), mask(mask), all(all), from(from), to(to) {
+        // Bullet's default ray test against boxes and other convex shapes is approximate: its distances
+        // wander by centimetres from step to step, which ray-cast suspensions feel as noise.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectMayBeHit(scene, proxy, mask); }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/CapsuleCollider.h"
 #include "engine/Log.h"
 #include "engine/SphereCollider.h"
@@ -74,6 +76,30 @@ TEST_F(PhysicsQueryTest, RayFindsTheNearestAndAllHitsInOrder) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));         // no direction
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, -1.0f));  // no distance
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}));        // nothing behind
+}
+
+TEST_F(PhysicsQueryTest, RaysMeasureDistancesToLargeAndTiltedBoxesExactly) {
+    // A slab the size of a stretch of road, flat and tilted: the hit is where the surface is, to the
+    // millimetre, wherever along it the ray comes down.
+    struct Case {
+        float tilt;
+        float x, z;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 3.1f, 150.0f}, {0, -7.3f, -190.0f}, {30, 0.4f, 20.0f}, {60, 0.0f, -80.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tilt * 1000 + c.z);
+        PhysicsFixture f;
+        engine::Object& slab = f.Box("slab", {}, {400, 1, 400});
+        const engine::Quaternion tilt = engine::Quaternion::Euler(0, 0, c.tilt);
+        slab.GetTransform().SetRotation(tilt);
+        slab.GetTransform().SetPosition(tilt.Rotate({0, -0.5f, 0}));  // the top face through the origin
+        const float surface = c.x * std::tan(c.tilt * 3.14159265f / 180.0f);
+        for (float height : {1.0f, 1.03f, 2.5f}) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({c.x, surface + height, c.z}, {0, -1, 0}, hit, 10.0f));
+            EXPECT_NEAR(hit.distance, height, 1e-3f);
+        }
+    }
 }
 
 TEST_F(PhysicsQueryTest, MasksAndTheTriggerSetting) {
