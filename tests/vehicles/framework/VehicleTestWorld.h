@@ -8,6 +8,8 @@
 #include "engine/Quaternion.h"
 #include "engine/Rigidbody.h"
 #include "engine/World.h"
+#include "vehicles/framework/VehicleInputs.h"
+#include "vehicles/framework/VehiclePhysics.h"
 #include "vehicles/framework/VehiclePhysicsSimple.h"
 #include "vehicles/framework/VehiclesManager.h"
 #include "vehicles/framework/WheelRay.h"
@@ -76,6 +78,25 @@ public:
         return car;
     }
 
+    /// A car of the full model (its description, or the built-in values) with a chassis collider on a child
+    /// and a plain input component, its wheels on the ground at `position`.
+    engine::Object& FullCar(std::string xml = {}, engine::Vector3 position = {}, std::string name = "car") {
+        Manager();
+        engine::Object& car = world.CreateObject(std::move(name));
+        car.SetActive(false);  // the model wakes with its description and collider in place
+        car.GetTransform().SetPosition(position);
+        car.AddComponent<engine::Rigidbody>();
+        engine::Object& chassis = world.CreateObject("chassis", &car);
+        chassis.GetTransform().SetLocalPosition({0, 0.6f, 0});
+        chassis.AddComponent<engine::BoxCollider>(engine::Vector3{1.8f, 0.6f, 4.2f});
+        car.AddComponent<VehicleInputs>();
+        car.AddComponent<VehiclePhysics>().xml = std::move(xml);
+        car.SetActive(true);
+        return car;
+    }
+
+    static VehiclePhysics& Full(engine::Object& car) { return *car.GetComponent<VehiclePhysics>(); }
+    static VehicleInputs& Inputs(engine::Object& car) { return *car.GetComponent<VehicleInputs>(); }
     static VehiclePhysicsSimple& Simple(engine::Object& car) { return *car.GetComponent<VehiclePhysicsSimple>(); }
     static WheelRay& Wheels(engine::Object& car) { return *car.GetComponent<WheelRay>(); }
     static engine::Rigidbody& Body(engine::Object& car) { return *car.GetComponent<engine::Rigidbody>(); }
