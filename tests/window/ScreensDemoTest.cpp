@@ -369,7 +369,7 @@ double CheckDemo(int width, int height) {
     EXPECT_NEAR(centre.x, width * 0.5f, 1.0f);
     EXPECT_NEAR(centre.y, height * 0.5f, 1.0f);
     const engine::Vector2 pause = run->ScreenOf("UIManager/Screens/DemoPage/TopRight/PauseButton");
-    EXPECT_NEAR(pause.x, (480.0f + 430.0f) * scale, 1.5f);
+    EXPECT_NEAR(pause.x, static_cast<float>(width) - (480.0f - 430.0f) * scale, 1.5f);  // as far from the edge
     EXPECT_NEAR(pause.y, (320.0f + 272.0f) * scale, 1.5f);
 
     // The panel's centre is dark navy, the dimmed page is darker than it would be, the title is white.
@@ -398,6 +398,7 @@ TEST(ScreensDemoTest, TwoStackedPopupsAtTheDesignSizeAndAtTwiceIt) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }
     const double large = CheckDemo(1920, 1280);
+    CheckDemo(1280, 640);  // a wider window: the chrome keeps to the edges
     std::printf("title rims: %.3f at 960 x 640, %.3f at 1920 x 1280\n", small, large);
 }
 
