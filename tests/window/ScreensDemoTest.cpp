@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIFlyer.h"
 #include "ui/framework/UILayoutAndScaling.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UINineSlice.h"
@@ -331,7 +332,21 @@ std::unique_ptr<Run> Open(int width, int height) {
     BuildFrontPopup(w, screens, run->clicks->GetObject());
     screens.SetActive(true);
     run->manager->GoToPage("DemoPage");
+    // A reward flyer, caught in its rise.
+    Style reward;
+    reward.size = 44;
+    reward.color = UITheme::kGold;
+    reward.outline = true;
+    reward.shadow = false;
+    reward.layer = UITheme::kFlyerLayer;
+    run->manager->RegisterFlyerTemplate(UIWidgets::TextFlyer(w, ui, "CoinsFlyer", reward), 5);
     run->Frame(3);
+    UIFlyer* flyer = run->manager->PlayFlyer("CoinsFlyer", UIWidgets::Px({90.0f, 200.0f}, 0.3f), engine::Quaternion::Identity());
+    if (UITextField* text = flyer != nullptr ? UIWidgets::FlyerText(*flyer) : nullptr) {
+        text->text = "+500";
+        text->ApplyParameters();
+    }
+    run->Frame(24);
     run->Shoot("screens_demo_page_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     run->manager->PushPopup("DemoLowerPopup", true);
     run->manager->PushPopup("DemoFrontPopup", true);

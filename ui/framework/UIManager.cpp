@@ -544,6 +544,65 @@ void UIManager::UpdateButtons() {
     UIButton::enableReleaseSignals = true;
 }
 
+// ---- Flyers ----------------------------------------------------------------------------------------------
+
+std::int32_t UIManager::RegisterFlyerTemplate(UIFlyer& flyerTemplate, std::int32_t poolSize) {
+    return flyers.RegisterTemplate(flyerTemplate, poolSize);
+}
+
+std::int32_t UIManager::RegisterFlyer(UIFlyer& instance, std::int32_t poolSize) {
+    return flyers.RegisterInstance(instance, poolSize);
+}
+
+XOL::Core::IntrusiveList<UIFlyer>* UIManager::GetActiveFlyers(std::int32_t id) const { return flyers.GetActiveList(id); }
+
+XOL::Core::IntrusiveList<UIFlyer>* UIManager::GetActiveFlyers(std::string_view name) const {
+    return flyers.GetActiveList(name);
+}
+
+XOL::Core::IntrusiveList<UIFlyer>* UIManager::GetActiveFlyers(const UIFlyer& flyerTemplate) const {
+    return flyers.GetActiveList(flyerTemplate);
+}
+
+UIFlyer* UIManager::PlayFlyer(std::int32_t id, engine::Vector3 localPosition, engine::Quaternion localRotation) {
+    UIFlyer* flyer = flyers.Instantiate(id);
+    if (flyer == nullptr) {
+        return nullptr;
+    }
+    // Under the manager, flyers stay with the screens across scene loads.
+    if (flyer->GetObject().Parent() != &GetObject()) {
+        flyer->GetObject().SetParent(&GetObject());
+    }
+    const engine::Transform& own = GetTransform();
+    engine::Transform& t = flyer->GetTransform();
+    t.SetPosition(own.TransformPoint(localPosition));
+    t.SetRotation(own.Rotation() * localRotation);
+    flyer->Play();
+    return flyer;
+}
+
+UIFlyer* UIManager::PlayFlyer(std::string_view name, engine::Vector3 localPosition, engine::Quaternion localRotation) {
+    return PlayFlyer(flyers.GetOriginalID(name), localPosition, localRotation);
+}
+
+UIFlyer* UIManager::PlayFlyer(const UIFlyer& flyerTemplate, engine::Vector3 localPosition,
+                              engine::Quaternion localRotation) {
+    return PlayFlyer(flyers.GetOriginalID(flyerTemplate), localPosition, localRotation);
+}
+
+void UIManager::UpdateFlyers() {
+    // Freeing moves a flyer out of the list being walked: walk what was handed out at the start.
+    flyerScratch.clear();
+    for (auto walk = flyers.GetEnumerator(); walk.MoveNext();) {
+        flyerScratch.push_back(walk.Current()->HandleAs<UIFlyer>());
+    }
+    for (const auto& handle : flyerScratch) {
+        if (UIFlyer* flyer = handle.Get(); flyer != nullptr && flyer->IsUsed()) {
+            flyer->UpdateFlyer();
+        }
+    }
+}
+
 // ---- Layout -----------------------------------------------------------------------------------------------
 
 float UIManager::VerticalFactor(std::int32_t baseHeight, float pixelHeight) {
@@ -633,6 +692,7 @@ void UIManager::SetupCamera() {
 
 void UIManager::Awake() {
     Manager<UIManager>::Awake();
+    flyers.Initialize();
     if (dontDestroyOnLoad) {
         GetObject().GetWorld().KeepAcrossLoads(GetObject());
     }
@@ -698,6 +758,7 @@ void UIManager::LateUpdate() {
             field->UpdateText();
         }
     }
+    UpdateFlyers();
     Take(nineSlices, sliceScratch);
     for (const auto& handle : sliceScratch) {
         if (UINineSlice* slice = handle.Get()) {

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "ui/framework/UIFlyer.h"
+
 #include "core/IntrusiveList.h"
 #include "core/Manager.h"
+#include "core/PoolCollection.h"
 #include "core/TimeSource.h"
 
 #include "engine/Camera.h"
+#include "engine/ComponentType.h"
 #include "engine/Handle.h"
 #include "engine/PhysicsLayers.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
@@ -34,7 +39,7 @@ class UITextField;
 class UIManager final : public Manager<UIManager> {
 public:
     // Last among the per-frame and the late updates.
-    static constexpr int kExecutionOrder = 2000000;
+    static constexpr int kExecutionOrder = engine::kExecutionOrderLast;
     static constexpr int kMaxFingers = 4;  // touches of fingers 0 to 3 press buttons
 
     // The layout pass's factors: a, vertical (the design height over the screen's, whole), and b,
@@ -144,6 +149,28 @@ public:
     /// finger 0); within one frame only the first touch that begins or ends raises signals.
     void UpdateButtons();
 
+    // Flyers, pooled by template.
+    /// Registers a flyer template with a pool of that many instances made at once (none: made on demand);
+    /// its id, or -1 (logged) for a second template of the same name.
+    std::int32_t RegisterFlyerTemplate(UIFlyer& flyerTemplate, std::int32_t poolSize);
+    std::int32_t RegisterFlyerTemplate(UIFlyer& flyerTemplate) { return RegisterFlyerTemplate(flyerTemplate, 0); }
+    /// Registers a live flyer as the template and first instance of its pool.
+    std::int32_t RegisterFlyer(UIFlyer& instance, std::int32_t poolSize);
+    std::int32_t RegisterFlyer(UIFlyer& instance) { return RegisterFlyer(instance, 0); }
+    [[nodiscard]] std::int32_t GetFlyerID(std::string_view name) const { return flyers.GetOriginalID(name); }
+    [[nodiscard]] std::int32_t GetFlyerID(const UIFlyer& flyerTemplate) const { return flyers.GetOriginalID(flyerTemplate); }
+    /// The flyers of that template now handed out (callers walk it to stop them); null for an unknown one.
+    [[nodiscard]] XOL::Core::IntrusiveList<UIFlyer>* GetActiveFlyers(std::int32_t id) const;
+    [[nodiscard]] XOL::Core::IntrusiveList<UIFlyer>* GetActiveFlyers(std::string_view name) const;
+    [[nodiscard]] XOL::Core::IntrusiveList<UIFlyer>* GetActiveFlyers(const UIFlyer& flyerTemplate) const;
+    /// Takes a flyer of that template, places it at the local pose relative to the manager's object and
+    /// plays it; null for an unknown template.
+    UIFlyer* PlayFlyer(std::int32_t id, engine::Vector3 localPosition, engine::Quaternion localRotation);
+    UIFlyer* PlayFlyer(std::string_view name, engine::Vector3 localPosition, engine::Quaternion localRotation);
+    UIFlyer* PlayFlyer(const UIFlyer& flyerTemplate, engine::Vector3 localPosition, engine::Quaternion localRotation);
+    /// The per-frame step of every flyer handed out.
+    void UpdateFlyers();
+
     // Layout.
     /// The vertical factor: the design height over the pixel height as a whole number, at least 1 (a
     /// screen taller than the design would give 0, a scale of nothing and a division by zero).
@@ -204,10 +231,12 @@ private:
     std::array<engine::Vector2, kMaxFingers> scrollerTotalDelta{};
     std::array<engine::Vector2, kMaxFingers> scrollerPrevPos{};     // screen pixels
     Snapshot<UIScroller> scrollerScratch;
+    Snapshot<UIFlyer> flyerScratch;
     Snapshot<UINineSlice> sliceScratch;  // reused every frame, so the walks allocate nothing once warm
     Snapshot<UITextField> textScratch;
     Snapshot<UILayoutAndScaling> layoutScratch;
     std::vector<StackEntry> popupsStack;  // bottom first; the back is the front popup
+    XOL::Pool::PoolCollection<UIFlyer> flyers;
     engine::Handle<engine::Camera> uiCamera;
     std::shared_ptr<XOL::Core::TimeSource> uiTimeSource;
     engine::Handle<UIPage> prevPage;

@@ -146,9 +146,8 @@ void UINineSlice::LateUpdateSlices() {
         return;
     }
     const engine::Transform& own = GetObject().GetTransform();
-    const engine::Matrix4x4& world = own.LocalToWorld();
-    if (!followedOnce || !(world == followed)) {
-        followed = world;
+    if (!followedOnce || own.HasChangedSince(followedStamp)) {
+        followedStamp = own.ChangeStamp();
         followedOnce = true;
         engine::Transform& t = parent->GetTransform();
         t.SetPosition(own.Position());

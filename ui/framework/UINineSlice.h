@@ -6,12 +6,12 @@
 #include "engine/Color.h"
 #include "engine/Handle.h"
 #include "engine/Material.h"
-#include "engine/Matrix4x4.h"
 #include "engine/Rect.h"
 #include "engine/Sprite.h"
 #include "engine/Vector2.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -74,7 +74,7 @@ private:
     std::array<engine::Handle<engine::Object>, 9> sliceObjects;
     engine::Rect spriteTexRect;
     engine::Handle<engine::Animation> anim;
-    engine::Matrix4x4 followed = engine::Matrix4x4::Identity();  // the image's world matrix the slices follow
+    std::uint64_t followedStamp = 0;  // the image's transform as the slices last followed it
     bool followedOnce = false;
     engine::Vector2 middleScale{1.0f, 1.0f};
 };

@@ -1,16 +1,21 @@
 #include "ui/framework/UIWidgets.h"
 
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIFlyer.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextEffects.h"
 #include "ui/framework/UITextField.h"
 
+#include "engine/Animation.h"
+#include "engine/AnimationClip.h"
+#include "engine/AnimationCurve.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Object.h"
 #include "engine/PhysicsLayers.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TextMesh.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 
@@ -181,4 +186,63 @@ void UIWidgets::SetBarFill(engine::Object& bar, float fraction) {
     // A rounded fill is never narrower than it is high, so a small amount still reads as a pill.
     fillSlice->width = std::max(full * f, fillSlice->height);
     fill->SetActive(f > 0.0f);
+}
+
+// ---- Flyers -------------------------------------------------------------------------------------------
+
+namespace {
+
+// The alpha of every text, image and sprite under the object, each keeping its own colour.
+void SetAlpha(engine::Object& target, float alpha) {
+    for (UITextField* field : target.GetComponentsInChildren<UITextField>(true)) {
+        field->color.a = alpha;
+        if (engine::TextMesh* mesh = field->TextMesh()) {
+            mesh->SetColor(field->color);
+        }
+    }
+    for (UINineSlice* slice : target.GetComponentsInChildren<UINineSlice>(true)) {
+        slice->color.a = alpha;
+        slice->ApplyParameters();
+    }
+    for (engine::SpriteRenderer* sprite : target.GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        engine::Color c = sprite->GetColor();
+        c.a = alpha;
+        sprite->SetColor(c);
+    }
+}
+
+}  // namespace
+
+const char* UIWidgets::AlphaProperty() {
+    static const bool registered = engine::Animation::RegisterProperty("UIWidgets.alpha", &SetAlpha);
+    (void)registered;
+    return "UIWidgets.alpha";
+}
+
+UIFlyer& UIWidgets::TextFlyer(engine::World& world, engine::Object& parent, const std::string& name,
+                              const LabelStyle& style, float seconds) {
+    engine::Object& object = Part(world, parent, name, {});
+    object.SetActive(false);  // a template: only its copies wake and play
+    UIFlyer& flyer = object.AddComponent<UIFlyer>();
+    engine::Object& body = Part(world, object, "anim", {});
+    // Dynamic, so that the text follows the clip's moves and scales every frame.
+    Label(world, body, "text", "", {}, style).dynamic = true;
+
+    const float pop = 0.22f;
+    const float rise = std::max(seconds, pop + 0.2f);
+    engine::AnimationClip clip("FlyerPop", engine::AnimationClip::WrapMode::ClampForever);
+    const engine::AnimationCurve scale({{0.0f, 0.2f}, {pop * 0.7f, 1.18f}, {pop, 1.0f}, {rise, 1.0f}});
+    clip.SetCurve("", "localScale.x", scale);
+    clip.SetCurve("", "localScale.y", scale);
+    clip.SetCurve("", "localPosition.y", engine::AnimationCurve({{0.0f, 0.0f}, {pop, 0.0f}, {rise, 0.6f}}));
+    clip.SetCurve("", AlphaProperty(),
+                  engine::AnimationCurve({{0.0f, 0.0f}, {pop * 0.5f, 1.0f}, {rise * 0.6f, 1.0f}, {rise, 0.0f}}));
+    engine::Animation& animation = body.AddComponent<engine::Animation>();
+    animation.AddClip(std::move(clip));
+    return flyer;
+}
+
+UITextField* UIWidgets::FlyerText(UIFlyer& flyer) {
+    engine::Object* text = flyer.GetObject().Find("anim/text");
+    return text != nullptr ? text->GetComponent<UITextField>() : nullptr;
 }

@@ -15,6 +15,7 @@ class SpriteRenderer;
 class World;
 }  // namespace engine
 class UIButton;
+class UIFlyer;
 class UINineSlice;
 class UITextField;
 
@@ -72,4 +73,14 @@ public:
                                engine::Vector2 sizePx, engine::Vector2 atPx, UITheme::Tone tone, float fraction,
                                int layer);
     static void SetBarFill(engine::Object& bar, float fraction);
+
+    /// A text flyer template ("SimpleFlyer" and the like), built inactive so that only its copies play: its
+    /// "text" pops in with a little bounce, rises and fades out in `seconds`. Register it with the UI
+    /// manager, play it, then write its copy's text (`FlyerText`).
+    static UIFlyer& TextFlyer(engine::World& world, engine::Object& parent, const std::string& name,
+                              const LabelStyle& style, float seconds = 1.4f);
+    /// The text field of a text flyer (or of a copy of one).
+    static UITextField* FlyerText(UIFlyer& flyer);
+    /// The animation property that fades everything under an object: "UIWidgets.alpha".
+    static const char* AlphaProperty();
 };

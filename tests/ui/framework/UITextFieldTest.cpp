@@ -26,6 +26,18 @@ public:
     static constexpr auto kMessages = engine::Answers<engine::Answer<"OnResize", &ResizeCounter::OnResize>>{};
 };
 
+// Moves a field in its late update, as the game's own code may do after the UI manager was created.
+class LateMover final : public engine::Component {
+public:
+    engine::Handle<engine::Object> target;
+    engine::Vector3 to{};
+    void LateUpdate() override {
+        if (engine::Object* o = target.Get()) {
+            o->GetTransform().SetPosition(to);
+        }
+    }
+};
+
 class UITextFieldTest : public uitest::UITestWorld {
 protected:
     UITextFieldTest() { font = world.Service<engine::RenderDevice>().DefaultFont(); }
@@ -158,6 +170,21 @@ TEST_F(UITextFieldTest, ADynamicFieldRewrapsOnlyOnChangeButFollowsItsFieldEveryF
     EXPECT_EQ(field.TextMesh()->Text(), "three \nfour");
     field.ApplyParameters();
     EXPECT_EQ(field.TextMesh()->Text(), "five\nsix");  // no wider than "one": it fits, its space does not
+}
+
+TEST_F(UITextFieldTest, TheScreensPlaceTextsAfterEveryOtherLateUpdateOfTheFrame) {
+    UITextField& field = MakeField("F", "moving", [](UITextField& f) {
+        f.dynamic = true;
+        f.width = 0.0f;  // the anchor point is the field's origin
+        f.height = 0.0f;
+    });
+    LateMover& mover = world.CreateObject("Mover").AddComponent<LateMover>();  // created after the manager
+    mover.target = field.GetObject().GetHandle();
+    mover.to = {2.0f, -1.0f, 0.5f};
+    world.Step();
+    const engine::Vector3 at = field.TextObject()->GetTransform().Position();
+    EXPECT_NEAR(at.x, 2.0f, 1e-5f);  // the same frame, not the next
+    EXPECT_NEAR(at.y, -1.0f, 1e-5f);
 }
 
 TEST_F(UITextFieldTest, ASizeChangeKeepsTheMeasuredWidthsUntilTheyAreReset) {

@@ -1,0 +1,116 @@
+#include "ui/framework/UIFlyer.h"
+
+#include "engine/Animation.h"
+#include "engine/AnimationState.h"
+#include "engine/Object.h"
+
+UIFlyer::UIFlyer(const UIFlyer& other)
+    : XOL::Pool::PooledComponent<UIFlyer>(other), onPlay(other.onPlay), onEnd(other.onEnd) {}
+
+engine::AnimationState* UIFlyer::FlyerState() {
+    engine::Animation* animation = flyerAnimation.Get();
+    if (animation == nullptr) {
+        animation = GetObject().GetComponentInChildren<engine::Animation>(true);
+        if (animation == nullptr) {
+            return nullptr;
+        }
+        flyerAnimation = animation->HandleAs<engine::Animation>();
+        clipName = animation->DefaultClip();
+        if (engine::AnimationState* state = animation->GetState(clipName)) {
+            // The last frame holds until the flyer pass sees the end and frees it.
+            state->SetWrapMode(engine::AnimationClip::WrapMode::ClampForever);
+        }
+    }
+    return animation->GetState(clipName);
+}
+
+void UIFlyer::Awake() {
+    engine::AnimationState* state = FlyerState();
+    engine::Animation* animation = flyerAnimation.Get();
+    if (state != nullptr && animation != nullptr && !animation->IsPlaying()) {
+        animation->Play(clipName);
+    }
+}
+
+void UIFlyer::OnInstantiation() {
+    if (engine::AnimationState* state = FlyerState()) {
+        state->SetSpeed(0.0f);
+    }
+}
+
+void UIFlyer::OnRequested() {
+    engine::AnimationState* state = FlyerState();
+    engine::Animation* animation = flyerAnimation.Get();
+    if (state != nullptr && animation != nullptr) {
+        animation->Play(clipName);
+        state->SetTime(0.0f);
+        state->SetSpeed(0.0f);  // it holds its first frame until it is played, as a pooled one does
+        animation->Sample();
+    }
+    isPlaying = false;
+    isPaused = false;
+}
+
+void UIFlyer::Play() {
+    engine::AnimationState* state = FlyerState();
+    if (isPlaying) {
+        if (isPaused) {
+            if (state != nullptr) {
+                state->SetSpeed(1.0f);
+            }
+            isPaused = false;
+        }
+        return;
+    }
+    if (state != nullptr) {
+        state->SetSpeed(1.0f);
+    }
+    isPlaying = true;
+    isPaused = false;
+    onPlay.Invoke(this);
+}
+
+void UIFlyer::Pause() {
+    if (!isPlaying || isPaused) {
+        return;
+    }
+    if (engine::AnimationState* state = FlyerState()) {
+        state->SetSpeed(0.0f);
+    }
+    isPaused = true;
+}
+
+void UIFlyer::Stop() {
+    if (!isPlaying) {
+        return;
+    }
+    if (engine::AnimationState* state = FlyerState()) {
+        state->SetTime(0.0f);
+        state->SetSpeed(0.0f);
+    }
+    isPlaying = false;
+    if (!PoolCollection().IsNull()) {
+        PoolCollection().Free(*this);
+    }
+}
+
+void UIFlyer::UpdateFlyer() {
+    const engine::AnimationState* state = FlyerState();
+    if (state != nullptr && state->NormalizedTime() >= 1.0f && !PoolCollection().IsNull()) {
+        PoolCollection().Free(*this);
+    }
+}
+
+void UIFlyer::OnFreed() {
+    onEnd.Invoke(this);
+    isPlaying = false;
+    isPaused = false;
+}
+
+void UIFlyer::OnDestroy() {
+    if (!PoolCollection().IsNull()) {
+        PoolCollection().OnDestroyed(*this);
+    } else {
+        Pool().OnDestroyed(*this);
+    }
+}
