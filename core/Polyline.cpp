@@ -36,6 +36,14 @@ const Polyline::Point& Polyline::operator[](int index) const {
     return points[static_cast<std::size_t>(slot)];
 }
 
+Polyline::Point& Polyline::Back() {
+    if (count == 0) {
+        scratch = Point{};
+        return scratch;
+    }
+    return points[static_cast<std::size_t>(backIndex)];
+}
+
 void Polyline::Reset() {
     count = 0;
     backIndex = -1;

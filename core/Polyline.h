@@ -39,6 +39,9 @@ public:
     [[nodiscard]] int Count() const { return count; }
     [[nodiscard]] const Point& Front() const { return (*this)[0]; }
     [[nodiscard]] const Point& Back() const { return (*this)[count - 1]; }
+    /// The newest point, to move in place (a trail's head follows its source between accepted points); an
+    /// empty ring gives a scratch point that belongs to no strip.
+    [[nodiscard]] Point& Back();
     /// The ring's capacity.
     [[nodiscard]] int Length() const { return static_cast<int>(points.size()); }
     [[nodiscard]] const std::shared_ptr<engine::Mesh>& Mesh() const { return mesh; }
@@ -60,6 +63,7 @@ private:
 
     std::shared_ptr<XOL::Core::TimeSource> timeSource;
     std::vector<Point> points;  // the ring
+    Point scratch;              // what Back() hands out while the ring is empty
     std::shared_ptr<engine::Mesh> mesh;
     std::vector<engine::Vector3> vertexBuffer;  // four per segment slot
     std::vector<engine::Vector3> normalBuffer;

@@ -103,4 +103,17 @@ TEST(PolylineTest, FlushMakesOneQuadPerSegmentAndNoneAcrossABreak) {
     EXPECT_NEAR(mesh.LocalBounds().Size().z, 6.0f, 1e-5f);
 }
 
+TEST(PolylineTest, TheNewestPointMovesInPlace) {
+    Polyline line(4);
+    line.Back().point = {9, 9, 9};  // empty: a scratch point, nothing is added
+    EXPECT_EQ(line.Count(), 0);
+    line.PushBack(At(0.0f, true));
+    line.PushBack(At(1.0f));
+    line.Back() = At(3.0f);
+    EXPECT_EQ(line.Count(), 2);
+    EXPECT_EQ(line[1].point, (engine::Vector3{0, 0, 3}));
+    line.Flush();
+    EXPECT_NEAR(line.Mesh()->LocalBounds().Size().z, 3.0f, 1e-5f);
+}
+
 }  // namespace

@@ -112,6 +112,10 @@ public:
     [[nodiscard]] float BrakeInput() const { return brake; }
     [[nodiscard]] bool ShiftingNow() const { return remainingShiftTime > 0.0f; }
     [[nodiscard]] engine::Bounds LocalBoundingBox() const { return localBounds; }
+    /// The graphics object registered for a wheel, or null.
+    [[nodiscard]] engine::Object* WheelGraphics(int i) const { return wheelGraphics[Index(i)].Get(); }
+    /// The tyre's contact with the ground's surface type as an index (0 without contact).
+    [[nodiscard]] int SurfaceIndex(int i) const { return static_cast<int>(contacts[Index(i)].surfaceType); }
     [[nodiscard]] engine::Vector3 InertiaTensor() const { return inertiaTensor; }
 
     // IVehiclePhysics.

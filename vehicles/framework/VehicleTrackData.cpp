@@ -1,0 +1,51 @@
+#include "vehicles/framework/VehicleTrackData.h"
+
+#include "engine/Transform.h"
+#include "race/Token.h"
+#include "race/TokensManager.h"
+#include "race/TrackBranch.h"
+
+void VehicleTrackData::Update() {
+    if (alwaysUpdate) {
+        UpdateTrackData();
+    }
+}
+
+void VehicleTrackData::ForceUpdate() {
+    if (alwaysUpdate) {
+        UpdateTrackData();
+    }
+}
+
+Token* VehicleTrackData::GetToken() const { return lastTokenHit.token.Get(); }
+
+void VehicleTrackData::UpdateTrackData() {
+    const TokensManager* tokens = TokensManager::Instance();
+    if (tokens == nullptr) {
+        onToken = false;
+        return;
+    }
+    Token* start = firstFrame ? nullptr : GetToken();
+    if (start == nullptr && !tokens->Tokens().empty()) {
+        start = tokens->Tokens().front().Get();  // a level without a spatial index: its first token
+    }
+    firstFrame = false;
+    const auto position = XOL::Math::XOLVector3::FromEngine(GetTransform().Position());
+    const auto hits = tokens->GetTokens(position, start, nullptr, true, branchesMask);
+    onToken = !hits.empty() && hits.front().token != nullptr;
+    if (!onToken) {
+        return;
+    }
+    const TokensManager::TokenHit& hit = hits.front();
+    if (hit.token->IsTrackToken()) {
+        if (XOL::Racing::TrackBranch* branch = hit.token->TrackBranch()) {
+            trackBranch = branch->weak_from_this();
+            trackPos = branch->GetTrackPosition(*hit.token, hit.longitudinal);
+        }
+    }
+    lastTokenHit.token = hit.token->HandleAs<Token>();
+    lastTokenHit.position = hit.position;
+    lastTokenHit.tangent = hit.tangent;
+    lastTokenHit.longitudinal = hit.longitudinal;
+    lastTokenHit.trasversal = hit.trasversal;
+}
