@@ -3,12 +3,12 @@
 #include "content/GameSounds.h"
 #include "content/MainSceneScreens.h"
 #include "content/SavedStateLoader.h"
+#include "content/race/EnvironmentScene.h"
 #include "content/StartupSequence.h"
 #include "core/FpsCounter.h"
 #include "core/CameraSky.h"
 #include "core/ManagersRoot.h"
 #include "core/SoundsManager.h"
-#include "core/TexShiftManager.h"
 #include "core/TimeManager.h"
 #include "data/DateTimeManager.h"
 #include "data/KorvaneAchievements.h"
@@ -30,20 +30,24 @@
 #include "engine/PhysicsLayers.h"
 #include "engine/World.h"
 #include "faces/GameLayers.h"
-#include "race/AdditionalPoolElements.h"
 #include "race/KorvaneObjectsPool.h"
 #include "race/LevelRoot.h"
 
 namespace content {
 namespace {
 
-// An environment scene: its root "Root_" + suffix holding the level root and "AdditionalItems".
-void BuildEnvironment(engine::World& w, const std::string& suffix) {
-    engine::Object& root = w.CreateObject("Root_" + suffix);
-    // The environment's own pool entries; the race controller hands them to the pools when it loads.
-    w.CreateObject("AdditionalItems", &root).AddComponent<AdditionalPoolElements>();
-    root.AddComponent<LevelRoot>();
-    root.AddComponent<TexShiftManager>();  // the environment's scrolling textures register here
+// The one level of the game, kept across every load: the level root and its index, the parent of the race
+// controller's object, the player's car, the objects placed on the road and each environment's root in
+// turn, so switching environments keeps the car and a level broadcast reaches each receiver once.
+engine::Object& BuildLevelRoot(engine::World& w) {
+    engine::Object& level = w.CreateObject("LevelRoot");
+    LevelRoot& root = level.AddComponent<LevelRoot>();
+    // The road runs along +z from the origin for as long as a run lasts.
+    root.worldBoundsMin = {-2000.0f, -1000.0f, -2000.0f};
+    root.worldBoundsMax = {2000.0f, 1000.0f, 250000.0f};
+    root.layersName = {"Road"};
+    w.KeepAcrossLoads(level);
+    return level;
 }
 
 // The main camera with its sky: a large unlit sphere that the camera keeps centred on itself.
@@ -81,7 +85,10 @@ void GameScenes::Register(engine::World& world) {
         engine::Object& fps = w.CreateObject("FpsCounter");
         fps.AddComponent<FpsCounter>();
         w.KeepAcrossLoads(fps);
-        w.CreateObject("Startup").AddComponent<StartupSequence>();
+        // Kept: loading the main scene replaces the boot scene, and the start-up must live on to load Europe.
+        engine::Object& startup = w.CreateObject("Startup");
+        startup.AddComponent<StartupSequence>();
+        w.KeepAcrossLoads(startup);
     });
 
     // The main scene: the configuration loader, trusted time, sessions and the managers root.
@@ -116,7 +123,8 @@ void GameScenes::Register(engine::World& world) {
 
         // The race controller's object: its missions and weekly challenges load and save with the record; the
         // pools of everything the race puts on the road (their template list comes with the road's content).
-        engine::Object& gameplay = w.CreateObject("GameplayManagers");
+        engine::Object& level = BuildLevelRoot(w);
+        engine::Object& gameplay = w.CreateObject("GameplayManagers", &level);
         gameplay.SetTag("GameplayManagers");
         gameplay.AddComponent<KorvaneObjectsPool>();
         gameplay.AddComponent<KorvaneSingleRunMissions>();
@@ -128,10 +136,10 @@ void GameScenes::Register(engine::World& world) {
         MainSceneScreens::Build(w);
     });
 
-    world.RegisterScene("scene_eu", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "eu"); });
-    world.RegisterScene("scene_ny", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "ny"); });
-    world.RegisterScene("scene_us", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "us"); });
-    world.RegisterScene("scene_as", [](engine::World& w, engine::Scene&) { BuildEnvironment(w, "as"); });
+    for (const char* suffix : {"eu", "ny", "us", "as"}) {
+        world.RegisterScene(std::string("scene_") + suffix,
+                            [suffix](engine::World& w, engine::Scene&) { EnvironmentScene::Build(w, suffix); });
+    }
 }
 
 }  // namespace content

@@ -15,4 +15,6 @@ public:
     static std::string_view TranslationsXml();
     /// "versions.txt".
     static std::string_view VersionsTxt();
+    /// "blocks.xml" (authored in content/race): the road blocks of every environment.
+    static std::string_view BlocksXml();
 };

@@ -1,0 +1,97 @@
+#include "content/race/EnvironmentScene.h"
+
+#include "content/race/RoadBlockFactory.h"
+#include "content/race/RoadLook.h"
+
+#include "core/TexShiftManager.h"
+#include "data/EmbeddedDocuments.h"
+#include "race/AdditionalPoolElements.h"
+#include "race/AmbientController.h"
+#include "race/KorvaneSkyManager.h"
+#include "race/LevelRoot.h"
+#include "race/NeverendingBlock.h"
+#include "race/NeverendingTrackModified.h"
+
+#include "engine/Light.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/PrimitiveMesh.h"
+#include "engine/RenderDevice.h"
+#include "engine/World.h"
+
+namespace content {
+namespace {
+
+constexpr float kSkyDiameter = 1500.0f;  // inside the far plane, beyond the ground's reach
+
+void FillTrack(NeverendingTrackModified& track, const BlockCatalogue::EnvironmentDef& env,
+               const std::vector<RoadBlockFactory::AmbientTemplates>& templates) {
+    const BlockCatalogue::Tuning& t = env.tuning;
+    track.randomSetSize = t.randomSetSize;
+    track.minDistance = t.minDistance;
+    track.distForDeletion = t.distForDeletion;
+    track.relaxDeltaTimeMin = t.relaxDeltaTimeMin;
+    track.relaxDeltaTimeMax = t.relaxDeltaTimeMax;
+    track.noRelaxAfterMeters = t.noRelaxAfterMeters;
+    for (const auto& ambient : templates) {
+        NeverendingTrackModified::AmbientData data;
+        data.ambientId = ambient.id;
+        if (ambient.first != nullptr) {
+            data.firstAmbientBlock = ambient.first->HandleAs<NeverendingBlock>();
+        }
+        if (ambient.last != nullptr) {
+            data.lastAmbientBlock = ambient.last->HandleAs<NeverendingBlock>();
+        }
+        for (NeverendingBlock* block : ambient.blocks) {
+            data.blocks.push_back(block->HandleAs<NeverendingBlock>());
+        }
+        track.ambientsBlockList.push_back(std::move(data));
+    }
+}
+
+}  // namespace
+
+const BlockCatalogue& EnvironmentScene::Catalogue() {
+    static const BlockCatalogue catalogue = BlockCatalogue::Parse(::EmbeddedDocuments::BlocksXml());
+    return catalogue;
+}
+
+void EnvironmentScene::Build(engine::World& world, const std::string& suffix) {
+    const EnvironmentLook& look = RoadLook::For(suffix);
+    engine::Object& root = world.CreateObject("Root_" + suffix);
+    // The environment's own pool entries; the race controller hands them to the pools when it loads.
+    world.CreateObject("AdditionalItems", &root).AddComponent<AdditionalPoolElements>();
+    root.AddComponent<TexShiftManager>();  // the environment's scrolling textures register here
+
+    engine::Object& trackObject = world.CreateObject("Track", &root);
+    NeverendingTrackModified& track = trackObject.AddComponent<NeverendingTrackModified>();
+    AmbientController& ambients = root.AddComponent<AmbientController>();
+    if (const BlockCatalogue::EnvironmentDef* env = Catalogue().Find(suffix)) {
+        FillTrack(track, *env, RoadBlockFactory::Build(world, *env));
+        for (const auto& stage : env->stages) {
+            ambients.ambientConfigurationList.push_back(
+                {stage.ambients, stage.minDuration, stage.maxDuration, stage.minSingleDuration, stage.maxSingleDuration});
+        }
+    } else {
+        engine::Log::Error("EnvironmentScene", "the block catalogue has no environment \"" + suffix + "\"; its road is empty");
+    }
+
+    engine::Object& sky = world.CreateObject("Sky", &root);
+    sky.GetTransform().SetLocalScale({kSkyDiameter, kSkyDiameter, kSkyDiameter});
+    sky.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Sphere), RoadLook::Sky(look));
+    sky.AddComponent<KorvaneSkyManager>();
+
+    engine::Object& sun = world.CreateObject("Sun", &root);
+    sun.GetTransform().SetEulerAngles(look.sunEuler);
+    engine::Light& light = sun.AddComponent<engine::Light>();
+    light.SetColor(look.sun);
+    light.SetIntensity(look.sunIntensity);
+    world.Service<engine::RenderDevice>().SetAmbientColor(look.ambient);
+
+    // One level for the whole game: the environment hangs under the main scene's kept level root.
+    if (LevelRoot* level = LevelRoot::Instance()) {
+        root.SetParent(&level->GetObject(), false);
+    }
+}
+
+}  // namespace content

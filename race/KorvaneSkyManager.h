@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/XOLVector3.h"
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+
+// Keeps the sky dome at a fixed offset from the moving car, every physics step, so the sky never comes
+// nearer however far the car drives. When the car it follows is gone (the race swapped it), it follows the
+// object tagged "Player" again.
+class KorvaneSkyManager final : public engine::Component {
+public:
+    KorvaneSkyManager() = default;
+    KorvaneSkyManager(const KorvaneSkyManager&) = default;
+
+    // Scene settings.
+    engine::Handle<engine::Object> controller;     // the object followed: the player's car
+    XOL::Math::XOLVector3 startOffset;             // the sky's position relative to it
+
+    void FixedUpdate() override;
+};
