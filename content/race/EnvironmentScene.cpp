@@ -1,7 +1,9 @@
 #include "content/race/EnvironmentScene.h"
 
 #include "content/race/RoadBlockFactory.h"
+#include "content/race/MeshBuilder.h"
 #include "content/race/RoadLook.h"
+#include "content/race/SceneryKit.h"
 
 #include "core/TexShiftManager.h"
 #include "data/EmbeddedDocuments.h"
@@ -23,6 +25,7 @@ namespace content {
 namespace {
 
 constexpr float kSkyDiameter = 1500.0f;  // inside the far plane, beyond the ground's reach
+constexpr float kBackdropRadius = 620.0f;
 
 void FillTrack(NeverendingTrackModified& track, const BlockCatalogue::EnvironmentDef& env,
                const std::vector<RoadBlockFactory::AmbientTemplates>& templates) {
@@ -80,6 +83,14 @@ void EnvironmentScene::Build(engine::World& world, const std::string& suffix) {
     sky.GetTransform().SetLocalScale({kSkyDiameter, kSkyDiameter, kSkyDiameter});
     sky.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Sphere), RoadLook::Sky(look));
     sky.AddComponent<KorvaneSkyManager>();
+
+    // The horizon: far hills, mesas or skylines all round, kept at the same distance from the car.
+    engine::Object& backdrop = world.CreateObject("Backdrop", &root);
+    SceneryKit kit(look, 0.0f, 7u);
+    MeshBuilder far;
+    kit.Backdrop(far, kBackdropRadius);
+    backdrop.AddComponent<engine::MeshRenderer>(far.Build(), RoadLook::Glow(look));
+    backdrop.AddComponent<KorvaneSkyManager>();
 
     engine::Object& sun = world.CreateObject("Sun", &root);
     sun.GetTransform().SetEulerAngles(look.sunEuler);

@@ -133,7 +133,14 @@ std::vector<EnvironmentLook> MakeLooks() {
 }
 
 const std::vector<EnvironmentLook>& Looks() {
-    static const std::vector<EnvironmentLook> looks = MakeLooks();
+    static const std::vector<EnvironmentLook> looks = [] {
+        std::vector<EnvironmentLook> made = MakeLooks();
+        // Below the horizon the dome shows the haze over the far ground or water, whichever lies there.
+        for (EnvironmentLook& look : made) {
+            look.skyBelow = Color::Lerp(look.groundFar, look.skyHorizon, 0.55f);
+        }
+        return made;
+    }();
     return looks;
 }
 

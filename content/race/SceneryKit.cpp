@@ -217,15 +217,16 @@ void SceneryKit::TunnelShell(SceneryParts& parts, float z0, float z1, Color wall
     const float mid = (z0 + z1) * 0.5f;
     const float height = 7.5f;
     const float inner = kHalfRoad + 1.2f;
+    // Inside, only the tunnel's own lights shine: its walls and ceiling are drawn unlit, in their shade.
+    const Color inside = Shade(wall, 0.55f);
     for (const int side : {-1, 1}) {
         const float s = static_cast<float>(side);
-        // A raised walkway, the wall and its darker dado band.
         parts.ground.Block({s * (kHalfRoad + 0.6f), 0.0f, mid}, {1.2f, 0.4f, len}, look.kerb);
-        MeshBuilder& m = side < 0 ? parts.left : parts.right;
-        m.Block({s * (inner + 0.5f), 0.0f, mid}, {1.0f, height, len}, wall);
-        m.Block({s * (inner - 0.02f), 0.0f, mid}, {0.06f, 1.4f, len}, Shade(wall, 0.6f));
+        parts.glow.Block({s * (inner + 0.5f), 0.0f, mid}, {1.0f, height, len}, inside);
+        parts.glow.Block({s * (inner - 0.02f), 0.0f, mid}, {0.06f, 1.4f, len}, Shade(inside, 0.5f));
+        parts.glow.Block({s * (inner - 0.03f), 3.2f, mid}, {0.06f, 0.25f, len}, Shade(inside, 1.35f));
     }
-    parts.left.Block({0.0f, height, mid}, {2.0f * inner + 2.0f, 1.2f, len}, Shade(wall, 0.8f));
+    parts.glow.Block({0.0f, height, mid}, {2.0f * inner + 2.0f, 1.2f, len}, Shade(inside, 0.7f));
     // Lights in pairs down the ceiling, every 8 m.
     for (float z = z0 + 4.0f; z < z1; z += 8.0f) {
         for (const float x : {-4.2f, 4.2f}) {
@@ -233,20 +234,49 @@ void SceneryKit::TunnelShell(SceneryParts& parts, float z0, float z1, Color wall
         }
     }
     // Earth over the tube, and a portal face where the road goes in or out.
-    parts.right.Block({0.0f, height + 1.2f, mid}, {90.0f, 14.0f, len}, Shade(look.rock, 0.9f));
+    parts.right.Block({0.0f, height + 1.2f, mid}, {120.0f, 16.0f, len}, Shade(look.rock, 0.9f));
     for (const float z : {z0, z1}) {
         const bool portal = (z == z0 && portalAtStart) || (z == z1 && portalAtEnd);
         if (!portal) {
             continue;
         }
         const float face = z == z0 ? z0 - 0.5f : z1 + 0.5f;
-        MeshBuilder::Skin stone;
-        stone.facade = false;
-        parts.left.Block({-(inner + 30.0f), 0.0f, face}, {60.0f, height + 15.0f, 1.0f}, Shade(wall, 0.9f), stone);
-        parts.right.Block({inner + 30.0f, 0.0f, face}, {60.0f, height + 15.0f, 1.0f}, Shade(wall, 0.9f), stone);
-        parts.left.Block({0.0f, height, face}, {2.0f * inner + 2.0f, 15.0f, 1.0f}, Shade(wall, 0.9f), stone);
+        parts.left.Block({-(inner + 30.0f), 0.0f, face}, {60.0f, height + 17.0f, 1.0f}, Shade(wall, 0.9f));
+        parts.right.Block({inner + 30.0f, 0.0f, face}, {60.0f, height + 17.0f, 1.0f}, Shade(wall, 0.9f));
+        parts.left.Block({0.0f, height, face}, {2.0f * inner + 2.0f, 17.0f, 1.0f}, Shade(wall, 0.9f));
         parts.left.Block({0.0f, height + 0.2f, face + (z == z0 ? -0.6f : 0.6f)}, {2.0f * inner + 3.0f, 1.2f, 0.6f},
                          Shade(wall, 0.7f));
+        // Hillside above and beside the portal.
+        parts.right.Blob({0.0f, height + 22.0f, z == z0 ? z0 + 20.0f : z1 - 20.0f}, {160.0f, 40.0f, 60.0f},
+                         Shade(look.suffix == "us" ? look.rock : look.foliage, 0.9f), 4, 8);
+    }
+}
+
+void SceneryKit::Backdrop(MeshBuilder& m, float radius) {
+    const Color haze = Color::Lerp(look.groundFar, look.skyHorizon, 0.55f);
+    const int pieces = 72;
+    for (int i = 0; i < pieces; ++i) {
+        const float a = 6.2831853f * (static_cast<float>(i) + Uniform(-0.3f, 0.3f)) / static_cast<float>(pieces);
+        const float r = radius + Uniform(-40.0f, 40.0f);
+        const Vector3 at{std::sin(a) * r, -2.0f, std::cos(a) * r};
+        const Color c = Shade(haze, Uniform(0.85f, 1.05f));
+        if (look.suffix == "ny" || look.suffix == "as") {
+            const float h = Uniform(40.0f, look.suffix == "ny" ? 190.0f : 230.0f);
+            m.Block(at, {Uniform(18.0f, 40.0f), h, Uniform(18.0f, 40.0f)}, c, MeshSkin{}, a * 57.29578f);
+            if (Chance(0.3f)) {
+                m.Block({at.x, at.y + h, at.z}, {8.0f, h * 0.25f, 8.0f}, c, MeshSkin{}, a * 57.29578f);
+            }
+            if (look.suffix == "as" && Chance(0.2f)) {
+                m.Blob({at.x * 1.1f, -10.0f, at.z * 1.1f}, {220.0f, 160.0f, 120.0f}, Shade(haze, 0.9f), 4, 8);
+            }
+        } else if (look.suffix == "us") {
+            const float h = Uniform(30.0f, 90.0f);
+            m.Block(at, {Uniform(60.0f, 140.0f), h, Uniform(40.0f, 80.0f)}, Color::Lerp(look.rock, haze, 0.45f), MeshSkin{},
+                    a * 57.29578f);
+        } else {
+            m.Blob(at, {Uniform(140.0f, 260.0f), Uniform(50.0f, 110.0f), Uniform(80.0f, 140.0f)},
+                   Color::Lerp(look.foliage, haze, 0.55f), 4, 8);
+        }
     }
 }
 
@@ -267,8 +297,8 @@ void SceneryKit::BridgeDeck(SceneryParts& parts, float deckDepth, Color deck, Co
         GroundStrip(parts.ground, side, 1.2f, kGroundReach, waterY, look.water);
         Railing(side < 0 ? parts.left : parts.right, side, 0.0f, length, rail);
     }
-    // The deck's underside, seen from the side over the water.
-    parts.ground.Box({0.0f, -deckDepth * 0.5f, length * 0.5f}, {2.0f * kHalfRoad + 2.4f, deckDepth, length}, deck);
+    // The deck's underside, seen from the side over the water; its top stays just under the asphalt.
+    parts.ground.Box({0.0f, -deckDepth * 0.5f - 0.05f, length * 0.5f}, {2.0f * kHalfRoad + 2.4f, deckDepth, length}, deck);
 }
 
 }  // namespace content

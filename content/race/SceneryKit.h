@@ -23,13 +23,13 @@ struct SceneryParts {
     MeshBuilder right;
     MeshBuilder busy;    // extra props of the hard layers
     MeshBuilder calm;    // greenery of the relax layers
-    MeshBuilder glow;    // unlit lights
+    MeshBuilder glow;    // unlit: lights, and the inside of tunnels, which the sun does not reach
 };
 
 class SceneryKit {
 public:
     static constexpr float kHalfRoad = RoadLook::kRoadWidth * 0.5f;
-    static constexpr float kGroundReach = 420.0f;  // how far the ground runs out to each side
+    static constexpr float kGroundReach = 700.0f;  // how far the ground runs out to each side, near the horizon
 
     SceneryKit(const EnvironmentLook& look, float length, std::uint32_t seed);
 
@@ -77,6 +77,8 @@ public:
     /// Open water on both sides below the deck, a deck edge and railings.
     void BridgeDeck(SceneryParts& parts, float deckDepth, engine::Color deck, engine::Color rail);
     void Railing(MeshBuilder& m, int side, float z0, float z1, engine::Color color);
+    /// Far silhouettes all round, `radius` metres out, for the environment's horizon.
+    void Backdrop(MeshBuilder& m, float radius);
 
 private:
     std::mt19937 rng;

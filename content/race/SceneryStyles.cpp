@@ -426,7 +426,13 @@ void AsDowntown(Kit& kit, SceneryParts& p) {
 void AsBridge(Kit& kit, SceneryParts& p) {
     const Color red{0.78f, 0.16f, 0.14f, 1.0f};
     kit.BridgeDeck(p, 2.5f, Grey(0.55f), Grey(0.85f));
-    // A cable-stayed bridge: an A tower where the block starts, cables fanning out along it.
+    kit.Skyline(p.left, -1, 420.0f, 80.0f, 260.0f, kit.look.walls[3]);
+    kit.Skyline(p.right, 1, 460.0f, 60.0f, 200.0f, kit.look.walls[1]);
+    Along(kit, 12.0f, 24.0f, [&](float z) { kit.Lamp(p.busy, p.glow, {-(kHalf + 0.4f), 0.3f, z}, -1, Grey(0.8f)); });
+    // A cable-stayed bridge: an A tower on one block in three, its cables fanning out along it.
+    if (kit.Int(0, 2) != 0) {
+        return;
+    }
     const float towerZ = 4.0f;
     const float top = 70.0f;
     for (const int side : {-1, 1}) {
@@ -442,9 +448,6 @@ void AsBridge(Kit& kit, SceneryParts& p) {
                                                0.18f, Grey(0.9f));
         }
     }
-    kit.Skyline(p.left, -1, 420.0f, 80.0f, 260.0f, kit.look.walls[3]);
-    kit.Skyline(p.right, 1, 460.0f, 60.0f, 200.0f, kit.look.walls[1]);
-    Along(kit, 12.0f, 24.0f, [&](float z) { kit.Lamp(p.busy, p.glow, {-(kHalf + 0.4f), 0.3f, z}, -1, Grey(0.8f)); });
 }
 
 // ---- Tunnels, junctions ----
