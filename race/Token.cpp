@@ -64,8 +64,14 @@ void Token::OnInit() {
 
 void Token::OnMove() {
     CacheMatrices();
-    if (LevelObject* level = GetComponent<LevelObject>(); level != nullptr && level->Cell() != nullptr) {
+    LevelObject* level = GetComponent<LevelObject>();
+    if (level == nullptr) {
+        return;
+    }
+    if (level->Cell() != nullptr) {
         level->SetBounds(ComputeBounds());
+    } else {
+        level->Initialize();  // a block copied after the index was built files its tokens when first placed
     }
 }
 

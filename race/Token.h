@@ -46,8 +46,9 @@ public:
     // Messages.
     /// From its level object once filed: the level object's box becomes the token's bounds.
     void OnInit();
-    /// From the road builder when the block moves: the cached matrices follow the transform, and a filed
-    /// token's box follows too, so the index never points at the place the block left.
+    /// From the road builder when the block moves: the cached matrices follow the transform, and the token's
+    /// box follows too (a token not yet indexed is filed), so the index never points at the place the block
+    /// left.
     void OnMove();
     static constexpr auto kMessages =
         engine::Answers<engine::Answer<"OnInit", &Token::OnInit>, engine::Answer<"OnMove", &Token::OnMove>>{};
