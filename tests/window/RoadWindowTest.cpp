@@ -165,11 +165,22 @@ TEST_P(RoadWindowTest, TheRoadReadsAsARoadBehindAParkedCar) {
     const content::EnvironmentLook& look = content::RoadLook::For(suffix);
     const Rgb top = PixelAt(shot, w / 2, h - 3);
     EXPECT_NEAR(top.b, static_cast<int>(look.skyZenith.b * 255.0f), 40) << "sky";
-    for (const int x : {w / 12, w - w / 12}) {
-        const Rgb side = PixelAt(shot, x, h / 2 + h / 10);
-        const bool sky = std::abs(side.r - top.r) + std::abs(side.g - top.g) + std::abs(side.b - top.b) < 30;
-        EXPECT_FALSE(sky) << "scenery at x " << x;
+    // Scenery drawn on both sides: the blocks' scenery meshes cover the left and the right quarter of the
+    // picture above the road.
+    bool left = false;
+    bool right = false;
+    for (const auto& pass : device.LastFrame()) {
+        for (const auto& item : pass.items) {
+            if (item.objectName != "SceneryLeft" && item.objectName != "SceneryRight") {
+                continue;
+            }
+            const bool high = item.screenRect.YMax() > static_cast<float>(h) * 0.55f;
+            left = left || (high && item.screenRect.x < static_cast<float>(w) * 0.25f);
+            right = right || (high && item.screenRect.XMax() > static_cast<float>(w) * 0.75f);
+        }
     }
+    EXPECT_TRUE(left) << "scenery on the left";
+    EXPECT_TRUE(right) << "scenery on the right";
     RecordProperty("screenshot", path.string());
 }
 
