@@ -1,6 +1,8 @@
 #include "race/LevelRoot.h"
 
 #include "race/LevelObject.h"
+#include "race/RacingManager.h"
+#include "race/Track.h"
 
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -50,7 +52,12 @@ void LevelRoot::Initialize() {
             object->Initialize();
         }
     }
-    // No lap-racing track exists in this game, so there is no track to build here.
+    // A lap circuit is built once its tokens are filed; the endless road has none.
+    if (RacingManager* racing = RacingManager::Instance()) {
+        if (Track* circuit = racing->track.Get()) {
+            circuit->Build();
+        }
+    }
     for (const engine::Handle<LevelObject>& handle : found) {
         if (LevelObject* object = handle.Get()) {
             object->SendMessage("OnPostInit", engine::SendOptions::DontRequireReceiver);

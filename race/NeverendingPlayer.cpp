@@ -44,6 +44,9 @@ void NeverendingPlayer::SendToCarAndCamera(const char* message) {
 }
 
 void NeverendingPlayer::StartRunning(const std::shared_ptr<Types::BlocksBranch>& first) {
+    if (NeverendingTutorial* found = GetComponent<NeverendingTutorial>()) {
+        tutorial = found->HandleAs<NeverendingTutorial>();  // it may have been added after this woke
+    }
     activeBranch = first;
     prevBlock.Reset();
     activeBlock = Types::NodeRef(first != nullptr ? first->head : nullptr);
