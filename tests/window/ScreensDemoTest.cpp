@@ -348,6 +348,7 @@ std::unique_ptr<Run> Open(int width, int height) {
     }
     run->Frame(24);
     run->Shoot("screens_demo_page_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    run->Frame(70);  // the flyer's clip runs out and it goes back to its pool
     run->manager->PushPopup("DemoLowerPopup", true);
     run->manager->PushPopup("DemoFrontPopup", true);
     run->Frame(3);
@@ -368,6 +369,9 @@ double CheckDemo(int width, int height) {
         return -1.0;
     }
     const float scale = static_cast<float>(height) / 640.0f;
+
+    const auto* flyers = run->manager->GetActiveFlyers("CoinsFlyer");
+    EXPECT_TRUE(flyers != nullptr && flyers->Size() == 0);
 
     // The lower popup is hidden: nothing of it is drawn, while the front one and the page are.
     engine::RenderDevice& device = run->world->Service<engine::RenderDevice>();
