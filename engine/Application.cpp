@@ -1,6 +1,8 @@
 #include "engine/Application.h"
 
 #include <atomic>
+#include <signal.h>
+
 #include <csignal>
 #include <utility>
 #include <vector>
@@ -11,6 +13,17 @@ namespace engine {
 namespace {
 
 std::atomic<bool> gQuitRequested{false};
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+// Signals whose default action ends the process and that may be caught. The crash signals (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) are left alone: after one of them nothing is sound enough to save.
+constexpr int kQuitSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,  SIGSTKFLT};
+
+ApplicationInfo& GetInfo() {
+    static ApplicationInfo info;
+    return info;
+}
 
 struct Hooks {
     std::vector<std::pair<int, std::function<void()>>> list;
@@ -23,9 +36,16 @@ Hooks& GetHooks() {
     return hooks;
 }
 
-extern "C" void OnQuitSignal(int) { gQuitRequested.store(true); }
+extern "C" void OnQuitSignal(int signal) {
+    gQuitSignal = signal;
+    gQuitRequested.store(true);
+}
 
 }  // namespace
+
+void Application::SetInfo(ApplicationInfo info) { GetInfo() = std::move(info); }
+
+const ApplicationInfo& Application::Info() { return GetInfo(); }
 
 void Application::RequestQuit() { gQuitRequested.store(true); }
 
@@ -56,9 +76,20 @@ void Application::RunQuitHooks(World& world) {
 }
 
 void Application::InstallSignalHandlers() {
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
+    struct sigaction quit {};
+    quit.sa_handler = OnQuitSignal;
+    sigemptyset(&quit.sa_mask);
+    quit.sa_flags = SA_RESTART;  // a read or write the signal interrupts goes on; the loop sees the request
+    for (const int signal : kQuitSignals) {
+        sigaction(signal, &quit, nullptr);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
+
+int Application::QuitSignal() { return static_cast<int>(gQuitSignal); }
 
 long Application::RunHeadless(World& world, long frameLimit, double dt) {
     long frames = 0;
@@ -72,6 +103,7 @@ long Application::RunHeadless(World& world, long frameLimit, double dt) {
 
 void Application::Reset() {
     gQuitRequested.store(false);
+    gQuitSignal = 0;
     Hooks& h = GetHooks();
     h.list.clear();
     h.ran = false;

@@ -1,5 +1,6 @@
 #include "engine/Paths.h"
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 
 #include <pwd.h>
@@ -8,17 +9,21 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
 
-constexpr const char* kFolderName = "korvane";
+struct CreatedFolder {
+    std::filesystem::path created;  // last folder known to exist
+    std::filesystem::path failed;   // last folder that could not be made, so the failure is logged once
+};
 
 struct PathsState {
     std::filesystem::path overridden;  // empty: follow the environment
-    std::filesystem::path created;     // last folder known to exist
-    std::filesystem::path failed;      // last folder that could not be made, so the failure is logged once
+    CreatedFolder data;
+    CreatedFolder state;
 };
 
 PathsState& State() {
@@ -53,41 +58,53 @@ std::filesystem::path HomeFolder() {
     return {};
 }
 
-std::filesystem::path UserDataFolder() {
-    std::filesystem::path base = AbsoluteFromEnvironment("XDG_DATA_HOME");
+// $variable/<folder name>, or $HOME/fallback/<folder name> when the variable is unset or not absolute.
+std::filesystem::path UserFolder(const char* variable, const std::filesystem::path& fallback) {
+    std::filesystem::path base = AbsoluteFromEnvironment(variable);
     if (base.empty()) {
         std::filesystem::path home = HomeFolder();
         if (home.empty()) {
-            Log::Warning("Paths", "no home folder; using the working folder for the data folder");
+            Log::Warning("Paths", "no home folder; using the working folder for " + fallback.string());
             std::error_code ec;
             home = std::filesystem::current_path(ec);
         }
-        base = home / ".local" / "share";
+        base = home / fallback;
     }
-    return base / kFolderName;
+    return base / Application::Info().folderName;
+}
+
+std::filesystem::path Created(std::filesystem::path folder, CreatedFolder& record, const char* what) {
+    if (folder == record.created) {
+        return folder;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && std::filesystem::is_directory(folder, ec)) {
+        record.created = folder;
+        record.failed.clear();
+    } else if (folder != record.failed) {
+        record.failed = folder;
+        Log::Warning("Paths", std::string("cannot create the ") + what + " folder " + folder.string() + ": " +
+                                  (ec ? ec.message() : std::string("not a folder")));
+    }
+    return folder;
 }
 
 }  // namespace
 
 void Paths::SetDataFolder(const std::filesystem::path& path) { State().overridden = path; }
 
-std::filesystem::path Paths::DataFolder() {
+std::filesystem::path Paths::DataFolder(bool create) {
     PathsState& s = State();
-    std::filesystem::path folder = s.overridden.empty() ? UserDataFolder() : s.overridden;
-    if (folder == s.created) {
-        return folder;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!ec && std::filesystem::is_directory(folder, ec)) {
-        s.created = folder;
-        s.failed.clear();
-    } else if (folder != s.failed) {
-        s.failed = folder;
-        Log::Warning("Paths", "cannot create the data folder " + folder.string() + ": " +
-                                  (ec ? ec.message() : std::string("not a folder")));
-    }
-    return folder;
+    std::filesystem::path folder = s.overridden.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : s.overridden;
+    return create ? Created(std::move(folder), s.data, "data") : folder;
+}
+
+std::filesystem::path Paths::ConfigFolder() { return UserFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::filesystem::path Paths::StateFolder(bool create) {
+    std::filesystem::path folder = UserFolder("XDG_STATE_HOME", ".local/state");
+    return create ? Created(std::move(folder), State().state, "state") : folder;
 }
 
 }  // namespace engine

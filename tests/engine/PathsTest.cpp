@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,13 +46,19 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         engine::Paths::SetDataFolder({});
+        saved = engine::Application::Info();
+        engine::ApplicationInfo info = saved;
+        info.folderName = "testgame";
+        engine::Application::SetInfo(info);
     }
     void TearDown() override {
+        engine::Application::SetInfo(saved);
         engine::Paths::SetDataFolder({});
         std::error_code ec;
         fs::remove_all(root, ec);
     }
     fs::path root;
+    engine::ApplicationInfo saved;
 };
 
 struct EnvCase {
@@ -59,7 +67,20 @@ struct EnvCase {
     bool useXdg;                     // whether the folder must be the XDG one
 };
 
-TEST_F(PathsTest, FollowsXdgDataHomeOnlyWhenItIsAnAbsolutePath) {
+// Each folder follows its XDG variable, under the registered folder name; the data and state folders are
+// made on first use, the settings folder is only read.
+TEST_F(PathsTest, EachFolderFollowsItsXdgVariableOnlyWhenItIsAnAbsolutePath) {
+    struct Folder {
+        const char* variable;
+        const char* fallback;
+        std::function<fs::path()> get;
+        bool created;
+    };
+    const Folder folders[] = {
+        {"XDG_DATA_HOME", ".local/share", [] { return engine::Paths::DataFolder(); }, true},
+        {"XDG_CONFIG_HOME", ".config", [] { return engine::Paths::ConfigFolder(); }, false},
+        {"XDG_STATE_HOME", ".local/state", [] { return engine::Paths::StateFolder(); }, true},
+    };
     const EnvCase cases[] = {
         {"absolute", "ABS", true},
         {"unset", std::nullopt, false},
@@ -67,19 +88,20 @@ TEST_F(PathsTest, FollowsXdgDataHomeOnlyWhenItIsAnAbsolutePath) {
         {"relative", "relative/data", false},
     };
     const fs::path home = root / "home";
-    const fs::path xdg = root / "xdg";
     ScopedEnv homeEnv("HOME", home.string());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<std::string> value = c.xdg;
-        if (value && *value == "ABS") {
-            value = xdg.string();
+    for (const Folder& f : folders) {
+        const fs::path xdg = root / f.variable;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.variable) + " " + c.name);
+            std::optional<std::string> value = c.xdg;
+            if (value && *value == "ABS") {
+                value = xdg.string();
+            }
+            ScopedEnv xdgEnv(f.variable, value);
+            const fs::path expected = c.useXdg ? xdg / "testgame" : home / f.fallback / "testgame";
+            EXPECT_EQ(f.get(), expected);
+            EXPECT_EQ(fs::is_directory(expected), f.created);
         }
-        ScopedEnv xdgEnv("XDG_DATA_HOME", value);
-        const fs::path expected = c.useXdg ? xdg / "korvane" : home / ".local" / "share" / "korvane";
-        const fs::path folder = engine::Paths::DataFolder();
-        EXPECT_EQ(folder, expected);
-        EXPECT_TRUE(fs::is_directory(expected));
     }
 }
 
@@ -91,7 +113,7 @@ TEST_F(PathsTest, OverrideWinsAndAnEmptyOverrideReturnsToTheUserFolder) {
     EXPECT_TRUE(fs::is_directory(custom));
 
     engine::Paths::SetDataFolder({});
-    EXPECT_EQ(engine::Paths::DataFolder(), root / "xdg" / "korvane");
+    EXPECT_EQ(engine::Paths::DataFolder(), root / "xdg" / "testgame");
 }
 
 TEST_F(PathsTest, FolderThatCannotBeCreatedIsLoggedOnceAndStillReturned) {
