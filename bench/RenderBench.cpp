@@ -65,8 +65,11 @@ void BM_RenderFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFrameOpenGl(benchmark::State& state) {
+    engine::WindowSettings settings;
+    settings.title = "Korvane render bench";
+    settings.vsync = false;
     std::unique_ptr<engine::Window> window =
-        engine::Window::DisplayAvailable() ? engine::Window::Open({"Korvane render bench", 960, 640, false}) : nullptr;
+        engine::Window::DisplayAvailable() ? engine::Window::Open(settings) : nullptr;
     if (window == nullptr) {
         state.SkipWithError("no display to open a window on (run under xvfb-run)");
         return;

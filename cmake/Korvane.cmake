@@ -76,11 +76,18 @@ function(korvane_link folder)
   endif()
 endfunction()
 
+# The executable: app/main.cpp over korvane_app (the rest of app/, which its tests link too).
 function(korvane_executable)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/*.cpp")
-  add_executable(korvane ${sources})
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(korvane_app STATIC ${sources})
+  target_include_directories(korvane_app PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_compile_options(korvane_app PRIVATE ${KORVANE_WARNINGS})
+  target_compile_definitions(korvane_app PRIVATE KORVANE_VERSION="${PROJECT_VERSION}")
+  target_link_libraries(korvane_app PUBLIC ${KORVANE_TOP_LIBRARY})
+  add_executable(korvane "${CMAKE_SOURCE_DIR}/app/main.cpp")
   target_compile_options(korvane PRIVATE ${KORVANE_WARNINGS})
-  target_link_libraries(korvane PRIVATE ${KORVANE_TOP_LIBRARY})
+  target_link_libraries(korvane PRIVATE korvane_app)
 endfunction()
 
 # Fails the configuration when a layer's library links a library of its own layer or of a higher one, so a

@@ -70,7 +70,7 @@ void BuildMainCamera(engine::World& w) {
 
 }  // namespace
 
-void GameScenes::Register(engine::World& world) {
+void GameScenes::Register(engine::World& world, const ServerAddresses& servers) {
     // The engine knows nothing of the game: its layer names and sound recipes come first, before any scene
     // names a layer or asks for a clip.
     GameLayers::Register();
@@ -92,13 +92,13 @@ void GameScenes::Register(engine::World& world) {
     });
 
     // The main scene: the configuration loader, trusted time, sessions and the managers root.
-    world.RegisterScene("scene", [](engine::World& w, engine::Scene&) {
+    world.RegisterScene("scene", [servers](engine::World& w, engine::Scene&) {
         engine::Object& loader = w.CreateObject("KorvaneDataLoader");
-        loader.AddComponent<KorvaneDataLoader>();
+        loader.AddComponent<KorvaneDataLoader>().configurationZipURL = servers.configuration;
         w.KeepAcrossLoads(loader);
 
         engine::Object& sessions = w.CreateObject("KorvaneSessionsManager");
-        sessions.AddComponent<DateTimeManager>();
+        sessions.AddComponent<DateTimeManager>().SetTimeServerAddress(servers.time);
         sessions.AddComponent<KorvaneSessionsManager>();
         sessions.AddComponent<KorvanePlayTimeCounter>();
         w.KeepAcrossLoads(sessions);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/ServerAddresses.h"
+
 namespace engine {
 class World;
 }
@@ -13,7 +15,8 @@ public:
     /// The first scene the application loads.
     static constexpr const char* kFirstScene = "boot";
 
-    static void Register(engine::World& world);
+    /// The servers' addresses become the settings of the components that talk to them.
+    static void Register(engine::World& world, const ServerAddresses& servers = {});
 };
 
 }  // namespace content

@@ -20,8 +20,11 @@ LogState& State() {
     return state;
 }
 
-const char* LevelName(LogLevel level) {
+}  // namespace
+
+const char* Log::LevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -29,22 +32,19 @@ const char* LevelName(LogLevel level) {
     return "info";
 }
 
-}  // namespace
-
+void Log::Debug(std::string_view category, std::string_view message) { Write(LogLevel::Debug, category, message); }
 void Log::Info(std::string_view category, std::string_view message) { Write(LogLevel::Info, category, message); }
 void Log::Warning(std::string_view category, std::string_view message) { Write(LogLevel::Warning, category, message); }
 void Log::Error(std::string_view category, std::string_view message) { Write(LogLevel::Error, category, message); }
 
 void Log::Write(LogLevel level, std::string_view category, std::string_view message) {
     LogState& s = State();
-    if (static_cast<int>(level) < static_cast<int>(s.minimum)) {
-        return;
-    }
-    if (s.echo) {
+    const bool shown = static_cast<int>(level) >= static_cast<int>(s.minimum);
+    if (shown && s.echo) {
         std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), static_cast<int>(category.size()), category.data(),
                      static_cast<int>(message.size()), message.data());
     }
-    if (s.file.is_open()) {
+    if (shown && s.file.is_open()) {
         s.file << '[' << LevelName(level) << "] " << category << ": " << message << '\n';
         s.file.flush();
     }
@@ -74,6 +74,7 @@ bool Log::SetFile(const std::filesystem::path& path) {
 
 void Log::SetEcho(bool echo) { State().echo = echo; }
 void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+LogLevel Log::MinimumLevel() { return State().minimum; }
 
 int Log::AddSink(Sink sink) {
     LogState& s = State();

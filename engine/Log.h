@@ -11,7 +11,7 @@
 // Lines go to standard error and, once a file is set, to the log file; tests capture them with LogCapture.
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 struct LogEntry {
     LogLevel level;
@@ -23,6 +23,7 @@ class Log {
 public:
     using Sink = std::function<void(const LogEntry&)>;
 
+    static void Debug(std::string_view category, std::string_view message);
     static void Info(std::string_view category, std::string_view message);
     static void Warning(std::string_view category, std::string_view message);
     static void Error(std::string_view category, std::string_view message);
@@ -32,8 +33,12 @@ public:
     static bool SetFile(const std::filesystem::path& path);
     /// Standard error echo; on by default. Tests switch it off to keep their output readable.
     static void SetEcho(bool echo);
-    /// Lines below this level are dropped everywhere.
+    /// Lines below this level are left out of standard error and the file (sinks and captures still get
+    /// every line). Info by default.
     static void SetMinimumLevel(LogLevel level);
+    [[nodiscard]] static LogLevel MinimumLevel();
+    /// "debug", "info", "warning", "error".
+    [[nodiscard]] static const char* LevelName(LogLevel level);
 
     static int AddSink(Sink sink);
     static void RemoveSink(int id);

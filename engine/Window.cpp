@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -56,26 +57,51 @@ bool MouseButtonFor(Uint8 sdlButton, MouseButton& out) {
     }
 }
 
+// SDL copies the icon's pixels when it sets it, so the surface only borrows them for the call.
+void SetIcon(SDL_Window* window, const Image& icon) {
+    if (icon.IsEmpty()) {
+        return;
+    }
+    auto pixels = icon.Pixels();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), icon.Width(),
+                                                              icon.Height(), 32, icon.Width() * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
 }  // namespace
 
 bool Window::DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
 
-std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
-    if (!DisplayAvailable()) {
-        Log::Info("Window", "no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* failure) {
+    const auto fail = [failure](const std::string& why) -> std::unique_ptr<Window> {
+        Log::Error("Window", "cannot open a window: " + why);
+        if (failure != nullptr) {
+            *failure = why;
+        }
         return nullptr;
+    };
+    if (!DisplayAvailable()) {
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
     }
+    // The window system's class is what desktop files and docks match the window by; the environment is
+    // where this SDL reads it, before its video starts.
+    const ApplicationInfo& app = Application::Info();
+    setenv("SDL_VIDEO_X11_WMCLASS", app.windowClass.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", app.windowClass.c_str(), 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, app.name.c_str());
     std::unique_ptr<Window> w(new Window());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Warning("Window", std::string("no video: ") + SDL_GetError() + "; running headless");
-        return nullptr;
+        return fail(std::string("no video: ") + SDL_GetError());
     }
     w->videoStarted = true;
     // When the display named cannot be reached SDL falls back to drivers that show nothing; that is no window.
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
-        Log::Warning("Window", "the display cannot be reached (video driver \"" + driver + "\"); running headless");
-        return nullptr;
+        return fail("the display cannot be reached (video driver \"" + driver + "\")");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -85,30 +111,36 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    const int width = settings.width > 0 ? settings.width : WindowSettings{}.width;
-    const int height = settings.height > 0 ? settings.height : WindowSettings{}.height;
-    w->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    const int width = std::max(settings.width > 0 ? settings.width : WindowSettings{}.width, kMinimumWidth);
+    const int height = std::max(settings.height > 0 ? settings.height : WindowSettings{}.height, kMinimumHeight);
+    const std::string title = settings.title.empty() ? app.name : settings.title;
+    w->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window == nullptr) {
-        Log::Warning("Window", std::string("the window could not be opened: ") + SDL_GetError() + "; running headless");
-        return nullptr;
+        return fail(std::string("the system refused the window: ") + SDL_GetError());
     }
+    w->windowedWidth = width;
+    w->windowedHeight = height;
+    SDL_SetWindowMinimumSize(w->window, kMinimumWidth, kMinimumHeight);
+    SetIcon(w->window, settings.icon);
     w->context = SDL_GL_CreateContext(w->window);
     if (w->context == nullptr) {
-        Log::Warning("Window", std::string("no OpenGL 3.3 core context: ") + SDL_GetError() + "; running headless");
-        return nullptr;
+        return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     }
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < kMinimumGlVersion) {
-        Log::Warning("Window", "OpenGL " + std::to_string(epoxy_gl_version()) + " is too old (3.3 needed); running headless");
-        return nullptr;
+        return fail("OpenGL " + std::to_string(epoxy_gl_version()) + " is too old (3.3 needed)");
     }
     if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0) {
         Log::Info("Window", "vsync is not available; frames are not synchronised to the display");
+    } else if (!settings.vsync) {
+        SDL_GL_SetSwapInterval(0);
     }
     std::unique_ptr<render::GlRenderer> gl = render::GlRenderer::Create();
     if (gl == nullptr) {
-        Log::Warning("Window", "the OpenGL renderer could not start; running headless");
-        return nullptr;
+        return fail("the OpenGL renderer could not start");
+    }
+    if (settings.fullscreen) {
+        w->SetFullscreen(true);
     }
     w->renderer = std::move(gl);
     const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -168,6 +200,9 @@ void Window::PumpEvents(World& world) {
                 Application::RequestQuit();
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    RememberWindowedSize();
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused) {
                     focused = true;
                     world.SetApplicationFocus(true);
@@ -178,7 +213,16 @@ void Window::PumpEvents(World& world) {
                 }
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
+            case SDL_KEYUP: {
+                // F11 and Alt+Enter belong to the window, not to the game.
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+                    if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+                        SetFullscreen(!IsFullscreen());
+                    }
+                    break;
+                }
                 if (e.key.repeat == 0) {
                     const KeyCode key = KeyFor(e.key.keysym.sym);
                     if (key != KeyCode::None) {
@@ -186,6 +230,7 @@ void Window::PumpEvents(World& world) {
                     }
                 }
                 break;
+            }
             case SDL_MOUSEMOTION:
                 input.SetMousePosition(toScreen(e.motion.x, e.motion.y));
                 break;
@@ -209,6 +254,42 @@ void Window::Present() {
     if (window != nullptr) {
         SDL_GL_SwapWindow(window);
     }
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (window == nullptr || fullscreen == IsFullscreen()) {
+        return;
+    }
+    RememberWindowedSize();
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("Window", std::string("cannot change fullscreen: ") + SDL_GetError());
+        return;
+    }
+    if (!fullscreen && windowedWidth > 0 && windowedHeight > 0) {
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    }
+}
+
+bool Window::IsFullscreen() const {
+    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::RememberWindowedSize() {
+    if (window != nullptr && !IsFullscreen()) {
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    }
+}
+
+WindowState Window::State() const { return {windowedWidth, windowedHeight, IsFullscreen()}; }
+
+bool Window::VsyncActive() const { return context != nullptr && SDL_GL_GetSwapInterval() != 0; }
+
+int Window::DisplayRefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (window == nullptr || SDL_GetWindowDisplayMode(window, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
 }
 
 int Window::DrawableWidth() const {

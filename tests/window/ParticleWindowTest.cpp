@@ -9,6 +9,7 @@
 #include "engine/RenderDevice.h"
 #include "engine/Transform.h"
 #include "engine/Window.h"
+#include "tests/window/TestWindow.h"
 #include "engine/World.h"
 
 // Particles through the real OpenGL path: a quad turned edge-on to the camera in its object's space still
@@ -30,7 +31,7 @@ Rgb PixelAt(const Image& image, Vector3 screen) {
 }
 
 TEST(ParticleWindowTest, ParticlesFaceTheCamera) {
-    std::unique_ptr<Window> window = Window::Open({"Korvane particle test", 640, 400, false});
+    std::unique_ptr<Window> window = Window::Open(TestWindow("Korvane particle test"));
     if (window == nullptr) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }

@@ -1,4 +1,5 @@
 #include "engine/Window.h"
+#include "tests/window/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ std::filesystem::path ScreenshotPath() {
 }
 
 TEST(WindowScreenshotTest, DrawsABoxASpriteATextAndAnOverlay) {
-    std::unique_ptr<Window> window = Window::Open({"Korvane window test", 640, 400, false});
+    std::unique_ptr<Window> window = Window::Open(TestWindow("Korvane window test"));
     if (window == nullptr) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }

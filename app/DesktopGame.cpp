@@ -1,0 +1,226 @@
+#include "app/DesktopGame.h"
+
+#include "app/GameOptions.h"
+#include "app/WindowStateFile.h"
+
+#include "content/GameScenes.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/CommandLine.h"
+#include "engine/FramePacer.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/RenderDevice.h"
+#include "engine/SettingsFile.h"
+#include "engine/Window.h"
+#include "engine/World.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#ifndef KORVANE_VERSION
+#define KORVANE_VERSION "0"
+#endif
+
+namespace app {
+namespace {
+
+constexpr const char* kLog = "DesktopGame";
+constexpr const char* kSettingsFileName = "settings.conf";
+// The rate the game asks for; the desktop keeps to it when the display does not pace the frames.
+constexpr int kDefaultFrameRate = 60;
+constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+
+std::filesystem::path SettingsPath() { return engine::Paths::ConfigFolder() / kSettingsFileName; }
+
+// Applies the settings file; returns what was wrong with it, each text naming the line.
+std::vector<std::string> ApplySettingsFile(const std::vector<engine::CommandLineOption>& table) {
+    const engine::SettingsFile file = engine::SettingsFile::Read(SettingsPath());
+    std::vector<std::string> problems = file.Problems();
+    for (const engine::SettingsFile::Entry& entry : file.Entries()) {
+        if (std::string problem = engine::CommandLine::ApplySetting(entry.key, entry.value, table); !problem.empty()) {
+            problems.push_back("line " + std::to_string(entry.line) + ": " + problem);
+        }
+    }
+    return problems;
+}
+
+std::string Help(const std::vector<engine::CommandLineOption>& table) {
+    std::string text = engine::CommandLine::Help("usage: korvane [OPTION]...\nThe endless car chase.", table);
+    text += "\nAn option's value may follow it or an '=' (--size 1280x720, --size=1280x720).\n";
+    text += "\nFiles:\n";
+    text += "  settings  " + SettingsPath().string() + " (the servers' addresses; see the README)\n";
+    text += "  data      " + engine::Paths::DataFolder(false).string() +
+            " (saved state, downloaded configuration; --data-dir moves it)\n";
+    text += "  state     " + engine::Paths::StateFolder(false).string() + " (logs, the window's last size)\n";
+    text += "\nExit status: 0 when the run ended normally, 1 when no window could be opened or the final save\n"
+            "failed, 2 when the command line was refused.\n";
+    return text;
+}
+
+std::string SignalName(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+}
+
+// At the target rate; when the display paces the frames itself, never below its refresh rate, so the cap
+// does not fight vsync on a faster display.
+double FrameRateCap(const engine::Window& window) {
+    const int target = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate()
+                                                                  : kDefaultFrameRate;
+    return window.VsyncActive() ? std::max(target, window.DisplayRefreshRate()) : target;
+}
+
+engine::WindowSettings WindowSettingsFor(const GameOptions& options) {
+    engine::WindowSettings settings;
+    if (const std::optional<engine::WindowState> last = WindowStateFile::Load()) {
+        settings.width = last->width;
+        settings.height = last->height;
+        settings.fullscreen = last->fullscreen;
+    }
+    if (options.size) {
+        settings.width = options.size->width;
+        settings.height = options.size->height;
+    }
+    settings.fullscreen = options.fullscreen.value_or(settings.fullscreen);
+    return settings;
+}
+
+struct Run {
+    GameOptions options;
+    std::uint32_t seed = 0;
+    bool finalSaveFailed = false;
+};
+
+int Finish(const Run& run) {
+    if (const int signal = engine::Application::QuitSignal(); signal != 0) {
+        engine::Log::Info(kLog, "quit on " + SignalName(signal));
+    }
+    if (run.finalSaveFailed) {
+        engine::Log::Error(kLog, "the saved state could not be written at quit; this run's progress is lost");
+        return DesktopGame::kExitFailure;
+    }
+    return DesktopGame::kExitOk;
+}
+
+int RunHeadless(engine::World& world, Run& run) {
+    const long frames = engine::Application::RunHeadless(world, run.options.frames, kHeadlessFrameTime);
+    std::printf("korvane: headless run of %ld frames, %.2f s of game time, seed %u\n", frames,
+                world.GetTime().ScaledTime(), run.seed);
+    return Finish(run);
+}
+
+int RunWindowed(engine::World& world, engine::Window& window, Run& run) {
+    const GameOptions& options = run.options;
+    window.Attach(world);
+    if (!options.mute) {
+        world.Service<engine::Audio>().UseDeviceOutput();
+    }
+    const long shotFrame = options.screenshotFrame.value_or(GameOptions::kDefaultScreenshotFrame);
+    bool shotDone = options.screenshot.empty();
+    engine::FramePacer pacer;
+    const auto start = std::chrono::steady_clock::now();
+    long frames = 0;
+    while (!engine::Application::QuitRequested() && (options.frames == 0 || frames < options.frames)) {
+        window.PumpEvents(world);
+        if (!shotDone && frames + 1 == shotFrame) {
+            shotDone = true;
+            const std::filesystem::path file = options.screenshot;
+            world.Service<engine::RenderDevice>().RequestScreenshot([file, shotFrame](const engine::Image& image) {
+                if (!image.IsEmpty() && image.SavePng(file)) {
+                    engine::Log::Info(kLog, "screenshot of frame " + std::to_string(shotFrame) + " written to " +
+                                                file.string());
+                }
+            });
+        }
+        world.Frame();
+        window.Present();
+        ++frames;
+        pacer.Wait(FrameRateCap(window));
+    }
+    engine::Application::RunQuitHooks(world);
+    WindowStateFile::Save(window.State());
+    if (!shotDone) {
+        engine::Log::Warning(kLog, "no screenshot: the run ended at frame " + std::to_string(frames) +
+                                       ", before frame " + std::to_string(shotFrame));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("korvane: windowed run of %ld frames in %.2f s (%.1f fps), seed %u\n", frames, seconds,
+                seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0, run.seed);
+    return Finish(run);
+}
+
+}  // namespace
+
+int DesktopGame::Main(int argc, char** argv) {
+    engine::Application::SetInfo({"Korvane", "korvane", "korvane", KORVANE_VERSION});
+
+    Run run;
+    const std::vector<engine::CommandLineOption> table = GameOptionTable::For(run.options);
+    // The settings file first, so the command line overrides it.
+    const std::vector<std::string> settingsProblems = ApplySettingsFile(table);
+    const std::span<const char* const> arguments(const_cast<const char* const*>(argv) + 1,
+                                                 argc > 1 ? static_cast<std::size_t>(argc - 1) : 0u);
+    std::string refused = engine::CommandLine::Parse(arguments, table);
+    if (refused.empty()) {
+        refused = GameOptionTable::Check(run.options);
+    }
+    if (!refused.empty()) {
+        std::fprintf(stderr, "korvane: %s\nTry 'korvane --help' for the options.\n", refused.c_str());
+        return kExitUsage;
+    }
+    if (run.options.help) {
+        std::fputs(Help(table).c_str(), stdout);
+        return kExitOk;
+    }
+    if (run.options.version) {
+        std::printf("korvane %s\n", KORVANE_VERSION);
+        return kExitOk;
+    }
+
+    const GameOptions& options = run.options;
+    if (!options.dataDir.empty()) {
+        engine::Paths::SetDataFolder(options.dataDir);
+    }
+    engine::Log::SetMinimumLevel(options.logLevel);
+    engine::Log::SetFile(engine::Paths::DataFolder() / "korvane.log");
+    for (const std::string& problem : settingsProblems) {
+        engine::Log::Warning(kLog, SettingsPath().string() + ", " + problem + "; left out");
+    }
+
+    // The window first: a run that cannot show one ends before it touches the saved state.
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless) {
+        std::string why;
+        window = engine::Window::Open(WindowSettingsFor(options), &why);
+        if (window == nullptr) {
+            std::fprintf(stderr, "korvane: cannot open a window: %s\nUse --headless to run without one.\n",
+                         why.c_str());
+            return kExitFailure;
+        }
+    }
+
+    run.seed = options.seed.value_or(static_cast<std::uint32_t>(std::random_device{}()));
+    engine::Random::Seed(run.seed);
+    engine::Application::InstallSignalHandlers();
+    // The preference store is written at every normal exit, as a phone engine does when the app closes.
+    engine::Application::AddQuitHook([&run] { run.finalSaveFailed = !engine::Preferences::Default().Save(); });
+
+    engine::World world;
+    content::GameScenes::Register(world, options.servers);
+    world.LoadScene(content::GameScenes::kFirstScene);
+    return window == nullptr ? RunHeadless(world, run) : RunWindowed(world, *window, run);
+}
+
+}  // namespace app

@@ -1,0 +1,172 @@
+#include "app/GameOptions.h"
+
+#include "engine/WebAddress.h"
+#include "engine/Window.h"
+
+#include <charconv>
+#include <limits>
+
+namespace app {
+namespace {
+
+// A whole decimal number in [low, high], or why not.
+std::string ParseNumber(std::string_view text, long low, long high, long& out) {
+    long value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) {
+        return "'" + std::string(text) + "' is not a whole number";
+    }
+    if (value < low || value > high) {
+        return std::to_string(value) + " is not from " + std::to_string(low) + " to " + std::to_string(high);
+    }
+    out = value;
+    return {};
+}
+
+std::string ParseSize(std::string_view text, WindowSize& out) {
+    const auto x = text.find('x');
+    long width = 0;
+    long height = 0;
+    if (x == std::string_view::npos ||
+        !ParseNumber(text.substr(0, x), 1, engine::Image::kMaxSide, width).empty() ||
+        !ParseNumber(text.substr(x + 1), 1, engine::Image::kMaxSide, height).empty()) {
+        return "'" + std::string(text) + "' is not WIDTHxHEIGHT (for example 1280x720)";
+    }
+    if (width < engine::Window::kMinimumWidth || height < engine::Window::kMinimumHeight) {
+        return std::string(text) + " is smaller than the smallest window, " + std::to_string(engine::Window::kMinimumWidth) +
+               "x" + std::to_string(engine::Window::kMinimumHeight);
+    }
+    out = {static_cast<int>(width), static_cast<int>(height)};
+    return {};
+}
+
+std::string ParseLevel(std::string_view text, engine::LogLevel& out) {
+    for (const engine::LogLevel level : {engine::LogLevel::Debug, engine::LogLevel::Info, engine::LogLevel::Warning,
+                                         engine::LogLevel::Error}) {
+        if (text == engine::Log::LevelName(level)) {
+            out = level;
+            return {};
+        }
+    }
+    return "'" + std::string(text) + "' is not debug, info, warning or error";
+}
+
+// A base address that file names are appended to, so it ends in '/'.
+std::string ParseBaseAddress(std::string_view text, std::string& out) {
+    std::string address;
+    if (std::string problem = engine::WebAddress::Normalise(text, address); !problem.empty()) {
+        return problem;
+    }
+    if (!address.empty() && !address.ends_with('/')) {
+        address += '/';
+    }
+    out = address;
+    return {};
+}
+
+// A server address that a path starting with '/' is appended to, so it has no trailing '/'.
+std::string ParseServerAddress(std::string_view text, std::string& out) {
+    std::string address;
+    if (std::string problem = engine::WebAddress::Normalise(text, address); !problem.empty()) {
+        return problem;
+    }
+    while (address.ends_with('/')) {
+        address.pop_back();
+    }
+    out = address;
+    return {};
+}
+
+}  // namespace
+
+std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
+    using Option = engine::CommandLineOption;
+    const auto flag = [](bool& target, bool value) {
+        return [&target, value](std::string_view) {
+            target = value;
+            return std::string();
+        };
+    };
+    std::vector<Option> rows;
+    rows.push_back({"help", "", "", "show this help and where the game keeps its files", flag(o.help, true)});
+    rows.push_back({"version", "", "", "show the version", flag(o.version, true)});
+    rows.push_back({"headless", "", "", "run without a window, sound or frame cap (no display needed)",
+                    flag(o.headless, true)});
+    rows.push_back({"frames", "N", "0", "stop after N frames; 0 runs until quit", [&o](std::string_view v) {
+                        return ParseNumber(v, 0, std::numeric_limits<long>::max(), o.frames);
+                    }});
+    rows.push_back({"seed", "S", "a new one each run", "seed of every random draw; a seed replays a run exactly",
+                    [&o](std::string_view v) {
+                        long seed = 0;
+                        std::string problem = ParseNumber(v, 0, std::numeric_limits<std::uint32_t>::max(), seed);
+                        if (problem.empty()) {
+                            o.seed = static_cast<std::uint32_t>(seed);
+                        }
+                        return problem;
+                    }});
+    rows.push_back({"data-dir", "DIR", "the data folder below",
+                    "keep the saved state and the downloaded configuration in DIR", [&o](std::string_view v) {
+                        o.dataDir = std::string(v);
+                        return v.empty() ? std::string("the folder is empty") : std::string();
+                    }});
+    rows.push_back({"log-level", "LEVEL", "info", "least level logged: debug, info, warning or error",
+                    [&o](std::string_view v) { return ParseLevel(v, o.logLevel); }});
+    rows.push_back({"mute", "", "", "open no sound device", flag(o.mute, true)});
+    rows.push_back({"fullscreen", "", "as last time", "start fullscreen; F11 or Alt+Enter switches",
+                    [&o](std::string_view) {
+                        o.fullscreen = true;
+                        return std::string();
+                    }});
+    rows.push_back({"windowed", "", "", "start in a window", [&o](std::string_view) {
+                        o.fullscreen = false;
+                        return std::string();
+                    }});
+    rows.push_back({"size", "WxH", "as last time, else 960x640", "window size in screen points",
+                    [&o](std::string_view v) {
+                        WindowSize size;
+                        std::string problem = ParseSize(v, size);
+                        if (problem.empty()) {
+                            o.size = size;
+                        }
+                        return problem;
+                    }});
+    rows.push_back({"screenshot", "FILE", "", "write a PNG of one frame (see --at-frame) to FILE and go on",
+                    [&o](std::string_view v) {
+                        o.screenshot = std::string(v);
+                        return v.empty() ? std::string("the file name is empty") : std::string();
+                    }});
+    rows.push_back({"at-frame", "N", std::to_string(GameOptions::kDefaultScreenshotFrame),
+                    "the frame --screenshot shows, counted from 1", [&o](std::string_view v) {
+                        long frame = 0;
+                        std::string problem = ParseNumber(v, 1, std::numeric_limits<long>::max(), frame);
+                        if (problem.empty()) {
+                            o.screenshotFrame = frame;
+                        }
+                        return problem;
+                    }});
+    Option config{"config-server", "URL", "none", "base address of the configuration server, http or https",
+                  [&o](std::string_view v) { return ParseBaseAddress(v, o.servers.configuration); }};
+    config.setting = true;
+    rows.push_back(std::move(config));
+    Option time{"time-server", "URL", "none", "address of the time server, http or https",
+                [&o](std::string_view v) { return ParseServerAddress(v, o.servers.time); }};
+    time.setting = true;
+    rows.push_back(std::move(time));
+    Option social{"social-server", "URL", "none", "base address of the social back end, http or https",
+                  [&o](std::string_view v) { return ParseServerAddress(v, o.servers.social); }};
+    social.setting = true;
+    rows.push_back(std::move(social));
+    return rows;
+}
+
+std::string GameOptionTable::Check(const GameOptions& o) {
+    if (o.screenshotFrame && o.screenshot.empty()) {
+        return "--at-frame needs --screenshot";
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        return "--screenshot needs a window; a headless run draws nothing";
+    }
+    return {};
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The base addresses of the game's servers. None has a public address, so each is a setting, empty by
+// default: an empty address makes no request.
+namespace content {
+
+struct ServerAddresses {
+    std::string configuration;  // ends in '/': "versions.txt" and the archive's name are appended
+    std::string time;           // no trailing '/': "/v1/timestamp" is appended
+    std::string social;         // the social back end's, for its client
+};
+
+}  // namespace content

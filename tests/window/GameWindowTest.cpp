@@ -1,0 +1,83 @@
+#include "tests/app/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Image.h"
+
+// The real game in a window (under a virtual X server in CI): --screenshot writes the frame it names and the
+// run goes on, and the window's size and fullscreen state carry over to the next run.
+namespace {
+
+using gametest::GameHome;
+using gametest::Outcome;
+namespace fs = std::filesystem;
+
+// The screenshot's picture, or an empty image (with a failure) when the file does not decode.
+engine::Image Screenshot(const fs::path& file) {
+    const std::string bytes = gametest::ReadFile(file);
+    const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    engine::ImageDecodeResult decoded = engine::Image::Decode(data, engine::Image::kMaxSide);
+    EXPECT_EQ(decoded.error, "") << file;
+    return decoded.image;
+}
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+        }
+    }
+
+    // A windowed run of 40 frames that photographs frame 30.
+    Outcome Play(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--frames", "40", "--mute", "--screenshot", shot.string(), "--at-frame", "30"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        fs::remove(shot);
+        return gametest::Run(home, args);
+    }
+
+    GameHome home;
+    fs::path shot = home.root / "frame.png";
+};
+
+TEST_F(GameWindowTest, ScreenshotShowsTheFrameAndTheWindowSizeCarriesOverToTheNextRun) {
+    const Outcome sized = Play({"--size", "800x500"});
+    ASSERT_TRUE(sized.exited);
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    EXPECT_NE(sized.out.find("windowed run of 40 frames"), std::string::npos);
+    const engine::Image first = Screenshot(shot);
+    EXPECT_EQ(first.Width(), 800);
+    EXPECT_EQ(first.Height(), 500);
+    // The frame drew the scene: the sky fills it, never the black of an empty buffer.
+    const auto pixels = first.Pixels();
+    ASSERT_FALSE(pixels.empty());
+    const std::size_t centre = (static_cast<std::size_t>(250) * 800 + 400) * 4;
+    EXPECT_GT(pixels[centre] + pixels[centre + 1] + pixels[centre + 2], 100);
+
+    const Outcome remembered = Play({});
+    ASSERT_EQ(remembered.status, 0) << remembered.err;
+    const engine::Image second = Screenshot(shot);
+    EXPECT_EQ(second.Width(), 800);
+    EXPECT_EQ(second.Height(), 500);
+}
+
+TEST_F(GameWindowTest, FullscreenCoversTheScreenUntilAskedForAWindow) {
+    ASSERT_EQ(Play({"--fullscreen"}).status, 0);
+    const engine::Image full = Screenshot(shot);
+    EXPECT_EQ(full.Width(), 1280);  // the virtual screen of the window tests
+    EXPECT_EQ(full.Height(), 800);
+
+    ASSERT_EQ(Play({}).status, 0);  // remembered
+    EXPECT_EQ(Screenshot(shot).Width(), 1280);
+
+    ASSERT_EQ(Play({"--windowed"}).status, 0);
+    EXPECT_EQ(Screenshot(shot).Width(), 960);  // the default size, never changed while fullscreen
+}
+
+}  // namespace
