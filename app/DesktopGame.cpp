@@ -202,11 +202,9 @@ int DesktopGame::Main(int argc, char** argv) {
     // The window first: a run that cannot show one ends before it touches the saved state.
     std::unique_ptr<engine::Window> window;
     if (!options.headless) {
-        std::string why;
-        window = engine::Window::Open(WindowSettingsFor(options), &why);
+        window = engine::Window::Open(WindowSettingsFor(options));  // which logs why it cannot
         if (window == nullptr) {
-            std::fprintf(stderr, "korvane: cannot open a window: %s\nUse --headless to run without one.\n",
-                         why.c_str());
+            std::fputs("korvane: no window; --headless runs without one\n", stderr);
             return kExitFailure;
         }
     }

@@ -90,12 +90,24 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // The window system's class is what desktop files and docks match the window by; the environment is
     // where this SDL reads it, before its video starts.
     const ApplicationInfo& app = Application::Info();
+    // Only X11 can reach a display named by DISPLAY alone; left to choose, SDL would go on to Wayland (which
+    // complains on the terminal) and to drivers that show nothing.
+    if (!EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     setenv("SDL_VIDEO_X11_WMCLASS", app.windowClass.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", app.windowClass.c_str(), 0);
     SDL_SetHint(SDL_HINT_APP_NAME, app.name.c_str());
     std::unique_ptr<Window> w(new Window());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return fail(std::string("no video: ") + SDL_GetError());
+        const char* display = std::getenv("DISPLAY");
+        const std::string why = !EnvSet("WAYLAND_DISPLAY") && display != nullptr
+                                    ? "the display \"" + std::string(display) + "\" cannot be reached"
+                                    : std::string("no video: ") + SDL_GetError();
+        if (SDL_WasInit(0) == 0) {
+            SDL_Quit();
+        }
+        return fail(why);
     }
     w->videoStarted = true;
     // When the display named cannot be reached SDL falls back to drivers that show nothing; that is no window.
@@ -160,6 +172,10 @@ Window::~Window() {
     }
     if (videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last subsystem gone: SDL's own connections (D-Bus) go too, instead of staying until exit.
+        if (SDL_WasInit(0) == 0) {
+            SDL_Quit();
+        }
     }
 }
 

@@ -99,8 +99,8 @@ TEST(DesktopGameTest, EveryTerminatingSignalEndsTheRunThroughTheQuitPath) {
         SCOPED_TRACE(name);
         GameHome home;
         GameProcess game(home, {"--headless"});
-        // The session has begun once its first save is on disk.
-        ASSERT_TRUE(game.WaitUntil([&] { return fs::exists(home.Data() / "prefs.json"); })) << game.Err();
+        ASSERT_TRUE(game.WaitUntil([&] { return LogOf(home).find("*** SESSION BEGIN ***") != std::string::npos; }))
+            << game.Err();
         game.Signal(SIGPIPE);  // ignored: a closed output must not end the game
         game.Signal(signal);
         const Outcome outcome = game.Finish();
@@ -109,7 +109,7 @@ TEST(DesktopGameTest, EveryTerminatingSignalEndsTheRunThroughTheQuitPath) {
         EXPECT_NE(outcome.out.find("headless run of"), std::string::npos);
         const std::string log = LogOf(home);
         EXPECT_NE(log.find("quit on " + name), std::string::npos);
-        EXPECT_NE(log.find("*** SESSION END ***"), std::string::npos);
+        EXPECT_NE(log.find("*** SESSION END ***"), std::string::npos) << log;
     }
 }
 
