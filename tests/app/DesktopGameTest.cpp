@@ -83,7 +83,7 @@ TEST(DesktopGameTest, AWindowThatCannotOpenIsAnErrorAndTouchesNoSave) {
         SCOPED_TRACE(c.name);
         GameHome home;
         const Outcome outcome = gametest::Run(home, {}, {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", std::nullopt}}, 30s);
-        ASSERT_TRUE(outcome.exited);
+        ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal << "\n" << outcome.err;
         EXPECT_EQ(outcome.status, app::DesktopGame::kExitFailure);
         EXPECT_NE(outcome.err.find("cannot open a window"), std::string::npos) << outcome.err;
         EXPECT_NE(outcome.err.find("--headless"), std::string::npos);

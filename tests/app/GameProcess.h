@@ -92,6 +92,10 @@ public:
             env[entry.substr(0, equals)] = entry.substr(equals + 1);
         }
         for (const auto& [name, value] : home.Environment()) env[name] = value;
+#ifdef KORVANE_LSAN_SUPPRESSIONS
+        // SDL's video opens D-Bus, which keeps its connection until exit: the system's, not a leak of ours.
+        env["LSAN_OPTIONS"] = std::string("suppressions=") + KORVANE_LSAN_SUPPRESSIONS;
+#endif
         for (const auto& [name, value] : changes) env[name] = value;
         std::vector<std::string> envText;
         for (const auto& [name, value] : env) {
