@@ -9,6 +9,8 @@
 
 #include "engine/Image.h"
 
+#include <SDL.h>
+
 // The real game in a window (under a virtual X server in CI): --screenshot writes the frame it names and the
 // run goes on, and the window's size and fullscreen state carry over to the next run.
 namespace {
@@ -16,6 +18,16 @@ namespace {
 using gametest::GameHome;
 using gametest::Outcome;
 namespace fs = std::filesystem;
+
+// The virtual screen's size, as the window system tells it.
+SDL_DisplayMode Screen() {
+    SDL_DisplayMode mode{};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        EXPECT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0) << SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return mode;
+}
 
 // The screenshot's picture, or an empty image (with a failure) when the file does not decode.
 engine::Image Screenshot(const fs::path& file) {
@@ -68,13 +80,15 @@ TEST_F(GameWindowTest, ScreenshotShowsTheFrameAndTheWindowSizeCarriesOverToTheNe
 }
 
 TEST_F(GameWindowTest, FullscreenCoversTheScreenUntilAskedForAWindow) {
+    const SDL_DisplayMode screen = Screen();
+    ASSERT_GT(screen.w, 960);
     ASSERT_EQ(Play({"--fullscreen"}).status, 0);
     const engine::Image full = Screenshot(shot);
-    EXPECT_EQ(full.Width(), 1280);  // the virtual screen of the window tests
-    EXPECT_EQ(full.Height(), 800);
+    EXPECT_EQ(full.Width(), screen.w);
+    EXPECT_EQ(full.Height(), screen.h);
 
     ASSERT_EQ(Play({}).status, 0);  // remembered
-    EXPECT_EQ(Screenshot(shot).Width(), 1280);
+    EXPECT_EQ(Screenshot(shot).Width(), screen.w);
 
     ASSERT_EQ(Play({"--windowed"}).status, 0);
     EXPECT_EQ(Screenshot(shot).Width(), 960);  // the default size, never changed while fullscreen
