@@ -31,6 +31,7 @@
 #include "engine/World.h"
 #include "faces/GameLayers.h"
 #include "race/KorvaneObjectsPool.h"
+#include "race/TrackObstaclesManager.h"
 #include "race/LevelRoot.h"
 
 namespace content {
@@ -127,6 +128,7 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
         engine::Object& gameplay = w.CreateObject("GameplayManagers", &level);
         gameplay.SetTag("GameplayManagers");
         gameplay.AddComponent<KorvaneObjectsPool>();
+        gameplay.AddComponent<TrackObstaclesManager>();  // road works and central mud, placed by the spawner
         gameplay.AddComponent<KorvaneSingleRunMissions>();
         gameplay.AddComponent<KorvaneWeeklyChallenges>();
 

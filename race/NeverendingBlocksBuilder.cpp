@@ -5,6 +5,7 @@
 #include "race/NeverendingPlayer.h"
 #include "race/Token.h"
 #include "race/TrackBranch.h"
+#include "race/detail/LogLine.h"
 
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
@@ -308,7 +309,7 @@ void NeverendingBlocksBuilder::ClearUnlinkedBranches() {
         if (c->head == nullptr || !c->prev.expired() || c.get() == active || c->tail == activeBlock) {
             continue;
         }
-        engine::Log::Info(Type().name, "Clearing branch #" + std::to_string(i));
+        engine::Log::Info(Type().name, (race::detail::LogLine() << "Clearing branch #" << static_cast<int>(i)).View());
         while (!PopBlock(c)) {
         }
     }
@@ -400,7 +401,8 @@ void NeverendingBlocksBuilder::OpenForkBranches(std::size_t openIndex, Neverendi
         c->prev = b;
         b->links[j] = c;
         fork.links[j + 1].Get()->branch = c;
-        engine::Log::Info(Type().name, "Link #" + std::to_string(j) + " got branch #" + std::to_string(k));
+        engine::Log::Info(Type().name, (race::detail::LogLine() << "Link #" << static_cast<int>(j) << " got branch #"
+                                                                << static_cast<int>(k)).View());
         openBranches.push_back(OpenBranch{c, fork.HandleAs<NeverendingBlock>(), static_cast<int>(j)});
         branches.push_back(c);
     }

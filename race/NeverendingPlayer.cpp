@@ -5,6 +5,7 @@
 #include "race/NeverendingTutorial.h"
 #include "race/Token.h"
 #include "race/TrackBranch.h"
+#include "race/detail/LogLine.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -148,8 +149,11 @@ void NeverendingPlayer::Follow() {
                 lastTokenIndex = 0;
                 exitTaken = true;
                 const Token* first = taken->trackBranch->Item(0);
-                engine::Log::Info("NeverendingPlayer", "Choosed link #" + std::to_string(k) + ", Token " +
-                                                           (first != nullptr ? first->GetObject().Name() : ""));
+                engine::Log::Info("NeverendingPlayer",
+                                  (race::detail::LogLine() << "Choosed link #" << static_cast<int>(k) << ", Token "
+                                                           << (first != nullptr ? std::string_view(first->GetObject().Name())
+                                                                                : std::string_view()))
+                                      .View());
             }
             if (!exitTaken) {
                 // The road ends here for now: stay on its last token until the builder adds more.
