@@ -54,7 +54,8 @@ struct Road {
         track = NeverendingTrackModified::Instance();
         environment = world->Find("Root_" + suffix);
         level.Broadcast("OnStartGame");
-        for (int f = 0; f < 3600; ++f) {
+        // Three minutes of driving first: every cache, pool and index has met its busiest moment by then.
+        for (int f = 0; f < 3 * 3600; ++f) {
             Drive();
             world->Step(kFrame);
         }

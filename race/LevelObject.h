@@ -49,6 +49,9 @@ public:
     void SetLayersMask(int value);
     /// The cell the object is filed in; null while it is not indexed.
     [[nodiscard]] XOL::Level::LevelCell* Cell() const { return cell; }
+    /// Takes the object out of the index (until its next Initialize), for objects that leave the level
+    /// without being destroyed.
+    void RemoveFromIndex() { Unfile(); }
 
 protected:
     /// The box step of Initialize: the renderer's, else the collider's, else a point at the position.

@@ -11,12 +11,22 @@ void NeverendingBlock::Awake() { endTrackPositions.assign(links.size() > 1 ? lin
 
 void NeverendingBlock::OnMove() { toDelete = false; }
 
+std::shared_ptr<TrackBranch> TrackBranchSource::NewTrackBranch() { return std::make_shared<TrackBranch>(); }
+
 std::vector<std::shared_ptr<TrackBranch>> NeverendingBlock::AddToBranch(const std::shared_ptr<TrackBranch>& startBranch) {
+    TrackBranchSource fresh;
     std::vector<std::shared_ptr<TrackBranch>> newBranches;
+    AddToBranch(startBranch, fresh, newBranches);
+    return newBranches;
+}
+
+void NeverendingBlock::AddToBranch(const std::shared_ptr<TrackBranch>& startBranch, TrackBranchSource& source,
+                                   std::vector<std::shared_ptr<TrackBranch>>& newBranches) {
+    newBranches.clear();
     if (startBranch == nullptr) {
-        return newBranches;
+        return;
     }
-    FillBranch(firstToken.Get(), startBranch, newBranches);
+    FillBranch(firstToken.Get(), startBranch, source, newBranches);
     const float end = startBranch->startLength + startBranch->Length();
     if (!newBranches.empty()) {
         for (std::size_t k = 0; k < endTrackPositions.size() && k < newBranches.size(); ++k) {
@@ -25,10 +35,15 @@ std::vector<std::shared_ptr<TrackBranch>> NeverendingBlock::AddToBranch(const st
     } else if (!endTrackPositions.empty()) {
         endTrackPositions[0] = end;
     }
-    return newBranches;
 }
 
 void NeverendingBlock::FillBranch(Token* token, const std::shared_ptr<TrackBranch>& branch,
+                                  std::vector<std::shared_ptr<TrackBranch>>& newBranches) const {
+    TrackBranchSource fresh;
+    FillBranch(token, branch, fresh, newBranches);
+}
+
+void NeverendingBlock::FillBranch(Token* token, const std::shared_ptr<TrackBranch>& branch, TrackBranchSource& source,
                                   std::vector<std::shared_ptr<TrackBranch>>& newBranches) const {
     // Bounded by the block's own tokens: a scene that links its tokens in a circle must not hang the road.
     for (int guard = 0; token != nullptr && guard < 4096; ++guard) {
@@ -50,10 +65,10 @@ void NeverendingBlock::FillBranch(Token* token, const std::shared_ptr<TrackBranc
         }
         for (const auto& link : token->nextLinks) {
             if (Token* next = link.Get()) {
-                auto fork = std::make_shared<TrackBranch>();
+                std::shared_ptr<TrackBranch> fork = source.NewTrackBranch();
                 fork->startLength = branch->Length() + branch->startLength;
                 newBranches.push_back(fork);
-                FillBranch(next, fork, newBranches);
+                FillBranch(next, fork, source, newBranches);
             }
         }
         return;

@@ -15,6 +15,15 @@ namespace XOL::Racing {
 class TrackBranch;
 }
 
+// Where a block gets the track branches behind a fork's exits: the builder hands out reused ones, so a fork
+// allocates nothing once the road has run for a while.
+class TrackBranchSource {
+public:
+    virtual ~TrackBranchSource() = default;
+    /// An empty branch (length 0, no tokens, start 0, mask -1, scale 1).
+    virtual std::shared_ptr<XOL::Racing::TrackBranch> NewTrackBranch();
+};
+
 // A prepared piece of road with its scenery, placed end to end with others by the road builder. Link 0 is
 // its entry point, links 1..n its exits; its tokens run from `firstToken`. Only the scenery of one of its
 // layers (chosen by difficulty when it is placed) is shown. Templates are copied into a cache of instances
@@ -58,11 +67,16 @@ public:
     [[nodiscard]] const std::vector<Layer>& Layers() const { return layers; }
     /// Adds the block's tokens to the branch; at a fork, the tokens behind each exit go to a new branch each,
     /// returned in the order of the fork token's next links (none for a block without a fork).
-    virtual std::vector<std::shared_ptr<XOL::Racing::TrackBranch>> AddToBranch(
+    std::vector<std::shared_ptr<XOL::Racing::TrackBranch>> AddToBranch(
         const std::shared_ptr<XOL::Racing::TrackBranch>& startBranch);
+    /// The same, with the new branches from `source` into `newBranches` (emptied first).
+    virtual void AddToBranch(const std::shared_ptr<XOL::Racing::TrackBranch>& startBranch, TrackBranchSource& source,
+                             std::vector<std::shared_ptr<XOL::Racing::TrackBranch>>& newBranches);
     /// Adds tokens from `token` on: the walk ends at a token without next links (added) or at a fork, where
     /// each next link starts a new branch appended to `newBranches`.
     void FillBranch(Token* token, const std::shared_ptr<XOL::Racing::TrackBranch>& branch,
+                    std::vector<std::shared_ptr<XOL::Racing::TrackBranch>>& newBranches) const;
+    void FillBranch(Token* token, const std::shared_ptr<XOL::Racing::TrackBranch>& branch, TrackBranchSource& source,
                     std::vector<std::shared_ptr<XOL::Racing::TrackBranch>>& newBranches) const;
     /// 0 for an exit the block does not have.
     [[nodiscard]] float GetEndTrackPosition(int exitIndex) const;

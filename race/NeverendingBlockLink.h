@@ -25,10 +25,10 @@ public:
     std::vector<engine::Handle<NeverendingBlock>> whiteList;
     engine::Handle<Token> firstBranchToken;
 
-    std::weak_ptr<NeverendingTrackTypes::BlocksBranch> branch;  // run time: the branch growing from this exit
+    NeverendingTrackTypes::BranchRef branch;  // run time: the branch growing from this exit
 
     /// The block left the road: no branch grows from here any more.
-    void OnPopFromTrack() { branch.reset(); }
+    void OnPopFromTrack() { branch.Reset(); }
     static constexpr auto kMessages =
         engine::Answers<engine::Answer<"OnPopFromTrack", &NeverendingBlockLink::OnPopFromTrack>>{};
 

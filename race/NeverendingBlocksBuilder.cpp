@@ -135,6 +135,9 @@ void NeverendingBlocksBuilder::BuildCaches() {
     candidates.reserve(static_cast<std::size_t>(std::max(randomSetSize, 1)));
     branches.reserve(kReservedBranches);
     openBranches.reserve(kReservedBranches);
+    branchPool.reserve(kReservedBranches);
+    trackBranchPool.reserve(kReservedBranches);
+    newBranches.reserve(kReservedBranches);
     nodePool.reserve(kReservedNodes);
     freeNodes.reserve(kReservedNodes);
 }
@@ -170,14 +173,57 @@ void NeverendingBlocksBuilder::ReleaseNode(BlockNode* node) {
 
 std::shared_ptr<NeverendingTrackTypes::BlocksBranch> NeverendingBlocksBuilder::NewBranch(
     std::shared_ptr<TrackBranch> trackBranch) {
-    auto branch = std::make_shared<BlocksBranch>();
+    std::shared_ptr<BlocksBranch> branch;
+    if (!branchPool.empty()) {
+        branch = std::move(branchPool.back());
+        branchPool.pop_back();
+    } else {
+        branch = std::make_shared<BlocksBranch>();
+    }
     branch->trackBranch = std::move(trackBranch);
     return branch;
 }
 
+void NeverendingBlocksBuilder::ReleaseBranch(const std::shared_ptr<BlocksBranch>& branch) {
+    ++branch->serial;  // references taken before read as none from now on
+    branch->head = nullptr;
+    branch->tail = nullptr;
+    branch->prev.Reset();
+    branch->links.clear();
+    ReleaseTrackBranch(std::move(branch->trackBranch));
+    branchPool.push_back(branch);
+}
+
+std::shared_ptr<TrackBranch> NeverendingBlocksBuilder::NewTrackBranch() {
+    if (trackBranchPool.empty()) {
+        return std::make_shared<TrackBranch>();
+    }
+    std::shared_ptr<TrackBranch> branch = std::move(trackBranchPool.back());
+    trackBranchPool.pop_back();
+    return branch;
+}
+
+void NeverendingBlocksBuilder::ReleaseTrackBranch(std::shared_ptr<TrackBranch> branch) {
+    if (branch == nullptr) {
+        return;
+    }
+    branch->Clear();
+    branch->startLength = 0.0f;
+    branch->mask = -1;
+    branch->LengthScale(1.0f);
+    trackBranchPool.push_back(std::move(branch));
+}
+
 void NeverendingBlocksBuilder::RemoveBranch(const BlocksBranch* branch) {
-    std::erase_if(branches, [branch](const std::shared_ptr<BlocksBranch>& b) { return b.get() == branch; });
     std::erase_if(openBranches, [branch](const OpenBranch& ob) { return ob.branch.get() == branch; });
+    for (auto it = branches.begin(); it != branches.end(); ++it) {
+        if (it->get() == branch) {
+            const std::shared_ptr<BlocksBranch> removed = *it;
+            branches.erase(it);
+            ReleaseBranch(removed);
+            return;
+        }
+    }
 }
 
 void NeverendingBlocksBuilder::DropAllBranches() {
@@ -187,8 +233,7 @@ void NeverendingBlocksBuilder::DropAllBranches() {
             ReleaseNode(node);
             node = next;
         }
-        branch->head = nullptr;
-        branch->tail = nullptr;
+        ReleaseBranch(branch);
     }
     branches.clear();
     openBranches.clear();
@@ -200,7 +245,7 @@ void NeverendingBlocksBuilder::StartBuilding() {
     DropAllBranches();
     gameStarted = true;
     warnedNoBlock = false;
-    auto first = NewBranch(std::make_shared<TrackBranch>());
+    auto first = NewBranch(NewTrackBranch());
     branches.push_back(first);
     openBranches.push_back(OpenBranch{first, {}, 0});
     PushBlock(0, 0);
@@ -281,8 +326,8 @@ bool NeverendingBlocksBuilder::PopBlock(const std::shared_ptr<BlocksBranch>& bra
     }
     if (node == keep->tail) {
         for (const auto& child : keep->links) {
-            if (const auto c = child.lock()) {
-                c->prev.reset();
+            if (const auto c = child.Lock()) {
+                c->prev.Reset();
             }
         }
         keep->head = nullptr;
@@ -306,7 +351,14 @@ void NeverendingBlocksBuilder::ClearUnlinkedBranches() {
             continue;
         }
         const std::shared_ptr<BlocksBranch> c = branches[i];
-        if (c->head == nullptr || !c->prev.expired() || c.get() == active || c->tail == activeBlock) {
+        if (c->head == nullptr || !c->prev.Expired() || c.get() == active || c->tail == activeBlock) {
+            continue;
+        }
+        // A branch the car has just left (the fork it drove through) is still under the chase camera: it
+        // goes block by block once it is the deletion distance behind, as the rest of the road does.
+        const NeverendingBlock* tail = c->tail != nullptr ? c->tail->component.Get() : nullptr;
+        const float end = tail != nullptr ? tail->GetMaxEndTrackPosition() : 0.0f;
+        if (runner != nullptr && end <= runner->TrackPos() && runner->TrackPos() <= end + distForDeletion) {
             continue;
         }
         engine::Log::Info(Type().name, (race::detail::LogLine() << "Clearing branch #" << static_cast<int>(i)).View());
@@ -339,7 +391,7 @@ void NeverendingBlocksBuilder::PushBlock(int openBranchIndex, int linkIndex) {
         node->prev = b->tail;
         b->tail->next = node;
         b->tail = node;
-        const auto newBranches = PlaceBlock(openBranches[openIndex], b->trackBranch, previous, *instance, 0);
+        PlaceBlock(openBranches[openIndex], b->trackBranch, previous, *instance, 0);
         openBranches[openIndex].lastBlock = instance->HandleAs<NeverendingBlock>();
         openBranches[openIndex].lastBlockLinkIndex = 0;
         OnBlockPushed(*node);
@@ -352,7 +404,7 @@ void NeverendingBlocksBuilder::PushBlock(int openBranchIndex, int linkIndex) {
     }
     // The first block behind a fork's exit is the one drawn for that exit, so its white and black lists
     // hold on every branch; only the run's first block is a transition block.
-    const std::shared_ptr<BlocksBranch> parent = b->prev.lock();
+    const std::shared_ptr<BlocksBranch> parent = b->prev.Lock();
     NeverendingBlock* instance = parent != nullptr ? TakeCachedBlock(id) : TakeFirstBlock(id);
     if (instance == nullptr) {
         return;
@@ -365,7 +417,7 @@ void NeverendingBlocksBuilder::PushBlock(int openBranchIndex, int linkIndex) {
     if (parent != nullptr && parent->tail != nullptr) {
         previous = parent->tail->component.Get();
         for (std::size_t j = 0; j < parent->links.size(); ++j) {
-            if (parent->links[j].lock() == b) {
+            if (parent->links[j].Lock() == b) {
                 exit = static_cast<int>(j);
             }
         }
@@ -395,12 +447,13 @@ void NeverendingBlocksBuilder::OpenForkBranches(std::size_t openIndex, Neverendi
         if (j == exits) {
             engine::Log::Error(Type().name, "fork block #" + std::to_string(fork.id) + ": branch #" + std::to_string(k) +
                                                 " starts at no exit; it is left out");
+            ReleaseTrackBranch(newBranches[k]);
             continue;
         }
         auto c = NewBranch(newBranches[k]);
-        c->prev = b;
-        b->links[j] = c;
-        fork.links[j + 1].Get()->branch = c;
+        c->prev = BranchRef(b);
+        b->links[j] = BranchRef(c);
+        fork.links[j + 1].Get()->branch = BranchRef(c);
         engine::Log::Info(Type().name, (race::detail::LogLine() << "Link #" << static_cast<int>(j) << " got branch #"
                                                                 << static_cast<int>(k)).View());
         openBranches.push_back(OpenBranch{c, fork.HandleAs<NeverendingBlock>(), static_cast<int>(j)});
@@ -408,9 +461,8 @@ void NeverendingBlocksBuilder::OpenForkBranches(std::size_t openIndex, Neverendi
     }
 }
 
-std::vector<std::shared_ptr<TrackBranch>> NeverendingBlocksBuilder::PlaceBlock(
-    OpenBranch& /*ob*/, const std::shared_ptr<TrackBranch>& trackBranch, NeverendingBlock* prevBlock,
-    NeverendingBlock& newBlock, int exitIndex) {
+void NeverendingBlocksBuilder::PlaceBlock(OpenBranch& /*ob*/, const std::shared_ptr<TrackBranch>& trackBranch,
+                                          NeverendingBlock* prevBlock, NeverendingBlock& newBlock, int exitIndex) {
     const float startPos = prevBlock != nullptr ? prevBlock->GetEndTrackPosition(exitIndex) : 0.0f;
     engine::Transform& t = newBlock.GetTransform();
     XOLVector3 position = XOLVector3::zero;
@@ -460,7 +512,7 @@ std::vector<std::shared_ptr<TrackBranch>> NeverendingBlocksBuilder::PlaceBlock(
     }
     newBlock.activeLayer = layer;
     newBlock.GetObject().BroadcastMessage("OnMove", engine::SendOptions::DontRequireReceiver);
-    auto newBranches = newBlock.AddToBranch(trackBranch);
+    newBlock.AddToBranch(trackBranch, *this, newBranches);
     const float maxEnd = newBlock.GetMaxEndTrackPosition();
     if (isVoid || relax) {
         float& rails = isVoid ? voidRailsLength : relaxRailsLength;
@@ -469,7 +521,6 @@ std::vector<std::shared_ptr<TrackBranch>> NeverendingBlocksBuilder::PlaceBlock(
             rails = -1.0f;
         }
     }
-    return newBranches;
 }
 
 // ---- The weighted choice ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "race/NeverendingBlock.h"
 #include "race/NeverendingTrackTypes.h"
 #include "race/RoadRandom.h"
 
@@ -21,7 +22,7 @@ class NeverendingPlayer;
 // forks with their branches, relax sections, removing blocks behind the car, and the clean-up at game over.
 // NeverendingTrackModified adds ambients and their transition blocks, NeverendingTrack a tutorial that
 // dictates the blocks; they hook in through the virtual steps below.
-class NeverendingBlocksBuilder : public engine::Component, public NeverendingTrackTypes {
+class NeverendingBlocksBuilder : public engine::Component, public NeverendingTrackTypes, private TrackBranchSource {
 public:
     // Scene settings (their defaults are the builder's own).
     int randomSetSize = 5;          // how many candidates the weighted choice draws among
@@ -108,12 +109,15 @@ protected:
     RoadRandom random;
 
 private:
+    // Branches are reused rather than made and freed, so that forks allocate nothing at steady state.
     std::shared_ptr<BlocksBranch> NewBranch(std::shared_ptr<XOL::Racing::TrackBranch> trackBranch);
-    /// Places the instance after the exit of the previous block and adds its tokens to the branch; returns
-    /// the track branches behind a fork's exits.
-    std::vector<std::shared_ptr<XOL::Racing::TrackBranch>> PlaceBlock(
-        OpenBranch& ob, const std::shared_ptr<XOL::Racing::TrackBranch>& trackBranch, NeverendingBlock* prevBlock,
-        NeverendingBlock& newBlock, int exitIndex);
+    void ReleaseBranch(const std::shared_ptr<BlocksBranch>& branch);
+    std::shared_ptr<XOL::Racing::TrackBranch> NewTrackBranch() override;
+    void ReleaseTrackBranch(std::shared_ptr<XOL::Racing::TrackBranch> branch);
+    /// Places the instance after the exit of the previous block and adds its tokens to the branch; the
+    /// track branches behind a fork's exits are left in newBranches.
+    void PlaceBlock(OpenBranch& ob, const std::shared_ptr<XOL::Racing::TrackBranch>& trackBranch,
+                    NeverendingBlock* prevBlock, NeverendingBlock& newBlock, int exitIndex);
     void OpenForkBranches(std::size_t openIndex, NeverendingBlock& fork,
                           const std::vector<std::shared_ptr<XOL::Racing::TrackBranch>>& newBranches);
     BlockNode* AcquireNode(NeverendingBlock& instance, BlocksBranch& owner);
@@ -125,6 +129,9 @@ private:
     engine::Handle<NeverendingPlayer> controller;
     std::vector<std::shared_ptr<BlockNode>> nodePool;  // every node made; reused, so pushing allocates nothing
     std::vector<BlockNode*> freeNodes;
+    std::vector<std::shared_ptr<BlocksBranch>> branchPool;                  // dropped, ready for reuse
+    std::vector<std::shared_ptr<XOL::Racing::TrackBranch>> trackBranchPool;
+    std::vector<std::shared_ptr<XOL::Racing::TrackBranch>> newBranches;     // scratch of a placing
     std::vector<int> candidates;  // scratch of the weighted choice
     bool warnedNoBlock = false;
 };

@@ -48,7 +48,7 @@ void NeverendingPlayer::StartRunning(const std::shared_ptr<Types::BlocksBranch>&
     if (NeverendingTutorial* found = GetComponent<NeverendingTutorial>()) {
         tutorial = found->HandleAs<NeverendingTutorial>();  // it may have been added after this woke
     }
-    activeBranch = first;
+    activeBranch = Types::BranchRef(first);
     prevBlock.Reset();
     activeBlock = Types::NodeRef(first != nullptr ? first->head : nullptr);
     if (const Types::BlockNode* head = activeBlock.Get()) {
@@ -95,7 +95,7 @@ void NeverendingPlayer::EndRunning() {
     trackPos = 0.0f;
     prevBlock.Reset();
     activeBlock.Reset();
-    activeBranch.reset();
+    activeBranch.Reset();
     lastToken.Reset();
     GetObject().SetActive(false);
 }
@@ -110,7 +110,7 @@ Types::BlockNode* NeverendingPlayer::NextOnRoute(Types::BlockNode& active, const
 }
 
 void NeverendingPlayer::Follow() {
-    std::shared_ptr<Types::BlocksBranch> branch = activeBranch.lock();
+    std::shared_ptr<Types::BlocksBranch> branch = activeBranch.Lock();
     if (branch == nullptr || branch->trackBranch == nullptr) {
         return;
     }
@@ -139,13 +139,13 @@ void NeverendingPlayer::Follow() {
             const std::size_t exits = block != nullptr && !block->links.empty() ? block->links.size() - 1 : 0;
             for (std::size_t k = 0; k < exits && !exitTaken; ++k) {
                 const NeverendingBlockLink* link = block->links[k + 1].Get();
-                std::shared_ptr<Types::BlocksBranch> taken = link != nullptr ? link->branch.lock() : nullptr;
+                std::shared_ptr<Types::BlocksBranch> taken = link != nullptr ? link->branch.Lock() : nullptr;
                 if (taken == nullptr || taken->trackBranch == nullptr || taken->trackBranch->Count() == 0 ||
                     !SelectBranch(*block, static_cast<int>(k) + 1)) {
                     continue;
                 }
                 branch = taken;
-                activeBranch = taken;
+                activeBranch = Types::BranchRef(taken);
                 lastTokenIndex = 0;
                 exitTaken = true;
                 const Token* first = taken->trackBranch->Item(0);

@@ -62,7 +62,7 @@ public:
     [[nodiscard]] const XOL::Math::XOLMatrix4x4& BlockWorld() const { return blockWorld; }
     [[nodiscard]] NeverendingTutorial* Tutorial() const;
     /// Null when not running, or once the builder dropped the branch.
-    [[nodiscard]] NeverendingTrackTypes::BlocksBranch* ActiveBranch() const { return activeBranch.lock().get(); }
+    [[nodiscard]] NeverendingTrackTypes::BlocksBranch* ActiveBranch() const { return activeBranch.Get(); }
     [[nodiscard]] NeverendingTrackTypes::BlockNode* ActiveBlock() const { return activeBlock.Get(); }
     [[nodiscard]] bool IsDied() const { return died; }
     [[nodiscard]] int LastTokenIndex() const { return lastTokenIndex; }
@@ -86,7 +86,7 @@ private:
     float trackPos = 0.0f;
     XOL::Math::XOLVector3 tokenPos;
     XOL::Math::XOLVector3 tokenTan;
-    std::weak_ptr<NeverendingTrackTypes::BlocksBranch> activeBranch;
+    NeverendingTrackTypes::BranchRef activeBranch;
     NeverendingTrackTypes::NodeRef prevBlock;
     NeverendingTrackTypes::NodeRef activeBlock;
     XOL::Math::XOLMatrix4x4 blockWorld = XOL::Math::XOLMatrix4x4::identity;

@@ -51,14 +51,34 @@ public:
         std::uint64_t serial = 0;
     };
 
+    struct BlocksBranch;
+
+    /// A branch as held by others (the runner, a fork's link, a child's parent): none once the branch was
+    /// dropped and reused, or once the builder is gone.
+    class BranchRef {
+    public:
+        BranchRef() = default;
+        explicit BranchRef(const std::shared_ptr<BlocksBranch>& b);
+        [[nodiscard]] std::shared_ptr<BlocksBranch> Lock() const;
+        [[nodiscard]] BlocksBranch* Get() const { return Lock().get(); }
+        [[nodiscard]] bool Expired() const { return Lock() == nullptr; }
+        void Reset() { branch.reset(); }
+
+    private:
+        std::weak_ptr<BlocksBranch> branch;
+        std::uint64_t serial = 0;
+    };
+
     /// A chain of blocks from its head to its tail. A fork block closes its branch and opens one child per
-    /// exit; a child whose parent is gone is a root.
+    /// exit; a child whose parent is gone is a root. The builder reuses branches, each reuse with a new
+    /// serial, so a BranchRef taken before reads as none afterwards.
     struct BlocksBranch {
         BlockNode* head = nullptr;
         BlockNode* tail = nullptr;
-        std::weak_ptr<BlocksBranch> prev;                // the parent branch
-        std::vector<std::weak_ptr<BlocksBranch>> links;  // the children, one per exit of the fork block
+        BranchRef prev;                // the parent branch
+        std::vector<BranchRef> links;  // the children, one per exit of the fork block
         std::shared_ptr<XOL::Racing::TrackBranch> trackBranch;  // the branch's tokens
+        std::uint64_t serial = 0;
     };
 
     /// A branch that still grows, with the block placed last on it and the exit to grow from.

@@ -75,6 +75,13 @@ void Token::OnMove() {
     }
 }
 
+void Token::OnPopFromTrack() {
+    LinkToTrack({}, -1);
+    if (LevelObject* level = GetComponent<LevelObject>()) {
+        level->RemoveFromIndex();
+    }
+}
+
 XOL::Racing::TrackBranch* Token::TrackBranch() const { return trackBranch.lock().get(); }
 
 void Token::LinkToTrack(std::weak_ptr<XOL::Racing::TrackBranch> branch, int index) {

@@ -50,8 +50,12 @@ public:
     /// box follows too (a token not yet indexed is filed), so the index never points at the place the block
     /// left.
     void OnMove();
+    /// From the road builder when the block leaves the road: the token belongs to no branch and leaves the
+    /// index, so neither a branch nor a query hands out a token that is not on the road.
+    void OnPopFromTrack();
     static constexpr auto kMessages =
-        engine::Answers<engine::Answer<"OnInit", &Token::OnInit>, engine::Answer<"OnMove", &Token::OnMove>>{};
+        engine::Answers<engine::Answer<"OnInit", &Token::OnInit>, engine::Answer<"OnMove", &Token::OnMove>,
+                        engine::Answer<"OnPopFromTrack", &Token::OnPopFromTrack>>{};
 
     void Awake() override;
 

@@ -105,7 +105,7 @@ struct RoadRun {
         float end = std::numeric_limits<float>::max();
         bool any = false;
         for (const auto& child : b.links) {
-            if (const auto c = child.lock()) {
+            if (const auto c = child.Lock()) {
                 end = std::min(end, End(*c, track));
                 any = true;
             }

@@ -326,10 +326,47 @@ TEST_F(BuilderTest, AForkOpensABranchPerExitAndTheUntakenOneIsCleared) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Clearing branch #"));
     // Every branch left without a parent is the one the car is on.
     for (const auto& branch : track->Branches()) {
-        if (branch->prev.expired()) {
+        if (branch->prev.Expired()) {
             EXPECT_TRUE(branch.get() == runner->ActiveBranch() || branch->tail == runner->ActiveBlock());
         }
     }
+}
+
+// The fork block the car has just driven out of stays until it is the deletion distance behind, so the
+// road under the chase camera never vanishes; the branch not taken goes at once.
+TEST_F(BuilderTest, TheForkJustLeftStaysUntilItIsTheDeletionDistanceBehind) {
+    Spec forkSpec;
+    forkSpec.exits = 2;
+    forkSpec.length = 60.0f;
+    auto& fork = MakeTemplate(world, "fork", forkSpec);
+    auto& a = MakeTemplate(world, "a", Spec{});
+    auto& b = MakeTemplate(world, "b", Spec{});
+    MakeTrack({Entry(Ambient::BEACH, {&a}, &b)});
+    track->OnStartGame();  // b then a: a plain road
+    // Make the fork the only choice from now on, so the third block is a fork.
+    track->ambientsBlockList[0].blocks.clear();
+    MakeTrack({Entry(Ambient::BEACH, {&fork}, &a)});
+    track->OnStartGame();  // a (first block), then the fork at 40..100
+    ASSERT_EQ(Road().size(), 2u);
+    ASSERT_EQ(Road()[1], fork.id);
+    const NeverendingTrackTypes::NodeRef forkNode(track->FirstBranch()->tail);
+    for (float z = 0.0f; z <= 102.0f; z += 1.0f) {
+        DriveTo(z);
+    }
+    EXPECT_NE(forkNode.Get(), nullptr) << "2 m past the fork it is still on the road";
+    NeverendingTrackTypes::BranchRef untaken;
+    for (const auto& child : forkNode.Get()->branch->links) {
+        if (child.Get() != runner->ActiveBranch()) {
+            untaken = child;
+        }
+    }
+    ASSERT_NE(untaken.Get(), nullptr);
+    for (float z = 103.0f; z <= 113.0f; z += 1.0f) {
+        DriveTo(z);
+    }
+    EXPECT_EQ(forkNode.Get(), nullptr);  // the deletion distance behind: gone
+    EXPECT_TRUE(untaken.Expired());      // and with it the branch not taken
+    EXPECT_NE(runner->ActiveBranch(), nullptr);
 }
 
 TEST_F(BuilderTest, NeverendingObjectsShowOnlyInTheirLayers) {
