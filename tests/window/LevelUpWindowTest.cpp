@@ -39,7 +39,12 @@ protected:
 };
 
 TEST_F(LevelUpWindowTest, TheLevelUpPopupShowsOverTheGame) {
-    window = engine::Window::Open({"Korvane level up", 960, 640, false});
+    engine::WindowSettings settings;
+    settings.title = "Korvane level up";
+    settings.width = 960;
+    settings.height = 640;
+    settings.vsync = false;
+    window = engine::Window::Open(settings);
     if (window == nullptr) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }

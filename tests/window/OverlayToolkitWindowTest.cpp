@@ -44,7 +44,12 @@ std::filesystem::path ScreenshotPath() {
 }
 
 TEST(OverlayToolkitWindowTest, QuadsClipRectanglesAndBitmapTextReachTheScreen) {
-    std::unique_ptr<engine::Window> window = engine::Window::Open({"Korvane overlay toolkit", 640, 400, false});
+    engine::WindowSettings settings;
+    settings.title = "Korvane overlay toolkit";
+    settings.width = 640;
+    settings.height = 400;
+    settings.vsync = false;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
     if (window == nullptr) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }

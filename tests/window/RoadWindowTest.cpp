@@ -68,7 +68,12 @@ class RoadWindowTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RoadWindowTest, TheRoadReadsAsARoadBehindAParkedCar) {
     const std::string suffix = GetParam();
-    std::unique_ptr<engine::Window> window = engine::Window::Open({"Korvane road", kWidth, kHeight, false});
+    engine::WindowSettings settings;
+    settings.title = "Korvane road";
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.vsync = false;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
     if (window == nullptr) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }

@@ -307,7 +307,12 @@ struct Run {
 
 std::unique_ptr<Run> Open(int width, int height) {
     auto run = std::make_unique<Run>();
-    run->window = engine::Window::Open({"Korvane screens", width, height, false});
+    engine::WindowSettings settings;
+    settings.title = "Korvane screens";
+    settings.width = width;
+    settings.height = height;
+    settings.vsync = false;
+    run->window = engine::Window::Open(settings);
     if (run->window == nullptr) {
         return nullptr;
     }
