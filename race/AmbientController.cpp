@@ -1,5 +1,9 @@
 #include "race/AmbientController.h"
 
+#include "faces/Face.h"
+#include "faces/IPlayerKinematics.h"
+#include "faces/IUIManager.h"
+
 #include "engine/Object.h"
 #include "engine/World.h"
 
@@ -60,8 +64,9 @@ void AmbientController::Update() {
     if (!InRacePage()) {
         return;
     }
-    if (car.Get() == nullptr) {
-        FindCar();
+    const engine::Object* player = car.Get();
+    if (player == nullptr || player->GetComponent<faces::IPlayerKinematics>() == nullptr) {
+        FindCar();  // the race swapped the car, or it is not there yet
     }
     if (const std::optional<float> distance = CarDistance()) {
         Step(*distance);
@@ -120,6 +125,13 @@ void AmbientController::Announce() {
     }
 }
 
-std::optional<float> AmbientController::CarDistance() const { return std::nullopt; }
+std::optional<float> AmbientController::CarDistance() const {
+    const engine::Object* player = car.Get();
+    const auto* kinematics = player != nullptr ? player->GetComponent<faces::IPlayerKinematics>() : nullptr;
+    if (kinematics == nullptr) {
+        return std::nullopt;
+    }
+    return kinematics->Distance();
+}
 
-bool AmbientController::InRacePage() const { return false; }
+bool AmbientController::InRacePage() const { return faces::Face<faces::IUIManager>::Get().ActivePageName() == "IngamePage"; }

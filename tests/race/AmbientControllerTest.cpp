@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "faces/Face.h"
+#include "faces/IPlayerKinematics.h"
+#include "faces/IUIManager.h"
 #include "engine/World.h"
 #include "race/AmbientController.h"
 #include "race/NeverendingTrackModified.h"
@@ -98,6 +101,38 @@ TEST_F(AmbientControllerTest, ASwitchDistanceOfZeroOrLessTurnsSwitchingOff) {
         EXPECT_EQ(heard.size(), 1u) << "single distance " << single;
         EXPECT_EQ(c.NextSingleAmbientLength(), -1.0f);
     }
+}
+
+// The screens' manager as the race sees it, showing a chosen page.
+class FakeUIManager final : public faces::IUIManager {
+public:
+    [[nodiscard]] std::string ActivePageName() const override { return page; }
+    std::string page;
+};
+
+// A car whose driven distance the test sets.
+class FakeCar final : public engine::Component, public faces::IPlayerKinematics {
+public:
+    [[nodiscard]] float Distance() const override { return distance; }
+    float distance = 0.0f;
+};
+
+TEST_F(AmbientControllerTest, OnTheRacePageTheCarsDistanceDrivesTheStages) {
+    FakeUIManager ui;
+    faces::Face<faces::IUIManager>::Register(&ui);
+    engine::Object& car = world.CreateObject("Car");
+    car.SetTag("Player");
+    FakeCar& kinematics = car.AddComponent<FakeCar>();
+    AmbientController& c = Make({{{Ambient::BEACH}, 50.0f, 50.0f}, {{Ambient::EU_CITY}, 50.0f, 50.0f}});
+    kinematics.distance = 80.0f;
+    ui.page = "GaragePage";
+    world.Step();
+    EXPECT_TRUE(heard.empty());
+    ui.page = "IngamePage";
+    world.Step();
+    EXPECT_EQ(heard, (std::vector<Ambient>{Ambient::EU_CITY}));
+    EXPECT_EQ(c.CurrentAmbient(), Ambient::EU_CITY);
+    faces::Face<faces::IUIManager>::Unregister(&ui);
 }
 
 TEST_F(AmbientControllerTest, OutsideTheRacePageNothingChanges) {
