@@ -7,8 +7,7 @@
 # method name. A folder's detail/ headers are private to that folder and its tests.
 #
 # Only folders that exist are listed; a new folder takes its place here when it lands, and until it does the
-# include check rejects its sources. Places of the folders still to come: ui/race after ui/framework;
-# portal after the services.
+# include check rejects its sources. Places of the folders still to come: portal after the services.
 set(KORVANE_LAYERS
     engine
     core
@@ -17,6 +16,7 @@ set(KORVANE_LAYERS
     race
     vehicles
     ui/framework
+    ui/race
     ui/menus/root
     ui/menus/social
     ui/menus/shops

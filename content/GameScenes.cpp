@@ -33,6 +33,7 @@
 #include "race/KorvaneObjectsPool.h"
 #include "race/TrackObstaclesManager.h"
 #include "race/LevelRoot.h"
+#include "ui/race/RewardArt.h"
 
 namespace content {
 namespace {
@@ -118,7 +119,13 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
         w.CreateObject("KorvaneDailyBonusManager", &managers).AddComponent<KorvaneDailyBonusManager>();
         w.CreateObject("KorvaneRankManager", &managers).AddComponent<KorvaneRankManager>();
         w.CreateObject("KorvaneSpinGameManager", &managers).AddComponent<KorvaneSpinGameManager>();
-        w.CreateObject("KorvaneConsumableBonusManager", &managers).AddComponent<KorvaneConsumableBonusManager>();
+        KorvaneConsumableBonusManager& bonuses =
+            w.CreateObject("KorvaneConsumableBonusManager", &managers).AddComponent<KorvaneConsumableBonusManager>();
+        bonuses.coinsSpriteRef = RewardArt::ConsumableSprite(gamedata::ConsumableType::CoinsPack);
+        bonuses.gemsSpriteRef = RewardArt::ConsumableSprite(gamedata::ConsumableType::GemsPack);
+        bonuses.fuelSpriteRef = RewardArt::ConsumableSprite(gamedata::ConsumableType::FuelPack);
+        bonuses.fuelFreezeSpriteRef = RewardArt::ConsumableSprite(gamedata::ConsumableType::FuelFreeze);
+        bonuses.freeSpinsSpriteRef = RewardArt::ConsumableSprite(gamedata::ConsumableType::FreeSpinsPack);
         w.CreateObject("KorvaneFBLoginPopupManager", &managers).AddComponent<KorvaneFBLoginPopupManager>();
         managers.AddComponent<ManagersRoot>();
 

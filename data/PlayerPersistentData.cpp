@@ -13,6 +13,7 @@
 #include "faces/Face.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IUIRankFeedbackPopup.h"
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IUIRoot.h"
 #include "faces/IVlSocialApiManager.h"
@@ -60,6 +61,16 @@ std::optional<float> LocationUnlockLevel(std::int32_t index) {
         return std::nullopt;
     }
     return LocationValue(gameData->GetTiersPlayerLevelThreshold(), index);
+}
+
+std::string LocaleString(std::string_view key) {
+    const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
+    return loader != nullptr ? loader->GetLocaleString(key) : std::string(key);
+}
+
+std::int32_t LevelUpDiamonds(std::int32_t level) {
+    const KorvaneConsumableBonusManager* bonuses = KorvaneConsumableBonusManager::Instance();
+    return bonuses != nullptr ? bonuses->GetDiamondsForLevelUp(level) : 1;
 }
 
 void ReportAchievement(KorvaneAchievements::AchievementType type) {
@@ -372,7 +383,10 @@ void PlayerPersistentData::UpdateExperiencePoints(std::int32_t points, bool canC
 void PlayerPersistentData::ShowLevelPassedPopup() {
     faces::Face<faces::IUIRoot>::Get().PauseExperienceBarAnimation(true);
     faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("RankFeedbackPopup");
-    // The level-up popup's texts and fireworks join here once that popup exists.
+    faces::IUIRankFeedbackPopup& popup = faces::Face<faces::IUIRankFeedbackPopup>::Get();
+    popup.SetText(LocaleString("level") + " " + std::to_string(playerLevel), LocaleString("you_win"),
+                  std::to_string(LevelUpDiamonds(playerLevel)), true);
+    popup.StartFireworks();
     if (playerLevel == 10) {
         ReportAchievement(KorvaneAchievements::AchievementType::LEVEL_VETERAN);
     }

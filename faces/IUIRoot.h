@@ -38,6 +38,33 @@ public:
     virtual void PauseExperienceBarAnimation(bool /*pause*/) {}
     /// Sets UIRoot::canSpinWheelButtonBounce: the menu's spin-wheel button bounces while set.
     virtual void SetCanSpinWheelButtonBounce(bool /*bounce*/) {}
+    /// Shows or hides each of the currency bar, home button, level bar, buttons bar and arrows.
+    virtual void ShowCommonPageElements(bool /*currencies*/, bool /*homeButton*/, bool /*levelBar*/,
+                                        bool /*buttonsBar*/, bool /*arrows*/) {}
+    /// The off-game background, the page borders (top and bottom), the top border alone, the page marks.
+    virtual void ShowOffgameBG(bool /*visible*/) {}
+    virtual void ShowPageBorders(bool /*visible*/) {}
+    virtual void ShowUpperPageBorders(bool /*visible*/) {}
+    virtual void ShowPagesMarks(bool /*visible*/, std::int32_t /*pages*/, std::int32_t /*currentPage*/) {}
+    /// The results page's bottom bar (play, garage, spin, ranking), with a random tip when asked.
+    virtual void ShowRewardBar(bool /*visible*/, bool /*tipsVisible*/) {}
+    /// Updates the menu's spin-wheel button while the buttons bar is shown.
+    virtual void RefreshSpinWheelButton() {}
+
+    // The level bar of the shared elements.
+    /// Multiplies the experience by the run's experience multiplier and lets the level bar fill up by it.
+    virtual void UpdateExperienceBarAnimated(float /*delay*/, std::int32_t /*experienceGained*/, float /*speed*/) {}
+    /// Applies experience to the level bar (and so to the saved state) at once.
+    virtual void UpdateExperienceBarImmediatly(std::int32_t /*experienceGained*/) {}
+    /// Ends the level bar's running fill, applying all its experience.
+    virtual void StopExperienceLevelAnimation() {}
+    /// The level bar's fill as a share of the bar (the rank strip follows it); 0 without a level bar.
+    [[nodiscard]] virtual float LevelBarProgress() const { return 0.0f; }
+
+    // Leaving the results page.
+    /// UIRoot::advanceToNextPage: closing the level-up popup moves on to the page after the results.
+    [[nodiscard]] virtual bool AdvanceToNextPage() const { return false; }
+    virtual void SetMissionPageFromIngameFlag(bool /*value*/) {}
 
     // The run.
     /// The car passed a checkpoint.

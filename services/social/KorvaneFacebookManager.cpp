@@ -1,12 +1,18 @@
 #include "services/social/KorvaneFacebookManager.h"
 
+#include "faces/Face.h"
+
 KorvaneFacebookManager* KorvaneFacebookManager::Instance() {
     return static_cast<KorvaneFacebookManager*>(instance.Get());
 }
 
-void KorvaneFacebookManager::Awake() { instance = GetHandle(); }
+void KorvaneFacebookManager::Awake() {
+    instance = GetHandle();
+    faces::Face<faces::IKorvaneFacebookManager>::Register(this);
+}
 
 void KorvaneFacebookManager::OnDestroy() {
+    faces::Face<faces::IKorvaneFacebookManager>::Unregister(this);
     if (instance.Get() == this) {
         instance.Reset();
     }

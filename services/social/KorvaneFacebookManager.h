@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faces/IKorvaneFacebookManager.h"
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -7,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-// The social network's log-in and feed posts, a scene component that registers itself as the instance when
-// it wakes. The network itself comes with the online services; until then no log-in takes place (a log-in
-// answers failure at once) and nothing is posted.
-class KorvaneFacebookManager final : public engine::Component {
+// The social network's log-in and feed posts, a scene component that registers itself as the instance (and
+// as the screens' face of it) when it wakes. The network itself comes with the online services; until then
+// no log-in takes place (a log-in answers failure at once) and nothing is posted.
+class KorvaneFacebookManager final : public engine::Component, public faces::IKorvaneFacebookManager {
 public:
     using Callback = std::function<void()>;
     using ResultCallback = std::function<void(bool posted)>;
@@ -22,6 +24,12 @@ public:
     static void Login(const Callback& success, const Callback& failure, const Callback& error);
     /// Posts nothing and never calls back.
     void Feed(std::string_view text, const ResultCallback& result);
+
+    // Face.
+    void RequestLogin(const Callback& success, const Callback& failure, const Callback& error) override {
+        Login(success, failure, error);
+    }
+    void RequestFeed(std::string_view text, const ResultCallback& result) override { Feed(text, result); }
 
     void Awake() override;
     void OnDestroy() override;

@@ -57,12 +57,23 @@ TEST_F(MainSceneScreensTest, TheLevelUpThatTheRecordAsksForShowsItsPopupWithTheG
     ASSERT_NE(title, nullptr);
     EXPECT_NE(title->GetComponent<UITextField>()->text.find(std::to_string(level + 1)), std::string::npos);
 
-    // Collect closes it through the transitions.
+    // Level 2 carries the game data's coins pack: the bonus layout shows, and collect grants the pack and the
+    // bonus layout's single diamond, then closes the popup through the transitions after a short pop.
+    EXPECT_TRUE(front->GetObject().Find("content/bonusItem")->ActiveSelf());
+    EXPECT_FALSE(front->GetObject().Find("content/normalItem")->ActiveSelf());
+    const std::int32_t diamonds = record.Diamonds();
+    const float coins = record.Coins();
     engine::Object* collect = front->GetObject().Find("content/CollectButton");
     ASSERT_NE(collect, nullptr);
     UIButton& button = *collect->GetComponent<UIButton>();
     button.SetState(UIButton::StateType::Pressed);
     button.SetState(UIButton::StateType::MouseOver);
+    EXPECT_EQ(manager->PopupsInStack(), 1);
+    for (int frame = 0; frame < 60; ++frame) {  // a second: the bonus layout closes after 0.75 s
+        world->Step();
+    }
+    EXPECT_EQ(record.Diamonds(), diamonds + 1);
+    EXPECT_FLOAT_EQ(record.Coins(), coins + 1000.0f);
     EXPECT_EQ(manager->PopupsInStack(), 0);
     EXPECT_FALSE(front->GetObject().ActiveSelf());
     EXPECT_FALSE(TimeManager::Instance()->MasterSource()->IsPaused());

@@ -81,9 +81,9 @@ TEST_F(LevelUpWindowTest, TheLevelUpPopupShowsOverTheGame) {
     EXPECT_NE(device.FindDrawn("label_text", "uiCamera_UIManager"), nullptr);
     EXPECT_EQ(device.FindDrawn("greatText_text", "MainCamera"), nullptr);  // the game's camera leaves the UI alone
 
-    // Under the title, the panel's dark navy.
+    // Beside the reward, the panel's dark navy.
     const auto pixels = shot.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(shot.Height() - 1 - 300) * static_cast<std::size_t>(shot.Width()) + 480u) * 4u;
+    const std::size_t at = (static_cast<std::size_t>(shot.Height() - 1 - 300) * static_cast<std::size_t>(shot.Width()) + 270u) * 4u;
     EXPECT_LT(pixels[at], 70);
     EXPECT_GT(pixels[at + 2], pixels[at]);
 }

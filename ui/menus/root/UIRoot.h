@@ -4,18 +4,28 @@
 #include "faces/GameDataTypes.h"
 #include "faces/IUIRoot.h"
 
+#include "engine/Handle.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
+class UIExpAnimation;
+class UILevelBar;
+
 // The root of the shared screen elements (currency bar, level bar, home button, buttons bar, page marks,
 // backgrounds, reward bar), a Manager singleton kept across scene loads; the layers below the screens reach
-// it through its face, which it registers while it is awake. Its elements come with the menus; until then
-// only number formatting works and every other call does nothing, as with no root at all.
+// it through its face, which it registers while it is awake. It keeps the reward chrome under its object
+// (the currency bar, the level bar under "TopLeftObjects/LevelBar", the reward fly-ins) and shows, hides and
+// refreshes it for the pages; calls for the elements the menus bring (home button, buttons bar, page marks)
+// do nothing until those exist.
 class UIRoot final : public Manager<UIRoot>, public faces::IUIRoot {
 public:
     bool canSpinWheelButtonBounce = false;  // the menu's spin-wheel button bounces while set
     std::string lastPageShown;              // the page to go back to after the first-game popups
+    bool advanceToNextPage = false;         // closing the level-up popup moves on from the results page
+    bool missionPageFromIngameFlag = false;
+    engine::Handle<engine::Object> UIExperienceBar;  // the object that carries the level bar
 
     void Awake() override;
     void OnDestroy() override;
@@ -34,11 +44,31 @@ public:
     void HideLoadingPopup() override;
     /// Pauses (true) or resumes the reward fly-ins and the level bar's fill.
     void PauseExperienceBarAnimation(bool pause) override;
+    void ShowCommonPageElements(bool currencies, bool homeButton, bool levelBar, bool buttonsBar,
+                                bool arrows) override;
+    void ShowOffgameBG(bool visible) override;
+    void ShowPageBorders(bool visible) override;
+    void ShowUpperPageBorders(bool visible) override;
+    void ActivateBackground(bool visible);
+
+    // The level bar (passed on unchanged, but for the run's experience multiplier).
+    void UpdateExperienceBarAnimated(float delay, std::int32_t experienceGained, float speed) override;
+    void UpdateExperienceBarImmediatly(std::int32_t experienceGained) override;
+    void StopExperienceLevelAnimation() override;
+    void SetExperienceBarValue(std::int32_t experience);
+    void UpdateAvatarPicture();
+    [[nodiscard]] float LevelBarProgress() const override;
+    [[nodiscard]] UILevelBar* LevelBar() const;
+    [[nodiscard]] UIExpAnimation* ExpAnimation() const;
 
     // Face.
     [[nodiscard]] engine::Object* RootObject() override { return &GetObject(); }
     void SetCanSpinWheelButtonBounce(bool bounce) override { canSpinWheelButtonBounce = bounce; }
+    [[nodiscard]] bool AdvanceToNextPage() const override { return advanceToNextPage; }
+    void SetMissionPageFromIngameFlag(bool value) override { missionPageFromIngameFlag = value; }
 
 private:
+    void SetActiveAt(std::string_view path, bool active);
+
     std::string separator = ",";  // the translated separator replaces it once the root's screens start
 };

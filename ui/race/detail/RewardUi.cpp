@@ -1,0 +1,81 @@
+#include "ui/race/detail/RewardUi.h"
+
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/framework/UITextField.h"
+
+#include "core/TimeManager.h"
+#include "data/KorvaneDataLoader.h"
+#include "faces/Face.h"
+#include "faces/IUIRoot.h"
+
+#include "engine/Object.h"
+#include "engine/World.h"
+
+namespace uirace::detail {
+
+std::string Translated(std::string_view key) {
+    const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
+    return loader != nullptr ? loader->GetLocaleString(key) : std::string(key);
+}
+
+std::string FormatNumber(std::int32_t value) { return faces::Face<faces::IUIRoot>::Get().FormatTextNumber(value); }
+
+UITextField* FieldAt(const engine::Object& root, std::string_view path) {
+    engine::Object* object = path.empty() ? const_cast<engine::Object*>(&root) : root.Find(path);
+    return object != nullptr ? object->GetComponent<UITextField>() : nullptr;
+}
+
+bool SetText(const engine::Object& root, std::string_view path, std::string_view text) {
+    UITextField* field = FieldAt(root, path);
+    SetText(field, text);
+    return field != nullptr;
+}
+
+void SetText(UITextField* field, std::string_view text) {
+    if (field == nullptr) {
+        return;
+    }
+    field->text = std::string(text);
+    field->ApplyParameters();
+}
+
+UIButton* ButtonAt(const engine::Object& root, std::string_view path) {
+    engine::Object* object = root.Find(path);
+    return object != nullptr ? object->GetComponent<UIButton>() : nullptr;
+}
+
+void SetActiveAt(const engine::Object& root, std::string_view path, bool active) {
+    if (engine::Object* object = root.Find(path)) {
+        object->SetActive(active);
+    }
+}
+
+float MasterDeltaTime(const engine::World& world) {
+    if (const TimeManager* time = TimeManager::Instance(); time != nullptr && time->MasterSource() != nullptr) {
+        return time->MasterSource()->DeltaTime();
+    }
+    return const_cast<engine::World&>(world).GetTime().DeltaTime();
+}
+
+float MasterTotalTime(const engine::World& world) {
+    if (const TimeManager* time = TimeManager::Instance(); time != nullptr && time->MasterSource() != nullptr) {
+        return time->MasterSource()->TotalTime();
+    }
+    return static_cast<float>(const_cast<engine::World&>(world).GetTime().ScaledTime());
+}
+
+std::string FrontPopupName() {
+    const UIManager* manager = UIManager::Instance();
+    const UIPopup* front = manager != nullptr ? manager->FrontPopup() : nullptr;
+    return front != nullptr ? front->GetObject().Name() : std::string();
+}
+
+std::string ActivePageName() {
+    const UIManager* manager = UIManager::Instance();
+    return manager != nullptr ? manager->ActivePageName() : std::string();
+}
+
+}  // namespace uirace::detail
