@@ -195,7 +195,6 @@ std::shared_ptr<engine::Texture> RoadLook::AsphaltTexture(const EnvironmentLook&
         std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
         const float pxPerMetreX = static_cast<float>(kW) / kRoadWidth;
         const float pxPerMetreY = static_cast<float>(kH) / kAsphaltRepeat;
-        const float laneWidth = kRoadWidth / static_cast<float>(kLanes);
         for (int y = 0; y < kH; ++y) {
             const float along = (static_cast<float>(y) + 0.5f) / pxPerMetreY;
             const bool dashOn = std::fmod(along, kDashPeriod) < kDashLength;
@@ -204,7 +203,8 @@ std::shared_ptr<engine::Texture> RoadLook::AsphaltTexture(const EnvironmentLook&
                 const float fromEdge = std::min(across, kRoadWidth - across);
                 // A fine grain, and the lanes' centres a touch darker where the wheels polish the surface.
                 float grey = 1.0f + 0.085f * noise(grain);
-                const float inLane = std::fmod(across, laneWidth) / laneWidth;
+                const float fromFirstLane = across - DividerAcross(0);
+                const float inLane = fromFirstLane >= 0.0f ? std::fmod(fromFirstLane, kLanePitch) / kLanePitch : 0.5f;
                 grey -= 0.05f * std::exp(-std::pow((inLane - 0.3f) / 0.08f, 2.0f));
                 grey -= 0.05f * std::exp(-std::pow((inLane - 0.7f) / 0.08f, 2.0f));
                 if (fromEdge < kEdgeLineInset) {
@@ -215,7 +215,7 @@ std::shared_ptr<engine::Texture> RoadLook::AsphaltTexture(const EnvironmentLook&
                 const bool edgeLine = fromEdge >= kEdgeLineInset && fromEdge < kEdgeLineInset + kEdgeLineWidth;
                 bool dashLine = false;
                 for (int lane = 1; lane < kLanes; ++lane) {
-                    dashLine = dashLine || std::fabs(across - laneWidth * static_cast<float>(lane)) < kDashWidth * 0.5f;
+                    dashLine = dashLine || std::fabs(across - DividerAcross(lane)) < kDashWidth * 0.5f;
                 }
                 if (edgeLine || (dashLine && dashOn)) {
                     const float paint = 0.9f + 0.05f * noise(grain);

@@ -46,7 +46,9 @@ public:
     static constexpr float kRoadWidth = 17.5f;
     static constexpr float kAsphaltRepeat = 24.0f;  // metres of road per asphalt texture repeat
     static constexpr float kFacadeTile = 12.0f;     // metres per facade texture repeat (4 windows, 4 floors)
-    static constexpr int kLanes = 4;
+    // Five lanes, their centres where the cars drive: 0.37 x 8.75 m apart, the middle one on x = 0.
+    static constexpr int kLanes = 5;
+    static constexpr float kLanePitch = 0.37f * 8.75f;
 
     /// The look of "eu", "ny", "us" or "as"; Europe's for anything else.
     static const EnvironmentLook& For(std::string_view suffix);
@@ -61,14 +63,19 @@ public:
 
     // The generated pictures.
     /// Asphalt of the environment's colour, 17.5 m across and kAsphaltRepeat along: solid edge lines and
-    /// dashed lines between four lanes, white on a fine grain.
+    /// dashed lines between the five lanes, white on a fine grain.
     static std::shared_ptr<engine::Texture> AsphaltTexture(const EnvironmentLook& look);
     static std::shared_ptr<engine::Texture> FacadeTexture(const EnvironmentLook& look);
     static std::shared_ptr<engine::Texture> SkyTexture(const EnvironmentLook& look);
 
     // Where the asphalt texture's lines lie, across the road from its left edge (metres).
-    static constexpr float kEdgeLineInset = 0.45f;
     static constexpr float kEdgeLineWidth = 0.22f;
+    // The edge lines run along the outer lanes' outer borders; the shoulder lies beyond them.
+    static constexpr float kEdgeLineInset = kRoadWidth * 0.5f - kLanePitch * 2.5f - kEdgeLineWidth * 0.5f;
+    /// Across the road from its left edge, the line between lane `lane - 1` and lane `lane` (1 to 4).
+    static constexpr float DividerAcross(int lane) {
+        return kRoadWidth * 0.5f + (static_cast<float>(lane) - 2.5f) * kLanePitch;
+    }
     static constexpr float kDashWidth = 0.16f;
     static constexpr float kDashLength = 4.0f;  // then a gap to the period
     static constexpr float kDashPeriod = 12.0f;

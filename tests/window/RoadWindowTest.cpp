@@ -150,8 +150,9 @@ TEST_P(RoadWindowTest, TheRoadReadsAsARoadBehindAParkedCar) {
             EXPECT_GT(brightness(side * edge, z) - brightness(side * 6.5f, z), 90) << "solid edge line at z " << z;
         }
     }
-    // Dashes: along each line between lanes, paint and bare asphalt take turns.
-    for (const float x : {-4.375f, 4.375f}) {
+    // Dashes: along each line between lanes, paint and bare asphalt take turns (the outer two: the parked
+    // car hides the inner ones near it).
+    for (const float x : {content::RoadLook::DividerAcross(1) - 8.75f, content::RoadLook::DividerAcross(4) - 8.75f}) {
         int turns = 0;
         bool painted = false;
         for (float z = kCarZ + 6.0f; z < kCarZ + 45.0f; z += 0.25f) {
