@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/Camera.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Object.h"
@@ -12,31 +14,104 @@
 #include "engine/Window.h"
 #include "engine/World.h"
 
-// A busy race frame: 600 boxes (road pieces, traffic, scenery) and 150 texts (labels, scores, markers) in
-// view of one camera at 960 x 640. Headless, the device only builds its draw list; with a display, the
-// frame is drawn and presented in a real window (Mesa's software OpenGL under Xvfb).
+// Drawn frames of one camera at 960 x 640. Headless, the device only builds its draw list; with a display,
+// the frame is drawn and presented in a real window (Mesa's software OpenGL under Xvfb). The sized benches
+// put N boxes in view (named as pooled road objects are, longer than a short-string buffer) and report the
+// cost per drawn object; the mixed one is a busy race frame of boxes and texts.
 namespace {
 
-constexpr int kBoxes = 600;
-constexpr int kTexts = 150;
+constexpr int kColumns = 40;
 
-void BuildScene(engine::World& world) {
+engine::Object& MakeCamera(engine::World& world) {
     engine::Object& eye = world.CreateObject("MainCamera");
     eye.GetTransform().SetPosition({0.0f, 12.0f, -40.0f});
     eye.GetTransform().SetEulerAngles({15.0f, 0.0f, 0.0f});
     eye.AddComponent<engine::Camera>();
+    return eye;
+}
 
-    for (int i = 0; i < kBoxes; ++i) {
-        engine::Object& box = world.CreateObject("Box" + std::to_string(i));
-        const float x = static_cast<float>(i % 30) * 2.5f - 36.0f;
-        const float z = static_cast<float>(i / 30) * 4.0f;
+/// N boxes in a grid that the camera sees whole: 40 across, rows going away from it.
+void BuildBoxes(engine::World& world, int count) {
+    MakeCamera(world);
+    for (int i = 0; i < count; ++i) {
+        engine::Object& box = world.CreateObject("TrafficVehicle_" + std::to_string(i) + "_body");
+        const float x = (static_cast<float>(i % kColumns) - kColumns / 2.0f) * 1.5f;
+        const float z = static_cast<float>(i / kColumns) * 2.0f;
         box.GetTransform().SetPosition({x, 0.0f, z});
         box.GetTransform().SetEulerAngles({0.0f, static_cast<float>(i * 7 % 90), 0.0f});
         auto& renderer = box.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box);
         renderer.GetMaterial().color = engine::Color::FromBytes(60 + i % 190, 90 + i * 3 % 160, 200 - i % 150);
     }
+}
+
+void ReportDrawn(benchmark::State& state, const engine::RenderDevice& device) {
+    const double drawn = static_cast<double>(device.LastFrame().front().items.size());
+    state.counters["drawn"] = drawn;
+    state.counters["per object"] = benchmark::Counter(drawn, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+
+void BM_DrawnFrameHeadless(benchmark::State& state) {
+    engine::World world;
+    world.GetTime().UseManualSource();
+    BuildBoxes(world, static_cast<int>(state.range(0)));
+    world.Step();
+    engine::RenderDevice& device = world.Service<engine::RenderDevice>();
+    device.OnDraw();  // the first frame sizes the device's storage
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        device.OnDraw();
+        benchmark::DoNotOptimize(device.LastFrame().data());
+    }
+    allocations.Report(state);
+    ReportDrawn(state, device);
+}
+BENCHMARK(BM_DrawnFrameHeadless)->Arg(250)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawnFrameOpenGl(benchmark::State& state) {
+    engine::WindowSettings settings;
+    settings.title = "Korvane render bench";
+    settings.vsync = false;  // the frame's own cost, not the display's rate
+    std::unique_ptr<engine::Window> window =
+        engine::Window::DisplayAvailable() ? engine::Window::Open(settings) : nullptr;
+    if (window == nullptr) {
+        state.SkipWithError("no display to open a window on (run under xvfb-run)");
+        return;
+    }
+    engine::World world;
+    world.GetTime().UseManualSource();
+    window->Attach(world);
+    BuildBoxes(world, static_cast<int>(state.range(0)));
+    window->PumpEvents(world);
+    world.Step();
+    window->Present();  // the first frame uploads meshes, textures and the font atlas
+    engine::RenderDevice& device = world.Service<engine::RenderDevice>();
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        window->PumpEvents(world);
+        device.OnDraw();
+        window->Present();
+    }
+    allocations.Report(state);
+    ReportDrawn(state, device);
+}
+BENCHMARK(BM_DrawnFrameOpenGl)->Arg(250)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A busy race frame: 600 boxes (road pieces, traffic, scenery) and 150 texts (labels, scores, markers).
+void BM_RenderFrameHeadless(benchmark::State& state) {
+    engine::World world;
+    world.GetTime().UseManualSource();
+    MakeCamera(world);
+    for (int i = 0; i < 600; ++i) {
+        engine::Object& box = world.CreateObject("Box" + std::to_string(i));
+        const float x = static_cast<float>(i % 30) * 2.5f - 36.0f;
+        const float z = static_cast<float>(i / 30) * 4.0f;
+        box.GetTransform().SetPosition({x, 0.0f, z});
+        box.GetTransform().SetEulerAngles({0.0f, static_cast<float>(i * 7 % 90), 0.0f});
+        box.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box);
+    }
     const std::shared_ptr<engine::Font> font = world.Service<engine::RenderDevice>().DefaultFont();
-    for (int i = 0; i < kTexts; ++i) {
+    for (int i = 0; i < 150; ++i) {
         engine::Object& label = world.CreateObject("Text" + std::to_string(i));
         const float x = static_cast<float>(i % 15) * 5.0f - 35.0f;
         const float y = 3.0f + static_cast<float>(i / 15) * 1.5f;
@@ -48,48 +123,57 @@ void BuildScene(engine::World& world) {
         text.SetAnchor(engine::TextAnchor::MiddleCenter);
         text.SetText("Score " + std::to_string(1000 + i * 37));
     }
-}
-
-void BM_RenderFrameHeadless(benchmark::State& state) {
-    engine::World world;
-    world.GetTime().UseManualSource();
-    BuildScene(world);
     world.Step();  // wakes everything and lays the texts out once
     engine::RenderDevice& device = world.Service<engine::RenderDevice>();
+    device.OnDraw();
+    const bench::AllocationScope allocations;
     for (auto _ : state) {
         device.OnDraw();
         benchmark::DoNotOptimize(device.LastFrame().data());
     }
+    allocations.Report(state);
     state.counters["drawn"] = static_cast<double>(device.LastFrame().front().items.size());
 }
 BENCHMARK(BM_RenderFrameHeadless)->Unit(benchmark::kMicrosecond);
 
-void BM_RenderFrameOpenGl(benchmark::State& state) {
-    engine::WindowSettings settings;
-    settings.title = "Korvane render bench";
-    settings.vsync = false;
-    std::unique_ptr<engine::Window> window =
-        engine::Window::DisplayAvailable() ? engine::Window::Open(settings) : nullptr;
-    if (window == nullptr) {
-        state.SkipWithError("no display to open a window on (run under xvfb-run)");
-        return;
-    }
+// Taking one renderer out of a scene of N and putting it back (a pooled object going back and out again),
+// and the cost per object of tearing a whole scene of N down.
+void BM_RendererOffAndOnInSceneOf(benchmark::State& state) {
     engine::World world;
     world.GetTime().UseManualSource();
-    window->Attach(world);
-    BuildScene(world);
-    window->PumpEvents(world);
+    BuildBoxes(world, static_cast<int>(state.range(0)));
     world.Step();
-    window->Present();  // the first frame uploads meshes, textures and the font atlas
-    engine::RenderDevice& device = world.Service<engine::RenderDevice>();
-    for (auto _ : state) {
-        window->PumpEvents(world);
-        device.OnDraw();
-        window->Present();
+    std::vector<engine::Renderer*> renderers;
+    for (engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
+        renderers.push_back(r);
     }
-    state.counters["drawn"] = static_cast<double>(device.LastFrame().front().items.size());
-    state.counters["width"] = device.ScreenWidth();
+    std::size_t next = 0;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        engine::Renderer& r = *renderers[next];
+        next = (next + 997) % renderers.size();
+        r.SetEnabled(false);
+        r.SetEnabled(true);
+    }
+    allocations.Report(state);
 }
-BENCHMARK(BM_RenderFrameOpenGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererOffAndOnInSceneOf)->Arg(250)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneTeardownPerObject(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>();
+        world->GetTime().UseManualSource();
+        BuildBoxes(*world, count);
+        world->Step();
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.counters["per object"] = benchmark::Counter(static_cast<double>(count),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneTeardownPerObject)->Arg(250)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
