@@ -35,7 +35,14 @@ public:
     void SetTag(std::string value) { tag = std::move(value); }
     [[nodiscard]] bool CompareTag(std::string_view value) const { return tag == value; }
     [[nodiscard]] int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value) {
+        if (layer != value) {
+            layer = value;
+            ++layerChanges;
+        }
+    }
+    /// Grows with every layer change of any object, so caches keyed on layers can tell nothing moved.
+    [[nodiscard]] static std::uint64_t LayerChangeCount() { return layerChanges; }
     [[nodiscard]] Handle<Object> GetHandle() const { return Handle<Object>(this); }
     [[nodiscard]] World& GetWorld() const { return *world; }
     [[nodiscard]] Scene& GetScene() const;
@@ -118,6 +125,8 @@ private:
     bool destroyPending = false;
     bool dying = false;  // its destroy hooks are running
     bool kept = false;  // marked to survive scene loads
+
+    static inline std::uint64_t layerChanges = 0;
 };
 
 }  // namespace engine

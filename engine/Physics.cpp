@@ -1,5 +1,6 @@
 #include "engine/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Collider.h"
@@ -81,24 +82,32 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
     Physics* p = CurrentOrWarn();
-    if (p == nullptr) {
-        return false;
-    }
-    std::vector<RaycastHit> hits;
-    if (!detail::PhysicsQueries::Raycast(*p->scene, origin, direction, maxDistance, layerMask, false, hits)) {
-        return false;
-    }
-    hit = hits.front();
-    return true;
+    return p != nullptr && detail::PhysicsQueries::Raycast(*p->scene, origin, direction, maxDistance, layerMask, hit);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             std::uint32_t layerMask) {
     std::vector<RaycastHit> hits;
-    if (Physics* p = CurrentOrWarn()) {
-        detail::PhysicsQueries::Raycast(*p->scene, origin, direction, maxDistance, layerMask, true, hits);
-    }
+    RaycastAll(origin, direction, hits, maxDistance, layerMask);
     return hits;
+}
+
+std::size_t Physics::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& results, float maxDistance,
+                                std::uint32_t layerMask) {
+    results.clear();
+    Physics* p = CurrentOrWarn();
+    return p != nullptr
+               ? detail::PhysicsQueries::RaycastAll(*p->scene, origin, direction, maxDistance, layerMask, results)
+               : 0;
+}
+
+std::size_t Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
+                                     float maxDistance, std::uint32_t layerMask) {
+    static std::vector<RaycastHit> all;  // kept between casts
+    const std::size_t found = RaycastAll(origin, direction, all, maxDistance, layerMask);
+    const std::size_t n = std::min(found, results.size());
+    std::copy_n(all.begin(), n, results.begin());
+    return n;
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,

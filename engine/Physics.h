@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/PhysicsLayers.h"
@@ -73,6 +74,15 @@ public:
     /// Every hit, nearest first.
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                               std::uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers);
+    /// The same into the caller's list (cleared first), which a steady caller keeps: no allocation once it
+    /// is large enough. Returns the number of hits.
+    static std::size_t RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& results,
+                                  float maxDistance = kInfinity,
+                                  std::uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers);
+    /// The nearest hits, nearest first, as many as fit; returns how many were written.
+    static std::size_t RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
+                                       float maxDistance = kInfinity,
+                                       std::uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers);
     /// Sweeps a sphere; a collider it already overlaps at the start is hit at distance 0.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = kInfinity,

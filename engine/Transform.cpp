@@ -35,6 +35,8 @@ void Transform::MarkDirty() {
     InvalidateWorld();
 }
 
+std::uint64_t Transform::ChangeCount() { return gChangeCounter; }
+
 std::uint64_t Transform::ChangeStamp() const {
     std::uint64_t stamp = ownStamp;
     for (const Object* o = object->Parent(); o != nullptr; o = o->Parent()) {

@@ -77,6 +77,8 @@ public:
     // (writing the same value counts as a change). Cost: one step per ancestor. New transforms start changed.
     [[nodiscard]] std::uint64_t ChangeStamp() const;
     [[nodiscard]] bool HasChangedSince(std::uint64_t stamp) const { return ChangeStamp() != stamp; }
+    /// The engine-wide counter itself: while it stands still, no transform anywhere changed.
+    [[nodiscard]] static std::uint64_t ChangeCount();
 
 private:
     friend class Object;

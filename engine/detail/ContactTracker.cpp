@@ -42,14 +42,18 @@ void ContactTracker::Collect(PhysicsScene& scene) {
             const Vector3 n = FromBullet(p.m_normalWorldOnB);
             const Vector3 point = (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
             const bool trigger = a->trigger || b->trigger;
+            const std::size_t order = touches.size();
             if (a->serial < b->serial) {
-                touches.push_back({{a->serial, b->serial, trigger}, a, b, {point, n, p.getDistance()}});
+                touches.push_back({{a->serial, b->serial, trigger}, order, a, b, {point, n, p.getDistance()}});
             } else {
-                touches.push_back({{b->serial, a->serial, trigger}, b, a, {point, -n, p.getDistance()}});
+                touches.push_back({{b->serial, a->serial, trigger}, order, b, a, {point, -n, p.getDistance()}});
             }
         }
     }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // A plain sort with the listing order as the last key: as stable as a stable sort, without its buffer.
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
 
     std::size_t t = 0;
     std::size_t p = 0;
@@ -135,7 +139,13 @@ void ContactTracker::DeliverSide(const Event& e, bool fromLo) {
         receivers[1] = body->GetObject().GetHandle();
     }
 
-    Collision collision;
+    // One report object and one list of receivers, reused: delivering allocates nothing once they have grown.
+    Collision& collision = scratch;
+    collision.collider = {};
+    collision.rigidbody = {};
+    collision.thisCollider = {};
+    collision.contacts.clear();
+    collision.relativeVelocity = {};
     if (!e.key.trigger) {
         collision.collider = otherHandle;
         if (const Rigidbody* otherBody = other->AttachedRigidbody()) {
@@ -156,15 +166,15 @@ void ContactTracker::DeliverSide(const Event& e, bool fromLo) {
         }
     }
 
-    std::vector<Handle<Component>> targets;
+    std::vector<Handle<Component>>& targets = receiverScratch;
     for (const Handle<Object>& receiver : receivers) {
         Object* object = receiver.Get();
         if (object == nullptr || !object->ActiveInHierarchy() || object->IsBeingDestroyed()) {
             continue;
         }
         targets.clear();
-        for (Component* c : object->GetComponents<Component>()) {
-            targets.push_back(c->GetHandle());
+        for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
+            targets.emplace_back(&object->ComponentAt(i));
         }
         for (const Handle<Component>& target : targets) {
             Component* c = target.Get();

@@ -35,6 +35,7 @@ private:
     };
     struct Touch {  // one contact point, seen from the lo side
         Key key;
+        std::size_t order;  // as Bullet listed it: keeps a pair's points in their order when sorting
         ColliderRecord* lo;
         ColliderRecord* hi;
         Collision::ContactPoint contact;
@@ -65,7 +66,8 @@ private:
     std::vector<Pair> nextPairs;
     std::vector<Event> events;
     std::vector<Collision::ContactPoint> contacts;
-    Collision scratch;
+    Collision scratch;                               // the report being delivered
+    std::vector<Handle<Component>> receiverScratch;  // the components of the object being told
 };
 
 }  // namespace engine::detail

@@ -32,9 +32,16 @@ bool ObjectMayBeHit(const PhysicsScene& scene, const btBroadphaseProxy* proxy, s
     return scene.Accepts(PhysicsScene::ColliderOf(object, -1), mask);
 }
 
+// Keeps the nearest accepted hit, or with a list every accepted hit (unsorted). No storage of its own, so
+// a single-hit cast allocates nothing.
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
-    RayCallback(const PhysicsScene& scene, std::uint32_t mask, bool all, btVector3 from, btVector3 to)
+    struct Hit {
+        btScalar fraction;
+        RaycastHit hit;
+    };
+
+    RayCallback(const PhysicsScene& scene, std::uint32_t mask, std::vector<Hit>* all, btVector3 from, btVector3 to)
         : scene(scene), mask(mask), all(all), from(from), to(to) {
         // Bullet's default ray test against boxes and other convex shapes is approximate: its distances
         // wander by centimetres from step to step, which ray-cast suspensions feel as noise.
@@ -46,34 +53,30 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderRecord* c = PhysicsScene::ColliderOf(r.m_collisionObject, child);
-        if (!scene.Accepts(c, mask) || (!all && r.m_hitFraction >= m_closestHitFraction)) {
+        if (!scene.Accepts(c, mask) || (all == nullptr && r.m_hitFraction >= m_closestHitFraction)) {
             return m_closestHitFraction;
         }
         const btVector3 normal = normalInWorldSpace
                                      ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const btVector3 point = from.lerp(to, r.m_hitFraction);
-        Hit h{r.m_hitFraction, MakeHit(*c, FromBullet(point), FromBullet(normal.normalized()), 0.0f)};
-        if (all) {
-            hits.push_back(h);
+        const Hit h{r.m_hitFraction, MakeHit(*c, FromBullet(point), FromBullet(normal.normalized()), 0.0f)};
+        if (all != nullptr) {
+            all->push_back(h);
         } else {
-            hits.assign(1, h);
+            nearest = h;
             m_closestHitFraction = r.m_hitFraction;
         }
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;
     }
 
-    struct Hit {
-        btScalar fraction;
-        RaycastHit hit;
-    };
-    std::vector<Hit> hits;
+    Hit nearest{};
 
 private:
     const PhysicsScene& scene;
     std::uint32_t mask;
-    bool all;
+    std::vector<Hit>* all;
     btVector3 from;
     btVector3 to;
 };
@@ -144,26 +147,65 @@ private:
 
 }  // namespace
 
-bool PhysicsQueries::Raycast(PhysicsScene& scene, Vector3 origin, Vector3 direction, float maxDistance,
-                             std::uint32_t mask, bool all, std::vector<RaycastHit>& hits) {
-    hits.clear();
+namespace {
+
+struct Segment {
+    btVector3 from;
+    btVector3 to;
+    float length = 0.0f;
+};
+
+// False for a cast that can find nothing (not finite, zero direction, negative or NaN distance).
+bool MakeSegment(Vector3 origin, Vector3 direction, float maxDistance, Segment& out) {
     const Vector3 d = direction.Normalized();
     if (!Finite(origin) || !Finite(d) || d.SqrMagnitude() == 0.0f || !(maxDistance >= 0.0f)) {
         return false;
     }
+    out.length = std::min(maxDistance, kMaxQueryDistance);
+    out.from = ToBullet(origin);
+    out.to = ToBullet(origin + d * out.length);
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsQueries::Raycast(PhysicsScene& scene, Vector3 origin, Vector3 direction, float maxDistance,
+                             std::uint32_t mask, RaycastHit& nearest) {
+    Segment s;
+    if (!MakeSegment(origin, direction, maxDistance, s)) {
+        return false;
+    }
     scene.Sync();
-    const float length = std::min(maxDistance, kMaxQueryDistance);
-    const btVector3 from = ToBullet(origin);
-    const btVector3 to = ToBullet(origin + d * length);
-    RayCallback callback(scene, mask, all, from, to);
-    scene.BulletWorld().rayTest(from, to, callback);
-    std::sort(callback.hits.begin(), callback.hits.end(),
+    RayCallback callback(scene, mask, nullptr, s.from, s.to);
+    scene.BulletWorld().rayTest(s.from, s.to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    nearest = callback.nearest.hit;
+    nearest.distance = static_cast<float>(callback.nearest.fraction) * s.length;
+    return true;
+}
+
+std::size_t PhysicsQueries::RaycastAll(PhysicsScene& scene, Vector3 origin, Vector3 direction, float maxDistance,
+                                       std::uint32_t mask, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    Segment s;
+    if (!MakeSegment(origin, direction, maxDistance, s)) {
+        return 0;
+    }
+    scene.Sync();
+    // Kept between casts, so a steady caller allocates nothing.
+    static std::vector<RayCallback::Hit> found;
+    found.clear();
+    RayCallback callback(scene, mask, &found, s.from, s.to);
+    scene.BulletWorld().rayTest(s.from, s.to, callback);
+    std::sort(found.begin(), found.end(),
               [](const RayCallback::Hit& a, const RayCallback::Hit& b) { return a.fraction < b.fraction; });
-    for (RayCallback::Hit& h : callback.hits) {
-        h.hit.distance = static_cast<float>(h.fraction) * length;
+    for (RayCallback::Hit& h : found) {
+        h.hit.distance = static_cast<float>(h.fraction) * s.length;
         hits.push_back(h.hit);
     }
-    return !hits.empty();
+    return hits.size();
 }
 
 bool PhysicsQueries::Sweep(PhysicsScene& scene, const btConvexShape& shape, const btTransform& start, Vector3 direction,

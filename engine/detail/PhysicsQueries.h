@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace engine::detail {
 
 class PhysicsQueries {
 public:
-    /// Directions need not be unit; a zero direction or a negative distance finds nothing. With all, every
-    /// hit nearest first, else the nearest only.
+    /// Directions need not be unit; a zero direction or a negative distance finds nothing.
     static bool Raycast(PhysicsScene& scene, Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t mask,
-                        bool all, std::vector<RaycastHit>& hits);
+                        RaycastHit& nearest);
+    /// Every hit, nearest first, into the caller's list (cleared first); returns how many.
+    static std::size_t RaycastAll(PhysicsScene& scene, Vector3 origin, Vector3 direction, float maxDistance,
+                                  std::uint32_t mask, std::vector<RaycastHit>& hits);
     /// What the shape already overlaps at start is hit at distance 0; otherwise the first touch on the way.
     static bool Sweep(PhysicsScene& scene, const btConvexShape& shape, const btTransform& start, Vector3 direction,
                       float maxDistance, std::uint32_t mask, RaycastHit& hit);

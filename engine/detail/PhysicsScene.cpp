@@ -75,6 +75,16 @@ Pose ObjectFromMass(const Pose& mass, Vector3 centerOfMass) {
     return {mass.position - mass.rotation.Rotate(centerOfMass), mass.rotation};
 }
 
+// Every car moves every step, so the tree of moving boxes is rebuilt a little each step (10% of its leaves
+// rather than Bullet's 1%, which let it decay until a step cost grew faster than the number of bodies),
+// and each box is widened by half a step's travel, so most steps leave it in place.
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase() {
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_dupdates = 10;
+    broadphase->setVelocityPrediction(0.5f);
+    return broadphase;
+}
+
 }  // namespace
 
 Pose ObjectPose(const Object& object) {
@@ -95,7 +105,7 @@ btTransform ToBullet(const Pose& pose) { return btTransform(ToBullet(pose.rotati
 PhysicsScene::PhysicsScene()
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
-      broadphase(std::make_unique<btDbvtBroadphase>()),
+      broadphase(MakeBroadphase()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get())),
@@ -136,6 +146,7 @@ void PhysicsScene::Add(Collider& collider) {
     record->index = colliders.size();
     collider.record = record.get();
     colliders.push_back(std::move(record));
+    structureDirty = true;
 }
 
 void PhysicsScene::Remove(Collider& collider) {
@@ -149,11 +160,13 @@ void PhysicsScene::Remove(Collider& collider) {
     std::swap(colliders[index], colliders.back());
     colliders[index]->index = index;
     colliders.pop_back();
+    structureDirty = true;
 }
 
 void PhysicsScene::MarkDirty(Collider& collider) {
     if (ColliderRecord* c = collider.record) {
         c->dirty = true;
+        structureDirty = true;
     }
 }
 
@@ -198,6 +211,7 @@ void PhysicsScene::Remove(Rigidbody& body) {
 void PhysicsScene::MarkDirty(Rigidbody& body) {
     if (BodyRecord* b = body.record) {
         b->dirty = true;
+        structureDirty = true;
     }
 }
 
@@ -208,6 +222,7 @@ void PhysicsScene::MarkAllDirty() {
     for (auto& b : bodies) {
         b->dirty = true;
     }
+    structureDirty = true;
 }
 
 BodyRecord* PhysicsScene::FindBody(const Collider& collider) const {
@@ -337,8 +352,13 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     const Pose massPose = MassPose(pose, b.centerOfMass);
     b.body.reset();
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    // One collider on the body's own object, centred on the centre of mass: its shape serves as the body's,
+    // which spares Bullet the compound's per-pair bookkeeping (and its allocations every step). The
+    // compound is still built, for the inertia, so the body moves exactly as with it.
+    b.direct = b.children.size() == 1 && &b.children[0]->collider->GetObject() == &object &&
+               b.children[0]->collider->Center() == b.centerOfMass;
     for (ColliderRecord* child : b.children) {
-        child->local = Relative(massPose, ColliderPose(*child->collider));
+        child->local = b.direct ? Pose{{}, Quaternion::Identity()} : Relative(massPose, ColliderPose(*child->collider));
         b.compound->addChildShape(ToBullet(child->local), child->shape.get());
     }
     b.kinematic = rb.IsKinematic();
@@ -355,7 +375,8 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
         }
     }
     rb.inertiaBuilt = FromBullet(inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+    btCollisionShape* shape = b.direct ? b.children[0]->shape.get() : static_cast<btCollisionShape*>(b.compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = ToBullet(massPose);
     info.m_linearSleepingThreshold = 0;
     info.m_angularSleepingThreshold = 0;
@@ -387,6 +408,13 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
 // Keeping in step with the scene
 
 void PhysicsScene::Sync() {
+    const std::uint64_t transformChanges = Transform::ChangeCount();
+    const std::uint64_t layerChanges = Object::LayerChangeCount();
+    if (!structureDirty && !attachmentsDirty && transformChanges == syncedTransformChanges &&
+        layerChanges == syncedLayerChanges) {
+        return;  // nothing anywhere changed since the last sync
+    }
+    const bool layersChanged = layerChanges != syncedLayerChanges;
     if (attachmentsDirty) {
         attachmentsDirty = false;
         for (auto& c : colliders) {
@@ -398,7 +426,8 @@ void PhysicsScene::Sync() {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderRecord& c = *colliders[i];
         const Object& object = c.collider->GetObject();
-        if (!c.dirty) {
+        // A parent, scale or pose change shows in the stamp; a layer change only in the layer count.
+        if (!c.dirty && (layersChanged || object.GetTransform().ChangeStamp() != c.seenStamp)) {
             const bool moved = object.Parent() != c.parentSeen;
             const bool relayered = PhysicsLayers::Sanitize(object.Layer()) != c.layer;
             const bool resized =
@@ -415,6 +444,9 @@ void PhysicsScene::Sync() {
         }
     }
     SyncPoses();
+    structureDirty = false;
+    syncedTransformChanges = Transform::ChangeCount();
+    syncedLayerChanges = Object::LayerChangeCount();
 }
 
 void PhysicsScene::SyncPoses() {
@@ -422,26 +454,34 @@ void PhysicsScene::SyncPoses() {
         BodyRecord& b = *record;
         btRigidBody& body = *b.body;
         const Object& object = b.rigidbody->GetObject();
-        const Pose now = ObjectPose(object);
+        const std::uint64_t stamp = object.GetTransform().ChangeStamp();
         bool changed = false;
-        if (!(now == b.written)) {
-            // Code moved the transform: the body is put there (a teleport: no push, velocity kept).
-            const btTransform t = ToBullet(MassPose(now, b.centerOfMass));
-            if (b.kinematic) {
-                body.setWorldTransform(t);
-                body.setInterpolationWorldTransform(t);
-            } else {
-                body.setCenterOfMassTransform(t);
+        if (stamp != b.seenStamp) {
+            const Pose now = ObjectPose(object);
+            if (!(now == b.written)) {
+                // Code moved the transform: the body is put there (a teleport: no push, velocity kept).
+                const btTransform t = ToBullet(MassPose(now, b.centerOfMass));
+                if (b.kinematic) {
+                    body.setWorldTransform(t);
+                    body.setInterpolationWorldTransform(t);
+                } else {
+                    body.setCenterOfMassTransform(t);
+                }
+                b.written = now;
+                changed = true;
             }
-            b.written = now;
-            changed = true;
+            b.seenStamp = stamp;
         }
         for (std::size_t i = 0; i < b.children.size(); ++i) {
             ColliderRecord& child = *b.children[i];
-            if (&child.collider->GetObject() == &object) {
-                continue;  // a collider on the body's own object keeps its place (size and centre rebuild it)
+            const Transform& childTransform = child.collider->GetObject().GetTransform();
+            const std::uint64_t childStamp = childTransform.ChangeStamp();
+            if (&child.collider->GetObject() == &object || childStamp == child.seenStamp) {
+                child.seenStamp = childStamp;
+                continue;  // on the body's own object it keeps its place (size and centre rebuild it)
             }
-            const Pose local = Relative(MassPose(now, b.centerOfMass), ColliderPose(*child.collider));
+            child.seenStamp = childStamp;
+            const Pose local = Relative(MassPose(b.written, b.centerOfMass), ColliderPose(*child.collider));
             if (!(local == child.local)) {
                 child.local = local;
                 b.compound->updateChildTransform(static_cast<int>(i), ToBullet(local), true);
@@ -457,6 +497,11 @@ void PhysicsScene::SyncPoses() {
         if (!c.inWorld) {
             continue;
         }
+        const std::uint64_t stamp = c.collider->GetObject().GetTransform().ChangeStamp();
+        if (stamp == c.seenStamp) {
+            continue;
+        }
+        c.seenStamp = stamp;
         const Pose now = ColliderPose(*c.collider);
         if (!(now == c.pose)) {
             c.pose = now;
@@ -540,6 +585,7 @@ void PhysicsScene::EndStep() {
                 t.SetPosition(b.moveTarget.position);
                 t.SetRotation(b.moveTarget.rotation);
                 b.written = ObjectPose(rb.GetObject());
+                MarkSeen(b);
             }
             continue;
         }
@@ -563,6 +609,15 @@ void PhysicsScene::EndStep() {
         t.SetPosition(pose.position);
         t.SetRotation(pose.rotation);
         b.written = ObjectPose(rb.GetObject());  // read back, so the next comparison is exact
+        MarkSeen(b);
+    }
+}
+
+void PhysicsScene::MarkSeen(BodyRecord& b) {
+    // The body and its compound's colliders moved together with the simulation: nothing to take in again.
+    b.seenStamp = b.rigidbody->GetObject().GetTransform().ChangeStamp();
+    for (ColliderRecord* child : b.children) {
+        child->seenStamp = child->collider->GetObject().GetTransform().ChangeStamp();
     }
 }
 
@@ -608,10 +663,18 @@ BodyRecord* PhysicsScene::BodyOf(const btCollisionObject* object) {
 bool PhysicsScene::ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const {
     const bool aIsBody = a->getUserIndex() == static_cast<int>(RecordKind::Body);
     const bool bIsBody = b->getUserIndex() == static_cast<int>(RecordKind::Body);
-    const ColliderRecord* ca = aIsBody ? nullptr : static_cast<const ColliderRecord*>(a->getUserPointer());
-    const ColliderRecord* cb = bIsBody ? nullptr : static_cast<const ColliderRecord*>(b->getUserPointer());
     const BodyRecord* ba = BodyOf(a);
     const BodyRecord* bb = BodyOf(b);
+    // A body with a compound has its children's layers checked child by child (ChildLayersCollide); one
+    // whose collider is its shape is checked here, by that collider.
+    const auto side = [](bool isBody, const BodyRecord* body, const btCollisionObject* o) -> const ColliderRecord* {
+        if (isBody) {
+            return body->direct ? body->children[0] : nullptr;
+        }
+        return static_cast<const ColliderRecord*>(o->getUserPointer());
+    };
+    const ColliderRecord* ca = side(aIsBody, ba, a);
+    const ColliderRecord* cb = side(bIsBody, bb, b);
     if (ba != nullptr && ba == bb) {
         return false;
     }

@@ -54,6 +54,7 @@ struct ColliderRecord {
     Object* parentSeen = nullptr;  // the object's parent when last built, to notice a move in the hierarchy
     Pose pose;                     // own object: the world pose last given to Bullet
     Pose local;                    // compound child: the pose in the body's frame
+    std::uint64_t seenStamp = 0;   // the transform's change stamp when it was last taken in
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;
@@ -71,7 +72,9 @@ struct BodyRecord {
     Pose moveTarget;                        // kinematic MovePosition / MoveRotation under way this step
     Vector3 stepVelocity;                   // linear velocity as the step began (kinematic: its motion), for reports
     Vector3 centerOfMass;                   // the body's local offset from its object's origin, as built
+    std::uint64_t seenStamp = 0;            // the transform's change stamp when it was last taken in
     bool kinematic = false;
+    bool direct = false;  // its one collider's shape is the body's own (no compound to go through)
     bool moving = false;  // moveTarget is set
     bool inWorld = false;
     bool dirty = true;
@@ -99,6 +102,8 @@ public:
     void MarkAllDirty();
 
     /// Structure and poses from the scene: rebuilt records, teleports, moved static colliders and triggers.
+    /// Only what changed since the last sync is looked at again (transform change stamps), and nothing at
+    /// all when no transform, layer or registration changed anywhere: queries between steps cost no sync.
     void Sync();
     /// Sync, then the moves and queued forces of this step.
     void BeginStep(float dt);
@@ -125,6 +130,8 @@ private:
     void Detach(ColliderRecord& c);
     void TakeOutOfWorld(BodyRecord& b);
     void SyncPoses();
+    /// After the step wrote the body's pose to its transform.
+    void MarkSeen(BodyRecord& b);
     void ApplyQueued(BodyRecord& b, float dt);
     BodyRecord* FindBody(const Collider& collider) const;
     std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeData& scaled, ColliderRecord& owner) const;
@@ -139,6 +146,9 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::uint64_t nextSerial = 1;
     bool attachmentsDirty = false;  // a body came or went: colliders look for theirs again
+    bool structureDirty = true;     // a record came, went or was marked since the last sync
+    std::uint64_t syncedTransformChanges = 0;  // Transform::ChangeCount() as the last sync ended
+    std::uint64_t syncedLayerChanges = 0;      // Object::LayerChangeCount() as the last sync ended
 };
 
 /// Pose of an object's transform, and of a collider's shape (its centre included).

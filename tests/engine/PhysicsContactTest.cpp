@@ -73,6 +73,65 @@ TEST_F(PhysicsContactTest, HitsReportNormalsFromTheOtherIntoTheReceiver) {
     }
 }
 
+// The race's cars are moved by code (kinematic bodies driven with MovePosition) and read which side they
+// were hit on from these normals: a car struck on its left must see +x, one struck head-on -z, whichever
+// side moves.
+class Driver : public engine::Component {
+public:
+    void FixedUpdate() override {
+        auto* body = GetComponent<engine::Rigidbody>();
+        body->MovePosition(body->Position() + velocity * GetObject().GetWorld().GetTime().FixedDeltaTime());
+    }
+    Vector3 velocity;
+};
+
+TEST_F(PhysicsContactTest, CodeMovedCarsReadTheSideTheyWereHitOn) {
+    struct Case {
+        const char* name;
+        Vector3 driverStart;
+        Vector3 driverVelocity;
+        Vector3 struckNormal;  // expected on the car that is hit, from the driver into it
+    };
+    const Case cases[] = {
+        {"head-on: the driver comes from ahead", {0, 0, 3}, {0, 0, -15}, {0, 0, -1}},
+        {"rear-ended", {0, 0, -3}, {0, 0, 15}, {0, 0, 1}},
+        {"struck on its left", {-3, 0, 0}, {15, 0, 0}, {1, 0, 0}},
+        {"struck on its right", {3, 0, 0}, {-15, 0, 0}, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World fresh;
+        fresh.GetTime().UseManualSource();
+        fresh.GetTime().SetFixedDeltaTime(0.02f);
+        engine::Physics::SetGravity({});
+        engine::Object& driver = fresh.CreateObject("driver");
+        driver.GetTransform().SetPosition(c.driverStart);
+        driver.AddComponent<engine::BoxCollider>(Vector3::One());
+        driver.AddComponent<Recorder>();
+        driver.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+        driver.AddComponent<Driver>().velocity = c.driverVelocity;
+        engine::Object& struck = fresh.CreateObject("struck");
+        struck.AddComponent<engine::BoxCollider>(Vector3::One());
+        struck.AddComponent<Recorder>();
+        struck.AddComponent<engine::Rigidbody>().SetConstraints(engine::Rigidbody::Constraints::FreezePositionY |
+                                                               engine::Rigidbody::Constraints::FreezeRotation);
+        for (int i = 0; i < 12; ++i) {
+            fresh.Step(0.02);
+        }
+        const auto* s = Rec(struck).First("CollisionEnter");
+        const auto* d = Rec(driver).First("CollisionEnter");
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(d, nullptr);
+        ASSERT_FALSE(s->contacts.empty());
+        ASSERT_FALSE(d->contacts.empty());
+        const Vector3 n = s->contacts.front().normal;
+        EXPECT_TRUE(Vector3::Approximately(n, c.struckNormal, 0.05f)) << n.x << " " << n.y << " " << n.z;
+        EXPECT_TRUE(Vector3::Approximately(d->contacts.front().normal, -c.struckNormal, 0.05f));
+        // The driver closes in on the struck car: its velocity relative to the struck one runs along the normal.
+        EXPECT_GT(Vector3::Dot(s->relativeVelocity, n), 0.0f);
+    }
+}
+
 TEST_F(PhysicsContactTest, EnterOnceStayWhileTouchingExitOnce) {
     engine::Object& floor = Box("floor", {0, -1, 0}, {10, 1, 10});
     engine::Object& crate = Box("crate", {0, 0.0f, 0});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/CapsuleCollider.h"
 #include "engine/Log.h"
@@ -148,6 +151,64 @@ TEST_F(PhysicsQueryTest, QueriesSeeTransformsWrittenSinceTheLastStep) {
     EXPECT_NEAR(hit.distance, 49.5f, 0.02f);  // Bullet's convex ray test is good to about a centimetre
     Col(wall).SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+// Queries between steps take in only what changed; each kind of change that can move, resize or relayer a
+// collider (its own transform, an ancestor's, its parent link, its layer, a body's pose) must still show.
+TEST_F(PhysicsQueryTest, QueriesBetweenStepsSeeEveryKindOfChange) {
+    engine::Object& holder = world.CreateObject("holder");
+    engine::Object& wall = Box("wall", {0, 0, 5}, Vector3::One(), &holder);
+    engine::Object& other = world.CreateObject("other");
+    other.GetTransform().SetPosition({0, 0, 20});
+    engine::Object& car = Box("car", {30, 0, 0});
+    Body(car);
+    Steps(1);
+    const auto nearest = [](Vector3 from) -> std::string {
+        RaycastHit hit;
+        return Physics::Raycast(from, {0, 0, 1}, hit, 100.0f, PhysicsLayers::kDefaultRaycastLayers)
+                   ? hit.GetCollider()->GetObject().Name() + "@" + std::to_string(static_cast<int>(hit.distance + 0.5f))
+                   : "nothing";
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 from;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, {0, 0, 0}, "wall@5"},
+        {"its own transform", [&] { wall.GetTransform().SetLocalPosition({0, 0, 8}); }, {0, 0, 0}, "wall@8"},
+        {"its parent's transform", [&] { holder.GetTransform().SetPosition({0, 0, 2}); }, {0, 0, 0}, "wall@10"},
+        {"its parent's scale", [&] { holder.GetTransform().SetLocalScale({1, 1, 4}); }, {0, 0, 0}, "wall@32"},
+        {"a new parent", [&] { wall.SetParent(&other, false); }, {0, 0, 0}, "wall@28"},
+        {"its layer", [&] { wall.SetLayer(PhysicsLayers::kIgnoreRaycast); }, {0, 0, 0}, "nothing"},
+        {"its layer back", [&] { wall.SetLayer(PhysicsLayers::kDefault); }, {0, 0, 0}, "wall@28"},
+        {"a body teleported", [&] { car.GetTransform().SetPosition({0, 0, 15}); }, {0, 0, 0}, "car@15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(nearest(c.from), c.expected);
+        EXPECT_EQ(nearest(c.from), c.expected);  // and again, with nothing changed in between
+    }
+}
+
+// The forms that fill the caller's storage: the nearest hits in order, as many as fit.
+TEST_F(PhysicsQueryTest, RaycastIntoTheCallersStorage) {
+    for (int z : {4, 8, 12}) {
+        Box("box" + std::to_string(z), {0, 0, static_cast<float>(z)});
+    }
+    std::vector<RaycastHit> all(7);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, all), 3u);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].GetCollider()->GetObject().Name(), "box12");
+    RaycastHit two[2];
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, two), 2u);
+    EXPECT_EQ(two[0].GetCollider()->GetObject().Name(), "box4");
+    EXPECT_EQ(two[1].GetCollider()->GetObject().Name(), "box8");
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, -1}, two), 0u);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, -1}, all), 0u);
+    EXPECT_TRUE(all.empty());
 }
 
 TEST_F(PhysicsQueryTest, RayHitsAChildColliderOfABody) {
