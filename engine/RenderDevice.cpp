@@ -100,6 +100,19 @@ struct Projector {
     }
 };
 
+// The part of a clip rectangle inside the camera's; empty (zero size) when they do not meet.
+Rect ClipIntersection(const Rect& clip, const Rect& camera) {
+    const float x0 = std::max(clip.x, camera.x);
+    const float y0 = std::max(clip.y, camera.y);
+    const float x1 = std::min(clip.XMax(), camera.XMax());
+    const float y1 = std::min(clip.YMax(), camera.YMax());
+    return x1 > x0 && y1 > y0 ? Rect::MinMax(x0, y0, x1, y1) : Rect{x0, y0, 0.0f, 0.0f};
+}
+
+bool MeetsClip(const Rect& clip, const Rect& screenRect) {
+    return clip.width > 0.0f && clip.height > 0.0f && clip.Overlaps(screenRect);
+}
+
 render::ClearMode ToClearMode(CameraClearFlags flags) {
     switch (flags) {
         case CameraClearFlags::SolidColor: return render::ClearMode::Color;
@@ -225,6 +238,9 @@ void RenderDevice::DrawCamera(const Camera& camera, const std::vector<Candidate>
         if (!camera.DrawsLayer(c.layer) || !view.Project(c.bounds, screenRect)) {
             continue;
         }
+        if (c.command.clipped && !MeetsClip(ClipIntersection(c.command.clip, view.pixelRect), screenRect)) {
+            continue;  // wholly clipped away
+        }
         const Visible v{&c, screenRect, view.SortDistance(c.bounds.center)};
         (c.command.blended ? blended : opaque).push_back(v);
     }
@@ -244,10 +260,14 @@ void RenderDevice::DrawCamera(const Camera& camera, const std::vector<Candidate>
     for (const std::vector<Visible>* list : {&opaque, &blended}) {
         for (const Visible& v : *list) {
             const Renderer& r = *v.candidate->renderer;
-            pass.commands.push_back(v.candidate->command);
+            render::DrawCommand& command = pass.commands.emplace_back(v.candidate->command);
+            std::optional<Rect> clip;
+            if (command.clipped) {
+                command.clip = ClipIntersection(command.clip, view.pixelRect);
+                clip = command.clip;
+            }
             record.items.push_back({r.GetObject().Name(), r.GetObject().GetHandle(), r.Kind(), v.screenRect,
-                                    r.TintColor(), v.candidate->command.blended, r.SortingLayerID(),
-                                    r.SortingOrder()});
+                                    r.TintColor(), command.blended, r.SortingLayerID(), r.SortingOrder(), clip});
         }
     }
 }
@@ -276,6 +296,10 @@ void RenderDevice::OnDraw() {
         Candidate c;
         c.renderer = r;
         if (r->BuildDraw(c.command, *this)) {
+            if (const std::optional<Rect>& clip = r->ClipRect()) {
+                c.command.clipped = true;
+                c.command.clip = *clip;
+            }
             c.bounds = r->GetBounds();
             c.layer = r->GetObject().Layer();
             candidates.push_back(std::move(c));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,7 @@ public:
         bool blended = false;
         int sortingLayerID = 0;
         int sortingOrder = 0;
+        std::optional<Rect> clipRect;  // the pixels it may cover (its clip rectangle within the camera's)
     };
     /// One camera's share of a frame, renderers in drawing order.
     struct CameraRecord {

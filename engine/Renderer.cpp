@@ -15,6 +15,7 @@ Renderer::Renderer(std::shared_ptr<Material> startMaterial, bool ownMaterial)
 Renderer::Renderer(const Renderer& other)
     : Component(other),
       material(other.material),
+      clipRect(other.clipRect),
       sortingLayerID(other.sortingLayerID),
       sortingOrder(other.sortingOrder) {}
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Matrix4x4.h"
+#include "engine/Rect.h"
 
 // The base of every component that puts something on screen (meshes, sprites, texts). While active and
 // enabled it is known to the world's render device, which asks it each frame for its world box and its
@@ -26,6 +28,14 @@ public:
     void SetSortingLayerID(int value) { sortingLayerID = value; }
     [[nodiscard]] int SortingOrder() const { return sortingOrder; }
     void SetSortingOrder(int value) { sortingOrder = value; }
+
+    // Clipping (scrolling lists): with a clip rectangle, only the pixels inside it are drawn, under every
+    // camera. Screen pixels with the origin at the bottom left, as the draw records' screen rectangles and
+    // Camera::WorldToScreenPoint count them. A renderer whose screen rectangle lies wholly outside its clip
+    // rectangle is not drawn at all (no draw command, no draw record).
+    [[nodiscard]] const std::optional<Rect>& ClipRect() const { return clipRect; }
+    void SetClipRect(const Rect& screenPixels) { clipRect = screenPixels; }
+    void ClearClipRect() { clipRect.reset(); }
 
     // Material.
     /// The material as shared with other renderers (may be null: then the kind's default is used).
@@ -60,6 +70,7 @@ private:
     virtual bool BuildDraw(render::DrawCommand& out, RenderDevice& device) = 0;
 
     std::shared_ptr<Material> material;
+    std::optional<Rect> clipRect;
     int sortingLayerID = 0;
     int sortingOrder = 0;
     bool ownsMaterial = false;  // the material is this renderer's alone (made for it, or copied by GetMaterial)

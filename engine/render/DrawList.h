@@ -31,6 +31,10 @@ struct DrawCommand {
     // Camera-facing quads (particles): each vertex's position is its quad's centre in model space and its
     // normal the corner's offset in eye space, so every camera sees the quads face on.
     bool billboard = false;
+    // Only the pixels inside `clip` (drawable pixels, bottom-left origin, already inside the camera's
+    // rectangle) are drawn.
+    bool clipped = false;
+    Rect clip;
 };
 
 struct CameraPass {

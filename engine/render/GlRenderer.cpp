@@ -1,5 +1,6 @@
 #include "engine/render/GlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -84,6 +85,8 @@ void SetNormalMatrix(GLint location, const Matrix4x4& model) {
 struct PixelBox {
     GLint x, y;
     GLsizei w, h;
+
+    bool operator==(const PixelBox&) const = default;
 };
 
 PixelBox ToPixels(const Rect& r) {
@@ -92,6 +95,15 @@ PixelBox ToPixels(const Rect& r) {
     const auto x1 = static_cast<GLint>(std::lround(r.XMax()));
     const auto y1 = static_cast<GLint>(std::lround(r.YMax()));
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The part of `inner` inside `outer`; zero-sized when they do not meet.
+PixelBox Inside(const PixelBox& inner, const PixelBox& outer) {
+    const GLint x0 = std::max(inner.x, outer.x);
+    const GLint y0 = std::max(inner.y, outer.y);
+    const GLint x1 = std::min(inner.x + inner.w, outer.x + outer.w);
+    const GLint y1 = std::min(inner.y + inner.h, outer.y + outer.h);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 }  // namespace
@@ -263,9 +275,18 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
     bool billboard = false;
     glUniform1i(uniforms.billboard, 0);
     SetMatrix(uniforms.projection, pass.projection);
+    PixelBox scissor = box;
     for (const DrawCommand& cmd : pass.commands) {
         if (cmd.mesh == nullptr || cmd.mesh->IsEmpty()) {
             continue;
+        }
+        const PixelBox wanted = cmd.clipped ? Inside(ToPixels(cmd.clip), box) : box;
+        if (wanted.w <= 0 || wanted.h <= 0) {
+            continue;
+        }
+        if (!(wanted == scissor)) {
+            scissor = wanted;
+            glScissor(scissor.x, scissor.y, scissor.w, scissor.h);
         }
         if (cmd.blended != blending) {
             blending = cmd.blended;

@@ -170,5 +170,37 @@ TEST_F(RenderDeviceTest, HeadlessScreenshotsAreRefusedButAnswered) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "screenshot was not taken"));
 }
 
+TEST_F(RenderDeviceTest, ClipRectanglesAreReportedWithinTheCameraAndWhollyClippedRenderersAreNotDrawn) {
+    Camera& cam = MakeCamera("Main", 0.0f);
+    cam.SetViewportRect({0.5f, 0.0f, 0.5f, 1.0f});  // the right half of the screen: x from 480 to 960
+    MeshRenderer& inside = MakeBox("Inside", {0, 0, 0});
+    MeshRenderer& outside = MakeBox("Outside", {0, 0, 0});
+    MeshRenderer& free = MakeBox("Free", {0, 0, 0});
+    inside.SetClipRect({400, 100, 400, 400});
+    outside.SetClipRect({0, 0, 100, 640});  // in the left half, where this camera draws nothing
+    Object& copy = world.Instantiate(inside.GetObject());
+    copy.SetName("Copy");
+    world.Step();
+
+    const RenderDevice::DrawRecord* item = device().FindDrawn("Inside");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->clipRect.has_value());
+    EXPECT_EQ(*item->clipRect, (Rect{480, 100, 320, 400}));
+    ASSERT_NE(device().FindDrawn("Copy"), nullptr);
+    EXPECT_EQ(device().FindDrawn("Copy")->clipRect, item->clipRect);
+    EXPECT_EQ(device().FindDrawn("Outside"), nullptr);
+    ASSERT_NE(device().FindDrawn("Free"), nullptr);
+    EXPECT_FALSE(device().FindDrawn("Free")->clipRect.has_value());
+
+    // A clip rectangle beside the box's screen rectangle hides it; cleared, it is drawn unclipped again.
+    const Rect box = item->screenRect;
+    free.SetClipRect({box.XMax() + 1.0f, box.y, 50, box.height});
+    outside.ClearClipRect();
+    world.Step();
+    EXPECT_EQ(device().FindDrawn("Free"), nullptr);
+    ASSERT_NE(device().FindDrawn("Outside"), nullptr);
+    EXPECT_FALSE(device().FindDrawn("Outside")->clipRect.has_value());
+}
+
 }  // namespace
 }  // namespace engine
