@@ -75,6 +75,12 @@ void UIScroller::RaiseSnapChanges(uiframework::detail::ScrollerMotion::SnapChang
 }
 
 void UIScroller::SetOffset(engine::Vector2 value) {
+    if (!awoken) {
+        // No range yet to keep it in: it is kept when the content is measured on waking.
+        motion.offset = value;
+        motion.easingX = motion.easingY = false;
+        return;
+    }
     motion.SetOffset(value);
     UpdateSnapData();
 }

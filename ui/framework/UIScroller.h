@@ -59,7 +59,8 @@ public:
 
     // Motion.
     [[nodiscard]] engine::Vector2 Offset() const { return motion.offset; }
-    /// Kept within the overshoot range; ends any ease; updates the snap data.
+    /// Kept within the overshoot range; ends any ease; updates the snap data. Before the scroller wakes it
+    /// is only stored (and kept in range once the content is measured).
     void SetOffset(engine::Vector2 value);
     [[nodiscard]] engine::Vector2 OffsetVelocity() const { return motion.velocity; }
     /// Each axis kept within ±maxSpeed.

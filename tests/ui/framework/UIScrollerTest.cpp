@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/ui/framework/UITestWorld.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UITextField.h"
 
 #include "engine/BoxCollider2D.h"
 #include "engine/PhysicsLayers.h"
+#include "engine/RenderDevice.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextureGenerator.h"
@@ -48,7 +51,8 @@ protected:
     UIScrollerTest() { listener = &world.CreateObject("ScrollListener").AddComponent<ScrollListener>(); }
 
     /// A scroller at world (-2, -1) with a window of 4 x 2 units, holding `pages` sprites of 4 x 2 side by side.
-    UIScroller& MakePager(int pages, UIScroller::DragActions x, UIScroller::DragActions y) {
+    UIScroller& MakePager(int pages, UIScroller::DragActions x, UIScroller::DragActions y,
+                          const std::function<void(UIScroller&)>& beforeWake = {}) {
         engine::Object& holder = world.CreateObject("PagerHolder");
         holder.SetActive(false);
         engine::Object& object = world.CreateObject("Pager", &holder);
@@ -70,6 +74,9 @@ protected:
             page.SetLayer(engine::PhysicsLayers::kUI);
             page.GetTransform().SetLocalPosition({4.0f * static_cast<float>(i), 0.0f, 0.0f});
             page.AddComponent<engine::SpriteRenderer>(engine::Sprite::FromTexture(texture, {0, 0}, 10.0f));
+        }
+        if (beforeWake) {
+            beforeWake(s);
         }
         holder.SetActive(true);
         return s;
@@ -109,6 +116,46 @@ TEST_F(UIScrollerTest, WakingAdoptsTheContentUnderTheOffsetNodeAndMeasuresIt) {
     const auto* box = s.GetObject().GetComponent<engine::BoxCollider2D>();
     EXPECT_EQ(box->Size(), (engine::Vector2{4, 2}));
     EXPECT_EQ(box->Offset(), (engine::Vector2{2, 1}));
+}
+
+TEST_F(UIScrollerTest, SettersBeforeTheWakeOnlyStoreAndTheMeasuredContentKeepsThem) {
+    // Before waking there is no content to measure: a range taken then would pull the offset to 0.
+    UIScroller& free = MakePager(5, UIScroller::DragActions::Free, UIScroller::DragActions::Locked,
+                                 [](UIScroller& s) { s.SetOffset({-6.0f, 0.0f}); });
+    EXPECT_EQ(free.Offset(), (engine::Vector2{-6.0f, 0.0f}));
+    EXPECT_EQ(free.OffsetRect(), (engine::Rect{-16, 0, 16, 0}));
+    // Beyond the overshoot range it is kept in that range once the content is known.
+    UIScroller& far = MakePager(5, UIScroller::DragActions::Free, UIScroller::DragActions::Locked,
+                                [](UIScroller& s) { s.SetOffset({-40.0f, 0.0f}); });
+    EXPECT_EQ(far.Offset(), (engine::Vector2{-20.0f, 0.0f}));
+    UIScroller& paged = MakePager(5, UIScroller::DragActions::Snap, UIScroller::DragActions::Locked,
+                                  [](UIScroller& s) { s.snapX(-3); });
+    EXPECT_EQ(paged.snapX(), -3);
+    EXPECT_EQ(paged.Offset(), (engine::Vector2{-12.0f, 0.0f}));
+    Step();
+    EXPECT_EQ(free.Offset(), (engine::Vector2{-6.0f, 0.0f}));  // inside the range: nothing pulls it
+    EXPECT_EQ(paged.Offset(), (engine::Vector2{-12.0f, 0.0f}));
+}
+
+TEST_F(UIScrollerTest, TextsOfTheContentFollowItWhenItScrolls) {
+    UIScroller& s = MakePager(3, UIScroller::DragActions::Free, UIScroller::DragActions::Locked);
+    engine::Object& label = world.CreateObject("label", s.offsetNode.Get());
+    label.SetActive(false);
+    label.SetLayer(engine::PhysicsLayers::kUI);
+    label.GetTransform().SetLocalPosition({1.0f, 1.0f, 0.0f});
+    UITextField& field = label.AddComponent<UITextField>();
+    field.font = world.Service<engine::RenderDevice>().DefaultFont();
+    field.text = "row";
+    field.dynamic = false;  // placed once: it must still follow the field that moves
+    label.SetActive(true);
+    Step();
+    ASSERT_NE(field.TextObject(), nullptr);
+    const engine::Vector3 before = field.TextObject()->GetTransform().Position();
+    s.SetOffset({-2.5f, 0.0f});
+    Step();
+    const engine::Vector3 after = field.TextObject()->GetTransform().Position();
+    EXPECT_NEAR(after.x - before.x, -2.5f, 1e-4f);
+    EXPECT_NEAR(after.y, before.y, 1e-5f);
 }
 
 TEST_F(UIScrollerTest, ARecordedDragReplayedAtAFixedStepMovesTheContentThenFlingsToTheLastPage) {
