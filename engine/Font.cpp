@@ -128,16 +128,35 @@ int Font::ResolvePixelSize(int pixelSize) {
     return std::min(pixelSize, kMaxPixelSize);
 }
 
-const Font::Glyph& Font::GetGlyph(char32_t codePoint, int pixelSize, FontStyle style) {
+std::uint64_t Font::Key(char32_t codePoint, int pixelSize, FontStyle style, std::uint32_t& index) const {
     const int px = ResolvePixelSize(pixelSize);
     const int s = std::clamp(static_cast<int>(style), 0, 3);
-    FT_Face face = freeType->styles[s].face;
     // Keyed by glyph index, so every code point the face lacks shares one .notdef bitmap.
-    const std::uint32_t index = FT_Get_Char_Index(face, static_cast<FT_ULong>(codePoint));
-    const std::uint64_t key = (static_cast<std::uint64_t>(index) << 16) | (static_cast<std::uint64_t>(px) << 2) |
-                              static_cast<std::uint64_t>(s);
+    index = FT_Get_Char_Index(freeType->styles[s].face, static_cast<FT_ULong>(codePoint));
+    return (static_cast<std::uint64_t>(index) << 16) | (static_cast<std::uint64_t>(px) << 2) |
+           static_cast<std::uint64_t>(s);
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t codePoint, int pixelSize, FontStyle style) {
+    std::uint32_t index = 0;
+    const std::uint64_t key = Key(codePoint, pixelSize, style, index);
     auto [it, inserted] = glyphs.try_emplace(key);
-    if (inserted) Rasterise(it->second, index, px, static_cast<FontStyle>(s));
+    if (inserted) {
+        Rasterise(it->second, index, ResolvePixelSize(pixelSize),
+                  static_cast<FontStyle>(std::clamp(static_cast<int>(style), 0, 3)));
+    }
+    return it->second;
+}
+
+float Font::Advance(char32_t codePoint, int pixelSize, FontStyle style) {
+    std::uint32_t index = 0;
+    const std::uint64_t key = Key(codePoint, pixelSize, style, index);
+    if (const auto g = glyphs.find(key); g != glyphs.end()) return g->second.advance;
+    auto [it, inserted] = advances.try_emplace(key, 0.0f);
+    if (inserted && LoadOutline(index, ResolvePixelSize(pixelSize),
+                                static_cast<FontStyle>(std::clamp(static_cast<int>(style), 0, 3)))) {
+        it->second = static_cast<float>(freeType->styles[key & 3u].face->glyph->advance.x) / 64.0f;
+    }
     return it->second;
 }
 
@@ -149,18 +168,23 @@ Font::LineMetrics Font::GetLineMetrics(int pixelSize, FontStyle style) const {
     return {face->ascender * scale, -face->descender * scale, face->height * scale};
 }
 
-void Font::Rasterise(Glyph& glyph, std::uint32_t glyphIndex, int pixelSize, FontStyle style) {
+bool Font::LoadOutline(std::uint32_t glyphIndex, int pixelSize, FontStyle style) {
     const FreeTypeState::StyleFace& sf = freeType->styles[static_cast<int>(style)];
     FT_Face face = sf.face;
     // Unhinted outlines keep fractional advances, so a measured width scales exactly with the size.
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
         FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
         Log::Warning("Font", "cannot load glyph " + std::to_string(glyphIndex) + "; drawn blank");
-        return;
+        return false;
     }
-    FT_GlyphSlot slot = face->glyph;
-    if (sf.embolden) FT_GlyphSlot_Embolden(slot);
-    if (sf.slant) FT_GlyphSlot_Oblique(slot);
+    if (sf.embolden) FT_GlyphSlot_Embolden(face->glyph);
+    if (sf.slant) FT_GlyphSlot_Oblique(face->glyph);
+    return true;
+}
+
+void Font::Rasterise(Glyph& glyph, std::uint32_t glyphIndex, int pixelSize, FontStyle style) {
+    if (!LoadOutline(glyphIndex, pixelSize, style)) return;
+    FT_GlyphSlot slot = freeType->styles[static_cast<int>(style)].face->glyph;
     glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
 
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;

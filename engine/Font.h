@@ -64,6 +64,8 @@ public:
     /// The glyph for a code point, or the face's .notdef glyph when the face has none. The reference stays
     /// valid as long as the font; the atlas may grow meanwhile (its texel positions never move).
     const Glyph& GetGlyph(char32_t codePoint, int pixelSize, FontStyle style);
+    /// The pen movement of a code point at a size, without rasterising it: what GetGlyph's advance is.
+    float Advance(char32_t codePoint, int pixelSize, FontStyle style);
     [[nodiscard]] LineMetrics GetLineMetrics(int pixelSize, FontStyle style) const;
 
     // Atlas: one byte of coverage per texel, row-major, top row first.
@@ -85,9 +87,14 @@ private:
     bool Reserve(int width, int height, int& outX, int& outY);
     bool Grow();
     void Rasterise(Glyph& glyph, std::uint32_t glyphIndex, int pixelSize, FontStyle style);
+    /// Loads the outline into the face's slot at that size (emboldened and slanted as the style is made);
+    /// false, logged, when it cannot.
+    bool LoadOutline(std::uint32_t glyphIndex, int pixelSize, FontStyle style);
+    std::uint64_t Key(char32_t codePoint, int pixelSize, FontStyle style, std::uint32_t& index) const;
 
     std::unique_ptr<FreeTypeState> freeType;
     std::unordered_map<std::uint64_t, Glyph> glyphs;  // by glyph index, pixel size and style
+    std::unordered_map<std::uint64_t, float> advances;  // same keys: sizes only measured, never drawn
     std::vector<std::uint8_t> atlasPixels;
     int atlasWidth = 0;
     int atlasHeight = 0;

@@ -166,6 +166,34 @@ const RenderDevice::DrawRecord* RenderDevice::FindDrawn(std::string_view objectN
     return nullptr;
 }
 
+float RenderDevice::ScreenPixelsPerUnit(Vector3 point, int layer) const {
+    // The camera drawn last among those that draw the point's layer and see the point: what is on screen.
+    const Camera* seenBy = nullptr;
+    float perUnit = 0.0f;
+    for (const Handle<Camera>& h : cameras) {
+        const Camera* camera = h.Get();
+        if (camera == nullptr || !camera->IsActiveAndEnabled() || !camera->DrawsLayer(layer) ||
+            (seenBy != nullptr && camera->Depth() < seenBy->Depth())) {
+            continue;
+        }
+        const Vector3 v = camera->WorldToViewportPoint(point);
+        if (!(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f && v.z >= camera->NearClipPlane() &&
+              v.z <= camera->FarClipPlane())) {
+            continue;
+        }
+        // World units across the view's height at the point.
+        const float viewHeight =
+            camera->Orthographic()
+                ? 2.0f * camera->OrthographicSize()
+                : 2.0f * v.z * std::tan(camera->FieldOfView() * std::numbers::pi_v<float> / 360.0f);
+        if (viewHeight > 0.0f && std::isfinite(viewHeight)) {
+            seenBy = camera;
+            perUnit = camera->PixelRect().height / viewHeight;
+        }
+    }
+    return perUnit;
+}
+
 std::shared_ptr<Font> RenderDevice::DefaultFont() {
     if (!defaultFontTried) {
         defaultFontTried = true;

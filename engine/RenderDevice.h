@@ -92,6 +92,11 @@ public:
     /// The record of the named object under the named camera (or any camera when empty), or null.
     [[nodiscard]] const DrawRecord* FindDrawn(std::string_view objectName, std::string_view cameraName = {}) const;
 
+    /// Screen pixels one world unit covers at `point`, as the camera drawn last among those that draw
+    /// `layer` and see the point shows it (at the point's distance for perspective cameras); 0 when no
+    /// camera sees it.
+    [[nodiscard]] float ScreenPixelsPerUnit(Vector3 point, int layer) const;
+
     // Assets shared by texts.
     /// DejaVu Sans, loaded on first use; null (logged once) when it is not installed.
     std::shared_ptr<Font> DefaultFont();

@@ -15,6 +15,7 @@ struct Placement {
     float penX = 0.0f;  // from the line's start, in font pixels
     TextColor color;
     char32_t codePoint = 0;
+    float inkScale = 1.0f;  // font pixels per pixel of the glyph's bitmap
 };
 
 struct Line {
@@ -28,6 +29,12 @@ struct Line {
 bool TakesNoRoom(char32_t c) { return (c < 0x20 && c != U'\n' && c != U'\t') || (c >= 0x7F && c < 0xA0); }
 
 float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+
+// The size a glyph of `pixelSize` is rasterised at to be drawn `rasterScale` times larger.
+int RasterSize(int pixelSize, float rasterScale) {
+    const float wanted = static_cast<float>(pixelSize) * rasterScale;
+    return Font::ResolvePixelSize(std::max(1, static_cast<int>(std::lround(std::min(wanted, 1e6f)))));
+}
 
 }  // namespace
 
@@ -44,6 +51,8 @@ TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settin
     const float scale = FiniteOr(settings.characterSize, 1.0f);
     const float spacing = FiniteOr(settings.lineSpacing, 1.0f);
     const int tabSize = std::max(settings.tabSize, 0);
+    const float rasterScale =
+        std::isfinite(settings.rasterScale) && settings.rasterScale > 0.0f ? settings.rasterScale : 1.0f;
     const Font::LineMetrics baseMetrics = font.GetLineMetrics(basePx, settings.style);
 
     // Pass 1: pen positions per line, in font pixels. Lines are at least as tall as the base size.
@@ -64,12 +73,19 @@ TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settin
         }
         if (c.codePoint == U'\t') {
             // A fixed width rather than tab stops, so a line still measures the sum of its characters.
-            line.width += static_cast<float>(tabSize) * font.GetGlyph(U' ', c.pixelSize, c.style).advance;
+            line.width += static_cast<float>(tabSize) * font.Advance(U' ', c.pixelSize, c.style);
             continue;
         }
-        const Font::Glyph& glyph = font.GetGlyph(c.codePoint, c.pixelSize, c.style);
-        if (glyph.inAtlas) placements.push_back({&glyph, lines.size() - 1, line.width, c.color, c.codePoint});
-        line.width += glyph.advance;
+        // Measured at its own size, drawn from a bitmap made at the size it covers on screen.
+        const int px = Font::ResolvePixelSize(c.pixelSize);
+        const int rasterPx = RasterSize(px, rasterScale);
+        const float advance = font.Advance(c.codePoint, px, c.style);
+        const Font::Glyph& glyph = font.GetGlyph(c.codePoint, rasterPx, c.style);
+        if (glyph.inAtlas) {
+            placements.push_back({&glyph, lines.size() - 1, line.width, c.color, c.codePoint,
+                                  static_cast<float>(px) / static_cast<float>(rasterPx)});
+        }
+        line.width += advance;
     }
 
     // Pass 2: stack the lines. Each starts one (scaled) height of the line above below that line's top, so
@@ -103,11 +119,11 @@ TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settin
                                                                           : 0.0f;
         const Font::Glyph& g = *p.glyph;
         const float baseline = line.top - line.ascender;
-        const float x = lineX + p.penX + static_cast<float>(g.bearingX) - anchorX;
-        const float y = baseline + static_cast<float>(g.bearingY - g.height) - anchorY;
+        const float x = lineX + p.penX + static_cast<float>(g.bearingX) * p.inkScale - anchorX;
+        const float y = baseline + static_cast<float>(g.bearingY - g.height) * p.inkScale - anchorY;
         Quad quad;
         quad.position = Vector2{x, y} * scale;
-        quad.size = Vector2{static_cast<float>(g.width), static_cast<float>(g.height)} * scale;
+        quad.size = Vector2{static_cast<float>(g.width), static_cast<float>(g.height)} * (p.inkScale * scale);
         quad.uvMin = {static_cast<float>(g.atlasX) / atlasW, static_cast<float>(g.atlasY) / atlasH};
         quad.uvMax = {static_cast<float>(g.atlasX + g.width) / atlasW,
                       static_cast<float>(g.atlasY + g.height) / atlasH};

@@ -43,6 +43,10 @@ public:
         bool richText = true;         // interpret <b>, <i>, <color=…>, <size=N>
         TextColor color;              // colour of text outside <color> tags
         int tabSize = 4;              // a tab advances this many spaces of its size and style
+        // Screen pixels per font pixel where the text is drawn: glyphs are rasterised at their size times
+        // this, so they stay crisp when drawn larger than their font size. Only the glyphs' images change;
+        // every measure (advances, lines, bounds) stays that of the font size. Not finite or <= 0 counts as 1.
+        float rasterScale = 1.0f;
     };
 
     /// One glyph to draw. Position and size in world units relative to the anchor point; `position` is the

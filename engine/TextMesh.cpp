@@ -1,5 +1,7 @@
 #include "engine/TextMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -138,7 +140,32 @@ Bounds TextMesh::GetBounds() const {
     return TransformBounds(local, GetObject().GetTransform().LocalToWorld());
 }
 
-void TextMesh::PrepareDraw(RenderDevice& /*device*/) { Relayout(); }
+void TextMesh::FollowScreenScale(RenderDevice& device) {
+    // Eighth-octave steps, held until the scale is most of a step away: a text drawn at a steady size
+    // keeps its glyphs, one zooming in a popup's animation rasterises a bounded number of sizes.
+    constexpr float kStepsPerOctave = 8.0f;
+    constexpr int kMinStep = -8;  // half size
+    constexpr int kMaxStep = 16;  // four times
+    const Transform& t = GetObject().GetTransform();
+    const float perUnit = device.ScreenPixelsPerUnit(t.Position(), GetObject().Layer());
+    const Vector3 scale = t.LossyScale();
+    const float perFontPixel = perUnit * std::abs(settings.characterSize) * std::max(std::abs(scale.x), std::abs(scale.y));
+    if (!(perFontPixel > 0.0f) || !std::isfinite(perFontPixel)) {
+        return;  // not on any screen now: the glyphs stay as they are
+    }
+    const float step = std::clamp(kStepsPerOctave * std::log2(perFontPixel), static_cast<float>(kMinStep),
+                                  static_cast<float>(kMaxStep));
+    if (std::abs(step - static_cast<float>(rasterStep)) > 0.75f) {
+        rasterStep = static_cast<int>(std::lround(step));
+        settings.rasterScale = std::exp2(static_cast<float>(rasterStep) / kStepsPerOctave);
+        Touch();
+    }
+}
+
+void TextMesh::PrepareDraw(RenderDevice& device) {
+    FollowScreenScale(device);
+    Relayout();
+}
 
 bool TextMesh::BuildDraw(render::DrawCommand& out, RenderDevice& device) {
     Relayout();

@@ -53,12 +53,17 @@ public:
     [[nodiscard]] int LineCount() const;
     [[nodiscard]] Bounds GetBounds() const override;
     [[nodiscard]] RendererKind Kind() const override { return RendererKind::Text; }
+    /// Screen pixels per font pixel its glyphs are rasterised for: followed each frame from the camera that
+    /// shows it, in eighth-octave steps from 0.5 to 4 (see TextLayout::Settings::rasterScale).
+    [[nodiscard]] float RasterScale() const { return settings.rasterScale; }
     [[nodiscard]] Color TintColor() const override { return GetColor() * Renderer::TintColor(); }
 
 private:
     void PrepareDraw(RenderDevice& device) override;
     bool BuildDraw(render::DrawCommand& out, RenderDevice& device) override;
     void Touch() { dirty = true; }
+    /// Follows the screen pixels one font pixel covers, in steps, so glyphs are rasterised near that size.
+    void FollowScreenScale(RenderDevice& device);
     void Relayout() const;
 
     std::string text;
@@ -67,6 +72,7 @@ private:
     mutable TextLayout layout;
     mutable Mesh mesh;  // glyph quads in local units
     mutable bool dirty = true;
+    int rasterStep = 0;  // the raster scale is 2^(rasterStep / 8)
 };
 
 }  // namespace engine

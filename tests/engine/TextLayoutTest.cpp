@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -220,6 +221,44 @@ TEST_F(TextLayoutTest, RightToLeftTextIsDrawnInStoredOrderWithRealGlyphs) {
     }
     // Two different missing characters share the one .notdef glyph.
     EXPECT_EQ(Lay("\u0379").Quads().at(0).uvMin, notdef.Quads()[0].uvMin);
+}
+
+TEST_F(TextLayoutTest, ARasterScaleChangesTheGlyphImagesButNoMeasure) {
+    TextLayout::Settings settings;
+    settings.fontSize = 20;
+    settings.characterSize = 0.5f;
+    settings.anchor = TextAnchor::MiddleCenter;
+    const std::string_view text = "Gr\u00FC\u00DFe \u03A9\u03BB\n<b>fin</b>";
+    const TextLayout plain = Lay(text, settings);
+    ASSERT_EQ(Drawn(plain), U"Gr\u00FC\u00DFe\u03A9\u03BBfin");  // one quad per code point, not per byte
+    for (const float scale : {0.5f, 2.0f, 3.0f, 4.0f}) {
+        settings.rasterScale = scale;
+        const TextLayout scaled = Lay(text, settings);
+        EXPECT_NEAR(scaled.GetBounds().size.x, plain.GetBounds().size.x, kEps) << scale;
+        EXPECT_NEAR(scaled.GetBounds().size.y, plain.GetBounds().size.y, kEps) << scale;
+        EXPECT_NEAR(scaled.GetBounds().center.x, plain.GetBounds().center.x, kEps) << scale;
+        ASSERT_EQ(Drawn(scaled), Drawn(plain)) << scale;
+        for (std::size_t i = 0; i < plain.Quads().size(); ++i) {
+            const TextLayout::Quad& a = plain.Quads()[i];
+            const TextLayout::Quad& b = scaled.Quads()[i];
+            // The same place on the page, give or take the rounding of either bitmap to whole pixels.
+            const float slack = 1.0f * settings.characterSize;
+            EXPECT_NEAR(b.position.x + b.size.x * 0.5f, a.position.x + a.size.x * 0.5f, slack) << scale << " " << i;
+            EXPECT_NEAR(b.position.y + b.size.y * 0.5f, a.position.y + a.size.y * 0.5f, slack) << scale << " " << i;
+            EXPECT_NEAR(b.size.x, a.size.x, 2.0f * slack) << scale << " " << i;
+            // ... drawn from a bitmap of about `scale` times the texels (give or take the partly covered
+            // texels at either rim).
+            const float texelsWide = (b.uvMax.x - b.uvMin.x) * static_cast<float>(scaled.AtlasWidth());
+            const float plainTexels = (a.uvMax.x - a.uvMin.x) * static_cast<float>(plain.AtlasWidth());
+            EXPECT_NEAR(texelsWide, plainTexels * scale, 2.0f * scale + 1.0f) << scale << " " << i;
+        }
+    }
+    for (const float odd : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        settings.rasterScale = odd;
+        const TextLayout same = Lay(text, settings);
+        ASSERT_EQ(same.Quads().size(), plain.Quads().size());
+        EXPECT_EQ(same.Quads()[0].size, plain.Quads()[0].size) << odd;  // counts as 1
+    }
 }
 
 TEST_F(TextLayoutTest, ControlCharactersTakeNoRoomAndTabsAreSpaces) {

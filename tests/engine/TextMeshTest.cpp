@@ -77,6 +77,50 @@ TEST_F(TextMeshTest, MeasuresAtOnceAfterEveryChange) {
     EXPECT_NEAR(text.GetBounds().center.y, 0.0f, kEps);
 }
 
+TEST_F(TextMeshTest, GlyphsFollowTheScreenPixelsOfTheCameraThatShowsTheText) {
+    world.Service<RenderDevice>().SetScreenSize(960, 640);
+    // A perspective camera that draws every layer sees the text from close by; the screen camera drawn
+    // after it is the one whose pixels count.
+    Object& near = world.CreateObject("Near");
+    near.GetTransform().SetPosition({0, 0, -0.5f});
+    near.AddComponent<Camera>();
+    Object& eye = world.CreateObject("Screen");
+    eye.GetTransform().SetPosition({0, 0, -1});
+    Camera& screen = eye.AddComponent<Camera>();
+    screen.SetOrthographic(true);
+    screen.SetDepth(10.0f);
+    TextMesh& text = MakeText("Score");
+    text.SetCharacterSize(0.01f);
+    const float width = text.GetBounds().Size().x;
+
+    struct Case {
+        float pixelsPerFontPixel;  // what the camera shows
+        float rasterScale;         // what the glyphs are made for
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f},
+        {2.0f, 2.0f},
+        {2.1f, 2.0f},                     // less than a step away: kept
+        {3.0f, 3.0842f},                  // the nearest eighth-octave step
+        {2.9f, 3.0842f},                  // kept
+        {10.0f, 4.0f},                    // at most four times
+        {0.2f, 0.5f},                     // at least half
+        {1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        // 640 pixels over the view's height; one font pixel is 0.01 units.
+        screen.SetOrthographicSize(640.0f / (2.0f * c.pixelsPerFontPixel / 0.01f));
+        world.Step();
+        EXPECT_NEAR(text.RasterScale(), c.rasterScale, 1e-3f) << c.pixelsPerFontPixel;
+        EXPECT_NEAR(text.GetBounds().Size().x, width, kEps) << c.pixelsPerFontPixel;  // measures never change
+    }
+    // Out of every camera's sight it keeps its glyphs.
+    text.GetTransform().SetPosition({0, 0, -5});
+    screen.SetOrthographicSize(640.0f / (2.0f * 2.0f / 0.01f));
+    world.Step();
+    EXPECT_NEAR(text.RasterScale(), 1.0f, 1e-3f);
+}
+
 TEST_F(TextMeshTest, WithoutFontOrTextNothingIsMeasuredOrDrawn) {
     Object& camera = world.CreateObject("Camera");
     camera.GetTransform().SetPosition({0, 0, -10});

@@ -424,6 +424,8 @@ TEST(ScreensDemoTest, TwoStackedPopupsAtTheDesignSizeAndAtTwiceIt) {
     const double large = CheckDemo(1920, 1280);
     CheckDemo(1280, 640);  // a wider window: the chrome keeps to the edges
     std::printf("title rims: %.3f at 960 x 640, %.3f at 1920 x 1280\n", small, large);
+    // Glyphs rasterised at the size they cover: twice the pixels, about half the rim share.
+    EXPECT_LT(large, 0.75 * small);
 }
 
 }  // namespace
