@@ -404,6 +404,23 @@ UIScroller* UIManager::GetScroller(engine::Vector2 cameraLocalPoint, engine::Vec
     return best;
 }
 
+void UIManager::ClipScrollers() {
+    const engine::Camera* camera = uiCamera.Get();
+    if (camera == nullptr) {
+        return;
+    }
+    Take(scrollers, scrollerScratch);
+    for (const auto& handle : scrollerScratch) {
+        if (UIScroller* s = handle.Get()) {
+            const engine::Bounds area = s->WorldScrollArea();
+            const engine::Vector3 a = camera->WorldToScreenPoint(area.Min());
+            const engine::Vector3 b = camera->WorldToScreenPoint(area.Max());
+            s->ClipContent(engine::Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                std::max(a.y, b.y)));
+        }
+    }
+}
+
 void UIManager::UpdateScrollers() {
     const float dt = uiTimeSource != nullptr ? uiTimeSource->DeltaTime() : 0.0f;
     Take(scrollers, scrollerScratch);
@@ -765,4 +782,5 @@ void UIManager::LateUpdate() {
             slice->LateUpdateSlices();
         }
     }
+    ClipScrollers();
 }

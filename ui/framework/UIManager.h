@@ -145,6 +145,9 @@ public:
     /// among the scrolling ones whose area holds it and that no other button above them covers, the one of
     /// the highest input layer, the first registered on a tie.
     [[nodiscard]] UIScroller* GetScroller(engine::Vector2 cameraLocalPoint, engine::Vector2 screenPoint) const;
+    /// Each scroller's content is clipped to its scroll area as the UI camera shows it, once every text and
+    /// image of the frame is placed.
+    void ClipScrollers();
     /// The per-frame touch pass: presses and releases buttons from the fingers' touches (the mouse is
     /// finger 0); within one frame only the first touch that begins or ends raises signals.
     void UpdateButtons();

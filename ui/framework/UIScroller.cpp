@@ -8,6 +8,7 @@
 #include "engine/BoxCollider2D.h"
 #include "engine/Object.h"
 #include "engine/Renderer.h"
+#include "engine/TextMesh.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 
@@ -416,6 +417,28 @@ engine::Bounds UIScroller::WorldScrollArea() const {
     const engine::Vector3 hi = GetTransform().TransformPoint({a.XMax(), a.YMax(), 0.0f});
     return engine::Bounds::FromMinMax({std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::min(lo.z, hi.z)},
                                       {std::max(lo.x, hi.x), std::max(lo.y, hi.y), std::max(lo.z, hi.z)});
+}
+
+void UIScroller::ClipContent(const engine::Rect& screenPixels) {
+    engine::Object* node = offsetNode.Get();
+    if (node == nullptr) {
+        return;
+    }
+    for (engine::Renderer* r : node->GetComponentsInChildren<engine::Renderer>(true)) {
+        r->SetClipRect(screenPixels);
+    }
+    for (const UITextField* field : node->GetComponentsInChildren<UITextField>(true)) {
+        if (engine::TextMesh* mesh = field->TextMesh()) {
+            mesh->SetClipRect(screenPixels);
+        }
+    }
+    for (const UINineSlice* slice : node->GetComponentsInChildren<UINineSlice>(true)) {
+        if (const engine::Object* slices = slice->SlicesParent()) {
+            for (engine::Renderer* r : slices->GetComponentsInChildren<engine::Renderer>(true)) {
+                r->SetClipRect(screenPixels);
+            }
+        }
+    }
 }
 
 // ---- Lifecycle --------------------------------------------------------------------------------------------

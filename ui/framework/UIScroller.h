@@ -129,6 +129,10 @@ public:
     [[nodiscard]] bool AreaContains(engine::Vector2 relativePoint) const;
     /// The scroll area's corners in world space (lower left, upper right).
     [[nodiscard]] engine::Bounds WorldScrollArea() const;
+    /// Only these screen pixels (origin at the bottom left) of the content are drawn: every renderer under
+    /// the offset node, and the texts and nine-slice pieces that draw through objects of their own. The UI
+    /// manager calls it each frame with the scroll area as its camera sees it.
+    void ClipContent(const engine::Rect& screenPixels);
 
     void Awake() override;
     void OnEnable() override;
@@ -147,7 +151,6 @@ private:
     void GrowArea(const engine::Bounds& worldBox);
     void GrowAreaBy(engine::Object& element);
     void AdoptChildren();
-    void ApplyClip();
     [[nodiscard]] std::vector<UIButton*> LiveButtons() const;
     [[nodiscard]] engine::BoxCollider2D* Box() const;
 

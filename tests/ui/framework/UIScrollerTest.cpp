@@ -10,6 +10,7 @@
 #include "tests/ui/framework/UITestWorld.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UINineSlice.h"
 #include "ui/framework/UITextField.h"
 
 #include "engine/BoxCollider2D.h"
@@ -156,6 +157,62 @@ TEST_F(UIScrollerTest, TextsOfTheContentFollowItWhenItScrolls) {
     const engine::Vector3 after = field.TextObject()->GetTransform().Position();
     EXPECT_NEAR(after.x - before.x, -2.5f, 1e-4f);
     EXPECT_NEAR(after.y, before.y, 1e-5f);
+}
+
+TEST_F(UIScrollerTest, OnlyTheContentInsideTheScrollAreaIsDrawnAndItIsClippedToIt) {
+    UIScroller& s = MakePager(3, UIScroller::DragActions::Free, UIScroller::DragActions::Locked);
+    engine::Object& label = world.CreateObject("label", s.offsetNode->Find("page2"));
+    label.SetActive(false);
+    label.SetLayer(engine::PhysicsLayers::kUI);
+    label.GetTransform().SetLocalPosition({1.0f, 1.0f, 0.0f});
+    UITextField& field = label.AddComponent<UITextField>();
+    field.font = world.Service<engine::RenderDevice>().DefaultFont();
+    field.text = "far";
+    label.SetActive(true);
+    // A framed image over the middle page draws through slices of its own, outside the content's tree.
+    engine::Object& frame = world.CreateObject("frame", s.offsetNode->Find("page1"));
+    frame.SetActive(false);
+    frame.SetLayer(engine::PhysicsLayers::kUI);
+    UINineSlice& slice = frame.AddComponent<UINineSlice>();
+    slice.sprite = engine::Sprite::FromTexture(engine::TextureGenerator::Solid(32, 32, engine::Color::White()),
+                                               {0.0f, 0.0f}, 100.0f);
+    slice.coreRect = {8.0f, 8.0f, 16.0f, 16.0f};
+    slice.width = 4.0f;
+    slice.height = 2.0f;
+    frame.SetActive(true);
+    const engine::RenderDevice& device = world.Service<engine::RenderDevice>();
+    const engine::Rect window{280, 220, 400, 200};  // the 4 x 2 area at world (-2, -1)
+    const auto drawn = [&device](const char* name) { return device.FindDrawn(name) != nullptr; };
+    const auto clip = [&device](const char* name) {
+        const engine::RenderDevice::DrawRecord* r = device.FindDrawn(name);
+        return r != nullptr && r->clipRect ? *r->clipRect : engine::Rect{};
+    };
+    struct Case {
+        float offset;
+        bool page0, page1, page2, text;
+    };
+    // Pages lie at content x 0, 4 and 8, the text at 9; the window shows content x -offset to 4 - offset.
+    for (const Case c : {Case{0.0f, true, false, false, false}, Case{-6.0f, false, true, true, true},
+                         Case{-8.0f, false, false, true, true}}) {
+        SCOPED_TRACE(c.offset);
+        s.SetOffset({c.offset, 0.0f});
+        s.SetOffsetVelocity({});
+        Step();
+        EXPECT_EQ(drawn("page0"), c.page0);
+        EXPECT_EQ(drawn("page1"), c.page1);
+        EXPECT_EQ(drawn("page2"), c.page2);
+        EXPECT_EQ(drawn("label_text"), c.text);
+        EXPECT_EQ(drawn("slice4"), c.page1);
+        for (const char* name : {"page0", "page1", "page2", "label_text", "slice4"}) {
+            if (drawn(name)) {
+                const engine::Rect r = clip(name);
+                EXPECT_NEAR(r.x, window.x, 1e-3f) << name;
+                EXPECT_NEAR(r.y, window.y, 1e-3f) << name;
+                EXPECT_NEAR(r.XMax(), window.XMax(), 1e-3f) << name;
+                EXPECT_NEAR(r.YMax(), window.YMax(), 1e-3f) << name;
+            }
+        }
+    }
 }
 
 TEST_F(UIScrollerTest, ARecordedDragReplayedAtAFixedStepMovesTheContentThenFlingsToTheLastPage) {
