@@ -22,6 +22,11 @@ class Object;
 class Transform;
 class World;
 
+namespace detail {
+class HierarchyCopy;
+class Lifecycle;
+}  // namespace detail
+
 class Component {
 public:
     virtual ~Component();
@@ -55,9 +60,14 @@ public:
     [[nodiscard]] Transform& GetTransform() const;
     [[nodiscard]] const ComponentType& Type() const { return *type; }
     [[nodiscard]] Handle<Component> GetHandle() const { return Handle<Component>(this); }
+    /// A handle of this component as a T; empty (and logged) when it is not one.
     template <class T>
     [[nodiscard]] Handle<T> HandleAs() const {
-        return Handle<T>(static_cast<const T*>(this));
+        const T* self = dynamic_cast<const T*>(this);
+        if (self == nullptr) {
+            detail::ReportWrongHandleType(typeid(T), *this);
+        }
+        return Handle<T>(self);
     }
 
     // Enabled state.
@@ -90,6 +100,9 @@ protected:
 private:
     friend class Object;
     friend class World;
+    // The world's parts that copy and run components.
+    friend class detail::HierarchyCopy;
+    friend class detail::Lifecycle;
     friend std::uint32_t detail::SlotOf(const Component*);
 
     Object* owner = nullptr;

@@ -1,15 +1,31 @@
 #include "engine/Handle.h"
 
+#include "engine/Component.h"
+#include "engine/Log.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace engine::detail {
 
-HandleCopyRecorder* HandleCopyRecorder::active = nullptr;
+const HandleRemap* HandleRemap::active = nullptr;
+
+void ReportWrongHandleType(const std::type_info& expected, const Component& actual) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(expected.name(), nullptr, nullptr, &status);
+    const std::string name = status == 0 && readable != nullptr ? readable : expected.name();
+    std::free(readable);
+    Log::Error("Handle", "a handle to " + name + " names a " + std::string(actual.Type().name) + "; it reads as empty");
+}
 
 HandleTable& HandleTable::Instance() {
     static HandleTable table;
     return table;
 }
 
-std::uint32_t HandleTable::Acquire(void* target) {
+std::uint32_t HandleTable::Acquire(void* target, Kind kind) {
     std::uint32_t index;
     if (!freeSlots.empty()) {
         index = freeSlots.back();
@@ -19,12 +35,14 @@ std::uint32_t HandleTable::Acquire(void* target) {
         slots.emplace_back();
     }
     slots[index].target = target;
+    slots[index].kind = kind;
     return index;
 }
 
 void HandleTable::Release(std::uint32_t index) {
     Slot& s = slots[index];
     s.target = nullptr;
+    s.kind = Kind::Free;
     ++s.generation;
     if (s.generation == 0) {
         s.generation = 1;  // 0 marks the empty handle

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 // Weak references to scene objects and components: an index into one slot table plus a generation.
@@ -16,22 +18,30 @@ namespace detail {
 
 class HandleTable {
 public:
+    /// What a slot holds, so a handle of one kind never reads the other.
+    enum class Kind : std::uint8_t { Free = 0, Object = 1, Component = 2 };
+
     struct Slot {
         void* target = nullptr;
         std::uint32_t generation = 1;
+        Kind kind = Kind::Free;
     };
 
     static HandleTable& Instance();
 
     /// A fresh slot for the target; returns its index, the slot's generation is the handle's.
-    std::uint32_t Acquire(void* target);
+    std::uint32_t Acquire(void* target, Kind kind);
+    /// A slot for a component not built yet (one of a template copy's): handles to it resolve to nothing until
+    /// Fill gives it its target.
+    std::uint32_t Reserve(Kind kind) { return Acquire(nullptr, kind); }
+    void Fill(std::uint32_t index, void* target) { slots[index].target = target; }
     void Release(std::uint32_t index);
-    [[nodiscard]] void* Resolve(std::uint32_t index, std::uint32_t generation) const {
+    [[nodiscard]] void* Resolve(std::uint32_t index, std::uint32_t generation, Kind kind) const {
         if (index >= slots.size()) {
             return nullptr;
         }
         const Slot& s = slots[index];
-        return s.generation == generation ? s.target : nullptr;
+        return s.generation == generation && s.kind == kind ? s.target : nullptr;
     }
     [[nodiscard]] std::uint32_t GenerationOf(std::uint32_t index) const { return slots[index].generation; }
 
@@ -40,21 +50,45 @@ private:
     std::vector<std::uint32_t> freeSlots;
 };
 
-// While a template copy runs, every handle that is copy-constructed reports its address here, so the
-// copy can remap handles that point inside the copied hierarchy.
-class HandleCopyRecorder {
+// A template copy's map from the original hierarchy's objects and components to the copy's. While a copy
+// clones one component, the map is active, and every handle copied (constructed or assigned from another
+// handle) whose target lies in the original hierarchy takes the copy's matching target instead. The map is
+// complete before the first component is cloned: the copy's objects exist and its components' slots are
+// reserved. Handles that point outside the hierarchy keep their target; moves carry a handle as it is.
+class HandleRemap {
 public:
-    struct Entry {
-        std::uint32_t* index;
-        std::uint32_t* generation;
+    struct Target {
+        std::uint32_t originalGeneration = 0;
+        std::uint32_t index = 0;
+        std::uint32_t generation = 0;
     };
-    static HandleCopyRecorder* active;
-    std::vector<Entry> entries;
+
+    void Add(std::uint32_t originalIndex, std::uint32_t originalGeneration, std::uint32_t index,
+             std::uint32_t generation) {
+        map[originalIndex] = {originalGeneration, index, generation};
+    }
+    void Apply(std::uint32_t& index, std::uint32_t& generation) const {
+        const auto it = map.find(index);
+        if (it != map.end() && it->second.originalGeneration == generation) {
+            index = it->second.index;
+            generation = it->second.generation;
+        }
+    }
+    [[nodiscard]] std::size_t Size() const { return map.size(); }
+
+    /// The map of the component being cloned, or null.
+    static const HandleRemap* active;
+
+private:
+    std::unordered_map<std::uint32_t, Target> map;
 };
 
 // The slot of a live target (defined with the object and component classes).
 std::uint32_t SlotOf(const Object* target);
 std::uint32_t SlotOf(const Component* target);
+
+/// Logs a handle that resolved to a component of another type (checked in builds with assertions).
+void ReportWrongHandleType(const std::type_info& expected, const Component& actual);
 
 }  // namespace detail
 
@@ -64,26 +98,48 @@ class Handle {
 public:
     Handle() = default;
     explicit Handle(const T* target);
-    Handle(const Handle& o) : index(o.index), generation(o.generation) { Record(); }
-    Handle& operator=(const Handle& o) = default;
+    Handle(const Handle& o) : index(o.index), generation(o.generation) { Remap(); }
+    Handle(Handle&& o) noexcept = default;
+    Handle& operator=(const Handle& o) {
+        index = o.index;
+        generation = o.generation;
+        Remap();
+        return *this;
+    }
+    Handle& operator=(Handle&& o) noexcept = default;
     /// A handle to a derived component converts to a handle to its base.
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
     Handle(const Handle<U>& o) : index(o.RawIndex()), generation(o.RawGeneration()) {  // NOLINT: widening
-        Record();
+        Remap();
     }
 
-    /// The target, or null once it was destroyed (or for an empty handle).
+    /// The target, or null once it was destroyed (or for an empty handle). A handle never reads a target of
+    /// the other kind (an object for a component, or the reverse); one that names a component of another type
+    /// than T is caught where assertions are on (logged, null) and trusted otherwise, as only raw indexes
+    /// (FromRaw) can make one.
     [[nodiscard]] T* Get() const {
         static_assert(std::is_base_of_v<Component, T> || std::is_same_v<Object, T>,
                       "handles refer to scene objects or components");
         if (generation == 0) {
             return nullptr;
         }
-        void* p = detail::HandleTable::Instance().Resolve(index, generation);
         if constexpr (std::is_same_v<Object, T>) {
-            return static_cast<Object*>(p);
+            return static_cast<Object*>(
+                detail::HandleTable::Instance().Resolve(index, generation, detail::HandleTable::Kind::Object));
         } else {
-            return static_cast<T*>(static_cast<Component*>(p));
+            auto* component = static_cast<Component*>(
+                detail::HandleTable::Instance().Resolve(index, generation, detail::HandleTable::Kind::Component));
+            if constexpr (std::is_same_v<Component, T>) {
+                return component;
+            } else {
+#ifndef NDEBUG
+                if (component != nullptr && dynamic_cast<T*>(component) == nullptr) {
+                    detail::ReportWrongHandleType(typeid(T), *component);
+                    return nullptr;
+                }
+#endif
+                return static_cast<T*>(component);
+            }
         }
     }
     [[nodiscard]] bool Alive() const { return Get() != nullptr; }
@@ -103,9 +159,9 @@ public:
     }
 
 private:
-    void Record() {
-        if (detail::HandleCopyRecorder::active != nullptr && generation != 0) {
-            detail::HandleCopyRecorder::active->entries.push_back({&index, &generation});
+    void Remap() {
+        if (detail::HandleRemap::active != nullptr && generation != 0) {
+            detail::HandleRemap::active->Apply(index, generation);
         }
     }
 

@@ -15,7 +15,7 @@ namespace engine {
 std::uint32_t detail::SlotOf(const Object* target) { return target->slot; }
 
 Object::Object(World& w, std::string objectName) : world(&w), transform(*this), name(std::move(objectName)) {
-    slot = detail::HandleTable::Instance().Acquire(this);
+    slot = detail::HandleTable::Instance().Acquire(this, detail::HandleTable::Kind::Object);
 }
 
 Object::~Object() {
@@ -79,7 +79,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     const Vector3 worldScale = transform.LossyScale();
     Scene& home = GetScene();
 
-    std::unique_ptr<Object> me = world->Detach(*this);
+    std::unique_ptr<Object> me = world->graph.Detach(*this);
     if (newParent != nullptr) {
         parent = newParent;
         newParent->children.push_back(std::move(me));
@@ -159,11 +159,18 @@ Object* Object::Find(std::string_view path) const {
     return const_cast<Object*>(current);
 }
 
-Component& Object::Attach(std::unique_ptr<Component> component, const ComponentType& type) {
+Component& Object::Attach(std::unique_ptr<Component> component, const ComponentType& type,
+                          std::optional<std::uint32_t> reservedSlot) {
     Component& c = *component;
     c.owner = this;
     c.type = &type;
-    c.slot = detail::HandleTable::Instance().Acquire(&c);
+    detail::HandleTable& table = detail::HandleTable::Instance();
+    if (reservedSlot) {
+        c.slot = *reservedSlot;
+        table.Fill(c.slot, &c);
+    } else {
+        c.slot = table.Acquire(&c, detail::HandleTable::Kind::Component);
+    }
     components.push_back(std::move(component));
     world->OnComponentAttached(c);
     return c;

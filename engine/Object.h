@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,12 @@ namespace engine {
 class Component;
 class Scene;
 class World;
+
+namespace detail {
+class HierarchyCopy;
+class Lifecycle;
+class SceneGraph;
+}  // namespace detail
 
 class Object final {
 public:
@@ -104,10 +111,16 @@ private:
     friend class Component;
     friend class Transform;
     friend class Scene;
+    // The world's parts that own, copy and run objects.
+    friend class detail::HierarchyCopy;
+    friend class detail::Lifecycle;
+    friend class detail::SceneGraph;
     friend std::uint32_t detail::SlotOf(const Object*);
 
     Object(World& world, std::string name);
-    Component& Attach(std::unique_ptr<Component> component, const ComponentType& type);
+    /// A template copy's component takes the slot reserved for it, so handles already remapped to it resolve.
+    Component& Attach(std::unique_ptr<Component> component, const ComponentType& type,
+                      std::optional<std::uint32_t> reservedSlot = std::nullopt);
     void UpdateActiveInHierarchy(bool parentActive);
 
     World* world;

@@ -11,6 +11,10 @@ namespace engine {
 
 class Object;
 
+namespace detail {
+class SceneGraph;
+}  // namespace detail
+
 class Scene {
 public:
     explicit Scene(std::string sceneName, bool isDormant = false) : name(std::move(sceneName)), dormant(isDormant) {}
@@ -24,8 +28,8 @@ public:
     [[nodiscard]] bool IsDormant() const { return dormant; }
 
 private:
-    friend class World;
     friend class Object;
+    friend class detail::SceneGraph;
 
     std::string name;
     std::vector<std::unique_ptr<Object>> roots;

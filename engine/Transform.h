@@ -14,6 +14,10 @@
 // whether the world pose may have moved since they last looked.
 namespace engine {
 
+namespace detail {
+class HierarchyCopy;
+}  // namespace detail
+
 class Object;
 
 class Transform {
@@ -83,6 +87,7 @@ public:
 private:
     friend class Object;
     friend class World;
+    friend class detail::HierarchyCopy;  // a copy takes the original's local pose as it is
     void MarkDirty();
     void InvalidateWorld();
 

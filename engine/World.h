@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -14,9 +14,13 @@
 #include "engine/Scene.h"
 #include "engine/Sequence.h"
 #include "engine/Time.h"
+#include "engine/detail/SceneGraph.h"
 
 // The running game: scenes and their objects, the frame loop, timed sequences and engine time. One world
-// is current at a time (the game's, or a test's); static look-ups go to it.
+// is current at a time (the game's, or a test's); static look-ups go to it. The world is the face of parts
+// that each do one job (engine/detail/): the scene graph (objects, their scenes, finding), the lifecycle
+// (wakes, starts, updates, destroys), the scene loader (scenes and templates by name), the hierarchy copy
+// and the sequencer (timed sequences).
 //
 // Frame order (Frame()):
 //   1. input sampled; devices' frame start
@@ -34,6 +38,13 @@
 namespace engine {
 
 class Component;
+
+namespace detail {
+class HierarchyCopy;
+class Lifecycle;
+class SceneLoader;
+class Sequencer;
+}  // namespace detail
 
 // A device stepped by the world (physics, drawing, audio, web requests). Borrowed: it must outlive its
 // registration.
@@ -54,7 +65,7 @@ public:
     [[nodiscard]] const std::string& SceneName() const { return sceneName; }
 
 private:
-    friend class World;
+    friend class detail::SceneLoader;
     std::string sceneName;
     bool additive = false;
     bool done = false;
@@ -80,8 +91,9 @@ public:
     // Objects.
     /// A new active root object in the scene being built, else the active scene; or a child of parent.
     Object& CreateObject(std::string name, Object* parent = nullptr);
-    /// Copies the whole hierarchy with its components; handles into the copy are remapped to the copies.
-    /// The copy keeps the original's world pose (as a root) or local pose (under a parent).
+    /// Copies the whole hierarchy with its components; handles into the copy are remapped to the copies
+    /// (see detail::HandleRemap). The copy keeps the original's world pose (as a root) or local pose (under a
+    /// parent).
     Object& Instantiate(const Object& original, Object* parent = nullptr);
     /// Deferred to the end of the frame.
     void Destroy(Object& object);
@@ -93,15 +105,17 @@ public:
 
     // Finding; these see active objects of every loaded scene, kept ones included.
     /// By name, or by path from a root ("CurrencyBar/CoinsItem").
-    [[nodiscard]] Object* Find(std::string_view nameOrPath) const;
-    [[nodiscard]] Object* FindWithTag(std::string_view tag) const;
-    [[nodiscard]] std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+    [[nodiscard]] Object* Find(std::string_view nameOrPath) const { return graph.Find(nameOrPath); }
+    [[nodiscard]] Object* FindWithTag(std::string_view tag) const { return graph.FindWithTag(tag); }
+    [[nodiscard]] std::vector<Object*> FindAllWithTag(std::string_view tag) const { return graph.FindAllWithTag(tag); }
     template <class T>
     [[nodiscard]] T* FindObjectOfType() const;
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType() const;
     /// Calls f on every object of the loaded scenes, depth first; inactive ones only when asked.
-    void ForEachObject(const std::function<void(Object&)>& f, bool includeInactive = false) const;
+    void ForEachObject(const std::function<void(Object&)>& f, bool includeInactive = false) const {
+        graph.ForEachObject(f, includeInactive);
+    }
 
     // Templates: hierarchies built once into a dormant scene and copied with Instantiate.
     void RegisterTemplate(std::string name, TemplateBuilder builder);
@@ -113,9 +127,9 @@ public:
     /// Replaces every scene (objects kept across loads survive), or adds one on top. Completes at the end
     /// of this frame; wait on the result from a sequence.
     std::shared_ptr<SceneLoad> LoadScene(std::string name, bool additive = false);
-    [[nodiscard]] Scene& ActiveScene() const { return *activeScene; }
-    [[nodiscard]] std::vector<Scene*> LoadedScenes() const;
-    [[nodiscard]] Scene& KeptScene() const { return *scenes[0]; }
+    [[nodiscard]] Scene& ActiveScene() const { return graph.Active(); }
+    [[nodiscard]] std::vector<Scene*> LoadedScenes() const { return graph.Loaded(); }
+    [[nodiscard]] Scene& KeptScene() const { return graph.Kept(); }
 
     // The frame.
     void Frame();
@@ -143,68 +157,23 @@ public:
     [[nodiscard]] bool IsSequenceRunning(SequenceHandle handle) const;
     [[nodiscard]] std::size_t RunningSequenceCount() const;
 
-    // Internal hooks for objects and components.
+private:
+    friend class Object;
+    friend class Component;
+    friend class detail::HierarchyCopy;
+    friend class detail::Lifecycle;
+    friend class detail::SceneGraph;
+    friend class detail::SceneLoader;
+
+    // What objects and components report to the engine; nothing else calls these.
     void OnComponentAttached(Component& component);
     void OnActiveChanged(Object& object, bool nowActive);
     void OnEnabledChanged(Component& component);
-    [[nodiscard]] Scene& DormantScene() const { return *scenes[1]; }
 
-private:
-    friend class Object;
-
-    struct SequenceRecord {
-        std::uint64_t id = 0;
-        std::coroutine_handle<Sequence::promise_type> coroutine;
-        Handle<Component> owner;
-        std::string name;
-        bool running = false;
-        bool stopRequested = false;
-        bool finished = false;
-    };
-
-    void Wake(Component& component);
-    void ProcessPendingWakes();
-    void RunPendingStarts();
-    void RunUpdates(std::vector<Component*>& list, void (Component::*hook)());
-    void InsertSorted(std::vector<Component*>& list, Component* c);
-    void FlushInsertions();
-    void Unregister(Component& component);
-    void ResumeSequences(WaitKind phase);
-    void Resume(SequenceRecord& record);
-    void Finish(SequenceRecord& record);
-    void CompactSequences();
-    void RunDeferredDestroys();
-    void CompleteSceneLoads();
-    void DestroySubtree(Object& root, bool alreadyDetached);
-    std::unique_ptr<Object> Detach(Object& object);
-    void AttachRoot(std::unique_ptr<Object> object, Scene& scene);
-    Object& NewObject(std::string name);
-    Object& CopyHierarchy(const Object& original, Object* parent,
-                          std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>& map);
-    bool SatisfiedInFramePhase(const WaitState& w) const;
-    void NotifyAll(const std::function<void(Component&)>& hook);
-
-    std::vector<std::unique_ptr<Scene>> scenes;  // 0: kept, 1: dormant templates, then loaded scenes
-    Scene* activeScene = nullptr;
-    Scene* buildingScene = nullptr;
-    int buildDepth = 0;
-    std::vector<Handle<Component>> pendingWake;
-    std::vector<Handle<Component>> pendingStart;
-    std::vector<Component*> updateList;
-    std::vector<Component*> lateUpdateList;
-    std::vector<Component*> fixedUpdateList;
-    std::vector<Component*> pendingInsert;  // woken while a list was walked
-    int walking = 0;
-    bool listsHaveHoles = false;
-    std::vector<Handle<Object>> pendingDestroyObjects;
-    std::vector<Handle<Component>> pendingDestroyComponents;
-    std::vector<std::shared_ptr<SceneLoad>> pendingLoads;
-    std::unordered_map<std::string, SceneBuilder> sceneBuilders;
-    std::unordered_map<std::string, TemplateBuilder> templateBuilders;
-    std::unordered_map<std::string, Handle<Object>> templates;
-    std::vector<std::unique_ptr<SequenceRecord>> sequences;
-    std::uint64_t nextSequenceId = 1;
-    std::uint64_t nextComponentNumber = 1;
+    detail::SceneGraph graph;
+    std::unique_ptr<detail::Lifecycle> lifecycle;
+    std::unique_ptr<detail::Sequencer> sequencer;
+    std::unique_ptr<detail::SceneLoader> loader;
     std::vector<WorldSystem*> systems;
     std::vector<std::pair<const void*, std::unique_ptr<WorldSystem>>> services;
     Time time;
@@ -237,12 +206,15 @@ T* World::FindService() const {
 template <class T>
 T* World::FindObjectOfType() const {
     T* found = nullptr;
-    for (std::size_t s = 0; s < scenes.size() && found == nullptr; ++s) {
-        if (scenes[s]->IsDormant()) {
+    for (const auto& scene : graph.Scenes()) {
+        if (scene->IsDormant()) {
             continue;
         }
-        for (std::size_t r = 0; r < scenes[s]->RootCount() && found == nullptr; ++r) {
-            found = scenes[s]->Root(r).GetComponentInChildren<T>(false);
+        for (std::size_t r = 0; r < scene->RootCount() && found == nullptr; ++r) {
+            found = scene->Root(r).GetComponentInChildren<T>(false);
+        }
+        if (found != nullptr) {
+            break;
         }
     }
     return found;
@@ -251,7 +223,7 @@ T* World::FindObjectOfType() const {
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> out;
-    for (const auto& scene : scenes) {
+    for (const auto& scene : graph.Scenes()) {
         if (scene->IsDormant()) {
             continue;
         }

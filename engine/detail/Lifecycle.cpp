@@ -1,0 +1,372 @@
+#include "engine/detail/Lifecycle.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "engine/detail/ScratchBuffers.h"
+#include "engine/detail/Sequencer.h"
+
+namespace engine::detail {
+
+Lifecycle::Lifecycle(World& owner) : world(owner) {}
+
+void Lifecycle::EndBuild() {
+    if (--buildDepth == 0) {
+        ProcessPendingWakes();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Wakes, enables and starts
+
+void Lifecycle::OnComponentAttached(Component& c) {
+    c.sequenceNumber = nextComponentNumber++;
+    const Scene* scene = &c.owner->GetScene();
+    if (scene != nullptr && scene->IsDormant()) {
+        return;  // templates never wake
+    }
+    if (buildDepth > 0) {
+        pendingWake.emplace_back(&c);
+    } else if (c.owner->activeInHierarchy) {
+        Wake(c);
+    }
+}
+
+void Lifecycle::Wake(Component& c) {
+    if (c.awoken || c.destroying) {
+        return;
+    }
+    c.awoken = true;
+    if (walking > 0) {
+        pendingInsert.push_back(&c);
+    } else {
+        AddToLists(c);
+    }
+    const Handle<Component> h(&c);
+    c.Awake();
+    Component* alive = h.Get();
+    if (alive == nullptr || alive->destroying) {
+        return;
+    }
+    if (alive->enabled && alive->owner->activeInHierarchy && !alive->enabledCalled) {
+        alive->enabledCalled = true;
+        alive->OnEnable();
+    }
+    pendingStart.push_back(h);
+}
+
+void Lifecycle::ProcessPendingWakes() {
+    for (int pass = 0; pass < 64 && !pendingWake.empty(); ++pass) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(pendingWake);
+        // Scene build order, with a per-class priority for the few classes that must wake first.
+        std::stable_sort(batch.begin(), batch.end(), [](const Handle<Component>& a, const Handle<Component>& b) {
+            const Component* ca = a.Get();
+            const Component* cb = b.Get();
+            const int oa = ca != nullptr ? ca->type->wakeOrder : 0;
+            const int ob = cb != nullptr ? cb->type->wakeOrder : 0;
+            return oa < ob;
+        });
+        for (const auto& h : batch) {
+            Component* c = h.Get();
+            if (c != nullptr && c->owner->activeInHierarchy && !c->owner->GetScene().IsDormant()) {
+                Wake(*c);
+            }
+        }
+    }
+}
+
+void Lifecycle::RunPendingStarts() {
+    for (int pass = 0; pass < 16 && !pendingStart.empty(); ++pass) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(pendingStart);
+        bool startedAny = false;
+        for (const auto& h : batch) {
+            Component* c = h.Get();
+            if (c == nullptr || c->started) {
+                continue;
+            }
+            if (c->enabled && c->awoken && c->owner->activeInHierarchy && !c->destroying) {
+                c->started = true;
+                startedAny = true;
+                c->Start();
+            } else {
+                pendingStart.push_back(h);  // starts once enabled and active
+            }
+        }
+        if (!startedAny) {
+            break;
+        }
+    }
+}
+
+void Lifecycle::OnActiveChanged(Object& object, bool nowActive) {
+    if (object.GetScene().IsDormant()) {
+        return;
+    }
+    static ScratchBuffers<Handle<Component>> buffers;
+    const ScratchBuffers<Handle<Component>>::Lease snapshot(buffers);
+    for (const auto& c : object.components) {
+        snapshot->emplace_back(c.get());
+    }
+    for (const auto& h : *snapshot) {
+        Component* c = h.Get();
+        if (c == nullptr || c->destroying) {
+            continue;
+        }
+        if (nowActive) {
+            if (!c->awoken) {
+                if (buildDepth > 0) {
+                    pendingWake.push_back(h);
+                } else {
+                    Wake(*c);
+                }
+            } else if (c->enabled && !c->enabledCalled && c->owner->activeInHierarchy) {
+                c->enabledCalled = true;
+                c->OnEnable();
+            }
+        } else {
+            if (c->enabledCalled) {
+                c->enabledCalled = false;
+                c->OnDisable();
+            }
+            if (Component* still = h.Get()) {
+                world.sequencer->StopAll(*still);
+            }
+        }
+    }
+}
+
+void Lifecycle::OnEnabledChanged(Component& c) {
+    if (!c.awoken || !c.owner->activeInHierarchy || c.destroying) {
+        return;
+    }
+    if (c.enabled && !c.enabledCalled) {
+        c.enabledCalled = true;
+        c.OnEnable();
+        if (!c.started) {
+            pendingStart.emplace_back(&c);
+        }
+    } else if (!c.enabled && c.enabledCalled) {
+        c.enabledCalled = false;
+        c.OnDisable();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Update lists
+
+void Lifecycle::InsertSorted(std::vector<Component*>& list, Component* c) {
+    // Lowest execution order first, then creation order.
+    const auto pos = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+        if (b == nullptr) {
+            return false;
+        }
+        const int orderA = a->type->executionOrder;
+        const int orderB = b->type->executionOrder;
+        return orderA != orderB ? orderA < orderB : a->sequenceNumber < b->sequenceNumber;
+    });
+    list.insert(pos, c);
+}
+
+void Lifecycle::AddToLists(Component& c) {
+    if (c.type->hasUpdate) {
+        InsertSorted(updateList, &c);
+    }
+    if (c.type->hasLateUpdate) {
+        InsertSorted(lateUpdateList, &c);
+    }
+    if (c.type->hasFixedUpdate) {
+        InsertSorted(fixedUpdateList, &c);
+    }
+}
+
+void Lifecycle::Unregister(Component& c) {
+    for (auto* list : {&updateList, &lateUpdateList, &fixedUpdateList, &pendingInsert}) {
+        for (auto& entry : *list) {
+            if (entry == &c) {
+                entry = nullptr;
+                listsHaveHoles = true;
+            }
+        }
+    }
+}
+
+void Lifecycle::FlushInsertions() {
+    if (pendingInsert.empty()) {
+        return;
+    }
+    std::vector<Component*> batch;
+    batch.swap(pendingInsert);
+    for (Component* c : batch) {
+        if (c != nullptr) {
+            AddToLists(*c);
+        }
+    }
+}
+
+void Lifecycle::RunFixedUpdates() { RunList(fixedUpdateList, &Component::FixedUpdate); }
+
+void Lifecycle::RunUpdates() { RunList(updateList, &Component::Update); }
+
+void Lifecycle::RunLateUpdates() { RunList(lateUpdateList, &Component::LateUpdate); }
+
+void Lifecycle::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
+    ++walking;
+    const std::size_t count = list.size();  // components woken meanwhile wait in pendingInsert
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c != nullptr && c->started && c->enabled && !c->destroying && c->owner->activeInHierarchy) {
+            (c->*hook)();
+        }
+    }
+    if (--walking == 0) {
+        if (listsHaveHoles) {
+            for (auto* l : {&updateList, &lateUpdateList, &fixedUpdateList}) {
+                std::erase(*l, nullptr);
+            }
+            listsHaveHoles = false;
+        }
+        FlushInsertions();
+    }
+}
+
+void Lifecycle::NotifyAll(const std::function<void(Component&)>& hook) {
+    std::vector<Handle<Component>> targets;
+    world.graph.ForEachObject(
+        [&targets](Object& o) {
+            for (const auto& c : o.components) {
+                if (c->awoken && !c->destroying) {
+                    targets.emplace_back(c.get());
+                }
+            }
+        },
+        false);
+    for (const auto& h : targets) {
+        if (Component* c = h.Get()) {
+            hook(*c);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Destroying
+
+void Lifecycle::Destroy(Object& object) {
+    if (object.destroyPending) {
+        return;
+    }
+    std::function<void(Object&)> mark = [&mark](Object& o) {
+        o.destroyPending = true;
+        for (auto& c : o.children) {
+            mark(*c);
+        }
+    };
+    mark(object);
+    pendingDestroyObjects.emplace_back(&object);
+}
+
+void Lifecycle::Destroy(Component& component) { pendingDestroyComponents.emplace_back(&component); }
+
+void Lifecycle::DestroySubtree(Object& root) {
+    std::vector<Object*> subtree;
+    std::function<void(Object&)> collect = [&](Object& o) {
+        subtree.push_back(&o);
+        for (auto& c : o.children) {
+            collect(*c);
+        }
+    };
+    collect(root);
+    for (Object* o : subtree) {
+        o->dying = true;
+        o->destroyPending = true;
+    }
+    // Every component hears its disable before any hears its destroy.
+    for (Object* o : subtree) {
+        for (std::size_t i = 0; i < o->components.size(); ++i) {
+            Component* c = o->components[i].get();
+            c->destroying = true;
+            if (c->enabledCalled) {
+                c->enabledCalled = false;
+                c->OnDisable();
+            }
+            world.sequencer->StopAll(*c);
+        }
+    }
+    for (Object* o : subtree) {
+        for (std::size_t i = 0; i < o->components.size(); ++i) {
+            Component* c = o->components[i].get();
+            if (c->awoken) {
+                c->OnDestroy();
+            }
+            world.sequencer->StopAll(*c);
+            Unregister(*c);
+        }
+    }
+    std::unique_ptr<Object> owned = world.graph.Detach(root);
+    owned.reset();
+}
+
+void Lifecycle::DestroyImmediate(Object& object) {
+    if (object.dying) {
+        return;
+    }
+    DestroySubtree(object);
+}
+
+void Lifecycle::DestroyImmediate(Component& component) {
+    if (component.destroying) {
+        return;
+    }
+    component.destroying = true;
+    if (component.enabledCalled) {
+        component.enabledCalled = false;
+        component.OnDisable();
+    }
+    world.sequencer->StopAll(component);
+    if (component.awoken) {
+        component.OnDestroy();
+    }
+    world.sequencer->StopAll(component);
+    Unregister(component);
+    auto& list = component.owner->components;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &component) {
+            std::unique_ptr<Component> owned = std::move(*it);
+            list.erase(it);
+            owned.reset();
+            return;
+        }
+    }
+}
+
+void Lifecycle::RunDeferredDestroys() {
+    for (int pass = 0; pass < 8 && (!pendingDestroyObjects.empty() || !pendingDestroyComponents.empty()); ++pass) {
+        std::vector<Handle<Component>> comps;
+        comps.swap(pendingDestroyComponents);
+        for (const auto& h : comps) {
+            if (Component* c = h.Get()) {
+                DestroyImmediate(*c);
+            }
+        }
+        std::vector<Handle<Object>> objects;
+        objects.swap(pendingDestroyObjects);
+        for (const auto& h : objects) {
+            if (Object* o = h.Get()) {
+                DestroyImmediate(*o);
+            }
+        }
+    }
+}
+
+void Lifecycle::Clear() {
+    updateList.clear();
+    lateUpdateList.clear();
+    fixedUpdateList.clear();
+    pendingInsert.clear();
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/Handle.h"
+
+namespace engine {
+class Component;
+class Object;
+class World;
+}  // namespace engine
+
+// The components' lifecycle in one world: wakes (deferred while a scene or a copy is being built, then in
+// build order with the per-class priority), enable and disable, the start before a component's first update,
+// the update lists in execution order, the application's notices, and destruction, deferred to the end of
+// the frame or at once. Owned by the world.
+namespace engine::detail {
+
+class Lifecycle {
+public:
+    explicit Lifecycle(World& world);
+    Lifecycle(const Lifecycle&) = delete;
+    Lifecycle& operator=(const Lifecycle&) = delete;
+
+    // Building: wakes wait until the outermost build ends.
+    void BeginBuild() { ++buildDepth; }
+    void EndBuild();
+
+    // What objects and components report.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(Object& object, bool nowActive);
+    void OnEnabledChanged(Component& component);
+
+    // Frame phases.
+    void RunPendingStarts();
+    void RunFixedUpdates();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunDeferredDestroys();
+    /// Calls the hook on every awoken component of the active objects, snapshotted first.
+    void NotifyAll(const std::function<void(Component&)>& hook);
+
+    // Destroying.
+    void Destroy(Object& object);
+    void Destroy(Component& component);
+    void DestroyImmediate(Object& object);
+    void DestroyImmediate(Component& component);
+    /// The world's end: forgets every list (the objects are gone).
+    void Clear();
+
+private:
+    void Wake(Component& component);
+    void ProcessPendingWakes();
+    void RunList(std::vector<Component*>& list, void (Component::*hook)());
+    void InsertSorted(std::vector<Component*>& list, Component* component);
+    void AddToLists(Component& component);
+    void FlushInsertions();
+    void Unregister(Component& component);
+    void DestroySubtree(Object& root);
+
+    World& world;
+    int buildDepth = 0;
+    std::vector<Handle<Component>> pendingWake;
+    std::vector<Handle<Component>> pendingStart;
+    std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
+    std::vector<Component*> fixedUpdateList;
+    std::vector<Component*> pendingInsert;  // woken while a list was walked
+    int walking = 0;
+    bool listsHaveHoles = false;
+    std::vector<Handle<Object>> pendingDestroyObjects;
+    std::vector<Handle<Component>> pendingDestroyComponents;
+    std::uint64_t nextComponentNumber = 1;
+};
+
+}  // namespace engine::detail
