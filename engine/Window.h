@@ -28,7 +28,7 @@ struct WindowSettings {
     int height = 640;
     bool vsync = true;
     bool fullscreen = false;  // on the whole desktop, at its own resolution
-    Image icon;               // none when empty
+    Image icon{};             // none when empty
 };
 
 /// What the window was last: its windowed size (kept while fullscreen) and whether it was fullscreen.
