@@ -419,26 +419,45 @@ engine::Bounds UIScroller::WorldScrollArea() const {
                                       {std::max(lo.x, hi.x), std::max(lo.y, hi.y), std::max(lo.z, hi.z)});
 }
 
+namespace {
+
+// Every component of the object and its descendants, inactive ones included, visited in place: the clip is
+// set each frame, so nothing is collected for it.
+template <class Visit>
+void ForEachComponent(const engine::Object& object, const Visit& visit) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        visit(object.ComponentAt(i));
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        ForEachComponent(object.Child(i), visit);
+    }
+}
+
+}  // namespace
+
 void UIScroller::ClipContent(const engine::Rect& screenPixels) {
-    engine::Object* node = offsetNode.Get();
+    const engine::Object* node = offsetNode.Get();
     if (node == nullptr) {
         return;
     }
-    for (engine::Renderer* r : node->GetComponentsInChildren<engine::Renderer>(true)) {
-        r->SetClipRect(screenPixels);
-    }
-    for (const UITextField* field : node->GetComponentsInChildren<UITextField>(true)) {
-        if (engine::TextMesh* mesh = field->TextMesh()) {
-            mesh->SetClipRect(screenPixels);
+    const auto clip = [&screenPixels](engine::Component& c) {
+        if (auto* r = dynamic_cast<engine::Renderer*>(&c)) {
+            r->SetClipRect(screenPixels);
         }
-    }
-    for (const UINineSlice* slice : node->GetComponentsInChildren<UINineSlice>(true)) {
-        if (const engine::Object* slices = slice->SlicesParent()) {
-            for (engine::Renderer* r : slices->GetComponentsInChildren<engine::Renderer>(true)) {
-                r->SetClipRect(screenPixels);
+    };
+    ForEachComponent(*node, [&](engine::Component& c) {
+        clip(c);
+        // Texts and framed images draw through objects of their own, outside the content's tree.
+        if (const auto* field = dynamic_cast<const UITextField*>(&c)) {
+            if (engine::TextMesh* mesh = field->TextMesh()) {
+                mesh->SetClipRect(screenPixels);
+            }
+        } else if (const auto* slice = dynamic_cast<const UINineSlice*>(&c)) {
+            if (const engine::Object* slices = slice->SlicesParent()) {
+                ForEachComponent(*slices, clip);
             }
         }
-    }
+    });
 }
 
 // ---- Lifecycle --------------------------------------------------------------------------------------------
