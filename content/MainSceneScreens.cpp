@@ -2,6 +2,7 @@
 
 #include "ui/race/LevelUpScreens.h"
 #include "ui/race/RewardChrome.h"
+#include "ui/race/WheelScreens.h"
 
 #include "ui/framework/UIManager.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
@@ -26,8 +27,12 @@ void MainSceneScreens::Build(engine::World& w) {
     root.AddComponent<UIRoot>();
     root.AddComponent<KorvaneUITransitionManager>();
 
-    // The level-up popup that the player's record opens when a level is reached.
+    // The level-up popup that the player's record opens when a level is reached; the prize wheel and its
+    // popups.
     LevelUpScreens::BuildLevelUpPopup(w, root);
+    WheelScreens::BuildWheelPopup(w, root);
+    WheelScreens::BuildFeedbackPopup(w, root);
+    WheelScreens::BuildNoMoreSpinsPopup(w, root);
 }
 
 }  // namespace content

@@ -57,11 +57,44 @@ Rigidbody2D* BodyOwner(b2Body* body) {
     return reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);  // null for static bodies
 }
 
+// Box2D asks it before making a contact: both layers must collide, besides Box2D's own group rules.
+class LayerContactFilter final : public b2ContactFilter {
+public:
+    explicit LayerContactFilter(const PhysicsLayers& layers) : layers(&layers) {}
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const auto* ca = reinterpret_cast<const Collider2D*>(a->GetUserData().pointer);
+        const auto* cb = reinterpret_cast<const Collider2D*>(b->GetUserData().pointer);
+        if (ca != nullptr && cb != nullptr && !layers->Collides(ca->GetObject().Layer(), cb->GetObject().Layer())) {
+            return false;
+        }
+        return b2ContactFilter::ShouldCollide(a, b);
+    }
+
+private:
+    const PhysicsLayers* layers;
+};
+
 }  // namespace
 
-Physics2D::Physics2D(World& /*world*/) : world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {
+Physics2D::Physics2D(World& /*world*/)
+    : contactFilter(std::make_unique<LayerContactFilter>(layers)), world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {
+    world->SetContactFilter(contactFilter.get());
     const b2BodyDef def;
     ground = world->CreateBody(&def);
+}
+
+void Physics2D::SetLayersCollide(int a, int b, bool collide) {
+    if (layers.Collides(a, b) == collide) {
+        return;
+    }
+    layers.SetCollides(a, b, collide);
+    // Contacts Box2D already made between those layers are checked again at the next step.
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+            fixture->Refilter();
+        }
+    }
 }
 
 Physics2D::~Physics2D() {

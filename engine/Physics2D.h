@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/Collider2D.h"
+#include "engine/PhysicsLayers.h"
 #include "engine/Vector2.h"
 #include "engine/World.h"
 
 class b2Body;
+class b2ContactFilter;
 class b2World;
 
 // The world's 2D physics device, on Box2D: it owns the Box2D world and every body, fixture and joint in it,
@@ -20,7 +22,8 @@ class b2World;
 // Before every step and every query the device takes the poses of the objects (x, y and the turn about z) and
 // the colliders' settings from the scene, so code may move objects freely; after a step it writes back the
 // poses of the bodies that moved (x, y and the turn about z; the object's z and any tilt stay as they were).
-// Units and signs: see Rigidbody2D.
+// Solid colliders touch when their objects' layers collide in the device's own matrix (every pair at
+// first); point queries ignore the matrix. Units and signs: see Rigidbody2D.
 namespace engine {
 
 class HingeJoint2D;
@@ -39,6 +42,11 @@ public:
     /// Metres per second squared; (0, -9.81) by default.
     [[nodiscard]] Vector2 Gravity() const;
     void SetGravity(Vector2 value);
+
+    /// Which layer pairs of solid colliders touch: a body on a layer of its own stays clear of everything
+    /// else in the plane (the screens' buttons, say). A change applies to touching pairs from the next step.
+    [[nodiscard]] const PhysicsLayers& Layers() const { return layers; }
+    void SetLayersCollide(int a, int b, bool collide);
 
     // Queries.
     /// The colliders (triggers included) that contain the point and whose object's layer is in layerMask
@@ -74,6 +82,8 @@ private:
     void WriteBack(Rigidbody2D& body);
     [[nodiscard]] static Rigidbody2D* OwningBody(const Collider2D& collider);
 
+    PhysicsLayers layers;
+    std::unique_ptr<b2ContactFilter> contactFilter;  // reads `layers`; set on the Box2D world
     std::unique_ptr<b2World> world;
     b2Body* ground = nullptr;             // the world side of hinges without a connected body
     std::vector<Collider2D*> colliders;   // borrowed: each removes itself when disabled

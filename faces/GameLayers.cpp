@@ -8,4 +8,5 @@ void GameLayers::Register() {
     engine::PhysicsLayers::RegisterName(kPlayer, "Player");
     engine::PhysicsLayers::RegisterName(kBlocks, "Blocks");
     engine::PhysicsLayers::RegisterName(kBonus, "Bonus");
+    engine::PhysicsLayers::RegisterName(kScreenPhysics, "ScreenPhysics");
 }

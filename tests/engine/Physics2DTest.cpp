@@ -161,6 +161,26 @@ TEST_F(Physics2DTest, KinematicBodyStaysUntilSwitchedToDynamic) {
     EXPECT_EQ(NamesAt({3, p.y}), (std::vector<std::string>{"crate"}));  // its collider came along
 }
 
+// A crate falls onto a floor of another layer: through it while the two layers do not collide, and onto it
+// once they do again, from the next step; point queries find the floor either way.
+TEST_F(Physics2DTest, SolidShapesTouchOnlyWhenTheirLayersCollide) {
+    Object& floor = At("floor", {0, 0, 0}, 11);
+    floor.AddComponent<BoxCollider2D>(Vector2{10.0f, 1.0f});
+    Object& crate = At("crate", {0, 2, 0}, 12);
+    crate.AddComponent<BoxCollider2D>();
+    crate.AddComponent<Rigidbody2D>();
+    Physics().SetLayersCollide(11, 12, false);
+    EXPECT_FALSE(Physics().Layers().Collides(12, 11));
+    RunSteps(50);
+    EXPECT_LT(crate.GetTransform().Position().y, -1.0f);  // fell through
+    EXPECT_EQ(NamesAt({0.0f, 0.0f}), (std::vector<std::string>{"floor"}));
+
+    crate.GetTransform().SetPosition({0, 2, 0});
+    Physics().SetLayersCollide(11, 12, true);
+    RunSteps(100);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 1.0f, 0.05f);  // resting on the floor's top at 0.5
+}
+
 struct MotorCase {
     float maxTorque;
     float expectedDegreesPerSecond;  // after one second

@@ -160,6 +160,29 @@ engine::Sprite MakeGlow() {
     return Picture(c, "reward_glow");
 }
 
+engine::Sprite MakeBackdrop() {
+    UICanvas c(256, 160);
+    c.RoundRect(-1.0f, -1.0f, 257.0f, 161.0f, 0.0f,
+                UICanvas::Vertical(Color::FromBytes(40, 96, 166), Color::FromBytes(8, 18, 46), 160.0f, 0.0f));
+    // Light from above the middle, fading smoothly over the whole picture.
+    c.RoundRect(-1.0f, -1.0f, 257.0f, 161.0f, 0.0f, [](float x, float y) {
+        const float d = std::min(std::hypot((x - 128.0f) / 150.0f, (y - 175.0f) / 120.0f), 1.0f);
+        return Color{0.55f, 0.8f, 1.0f, 0.3f * (1.0f - d) * (1.0f - d)};
+    });
+    for (int i = -6; i < 16; ++i) {
+        const float x = static_cast<float>(i) * 22.0f;
+        c.Stroke({x, 0.0f}, {x + 80.0f, 160.0f}, 5.0f, UICanvas::Solid(Color{1, 1, 1, 0.035f}));
+    }
+    return engine::Sprite::FromTexture(c.ToTexture("menu_backdrop"), {0.5f, 0.5f}, 256.0f, "menu_backdrop");
+}
+
+engine::Sprite MakeBorder() {
+    UICanvas c(8, 64);
+    c.RoundRect(-1.0f, -1.0f, 9.0f, 65.0f, 0.0f,
+                UICanvas::Vertical(Color::FromBytes(4, 10, 26, 235), Color::FromBytes(4, 10, 26, 0), 64.0f, 0.0f));
+    return engine::Sprite::FromTexture(c.ToTexture("menu_border"), {0.5f, 0.5f}, 8.0f, "menu_border");
+}
+
 // ---- The wheel -------------------------------------------------------------------------------------------------
 
 constexpr std::array<Color, 8> kSliceColours = {
@@ -286,6 +309,14 @@ const engine::Sprite& RewardArt::CrossStamp() {
 }
 const engine::Sprite& RewardArt::Glow() {
     static const engine::Sprite sprite = MakeGlow();
+    return sprite;
+}
+const engine::Sprite& RewardArt::MenuBackdrop() {
+    static const engine::Sprite sprite = MakeBackdrop();
+    return sprite;
+}
+const engine::Sprite& RewardArt::Border() {
+    static const engine::Sprite sprite = MakeBorder();
     return sprite;
 }
 const engine::Sprite& RewardArt::WheelDisc() {

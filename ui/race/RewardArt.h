@@ -32,6 +32,10 @@ public:
     static const engine::Sprite& CrossStamp();
     /// Soft rays of light behind a prize.
     static const engine::Sprite& Glow();
+    /// The menus' backdrop: deep blue with light from above and a racing game's speed lines (1 x 1 unit).
+    static const engine::Sprite& MenuBackdrop();
+    /// A dark band that fades out downwards, for the screen's top and bottom borders (1 x 1 unit).
+    static const engine::Sprite& Border();
     /// The picture of a level-up bonus kind (the theme's coin, diamond and fuel for their packs).
     [[nodiscard]] static engine::Sprite ConsumableSprite(gamedata::ConsumableType type);
     /// The picture of a wheel prize kind.

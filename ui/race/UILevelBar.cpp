@@ -1,6 +1,7 @@
 #include "ui/race/UILevelBar.h"
 
 #include "ui/race/UIRewardPage.h"
+#include "ui/race/UIWheelPopup.h"
 #include "ui/race/detail/RewardUi.h"
 
 #include "ui/framework/UIManager.h"
@@ -240,6 +241,11 @@ void UILevelBar::Signal_OnLevelBarClicked(UIButton* /*button*/) {
     UIManager* manager = UIManager::Instance();
     if (manager == nullptr) {
         return;
+    }
+    if (const UIPopup* front = manager->FrontPopup(); front != nullptr && front->GetObject().Name() == "WheelPopup") {
+        if (const auto* wheel = front->GetObject().GetComponent<UIWheelPopup>(); wheel != nullptr && wheel->IsSpinning()) {
+            return;
+        }
     }
     if (manager->ActivePageName() == "RewardPage" && UIRewardPage::firstStep) {
         return;

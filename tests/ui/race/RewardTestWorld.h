@@ -63,12 +63,14 @@ public:
         commonElements.push_back({currencies, levelBar});
     }
     void ShowRewardBar(bool visible, bool) override { rewardBar.push_back(visible); }
+    void ShowWarningPopup(gamedata::ShopPopupTypes missing) override { warnings.push_back(missing); }
     bool AdvanceToNextPage() const override { return advance; }
 
     std::vector<bool> pauses;
     int currencyUpdates = 0;
     std::vector<std::pair<bool, bool>> commonElements;
     std::vector<bool> rewardBar;
+    std::vector<gamedata::ShopPopupTypes> warnings;
     bool advance = false;
 };
 

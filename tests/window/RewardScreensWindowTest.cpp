@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/GameScenes.h"
+#include "tests/data/SimulatedProcessFixture.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/menus/root/KorvaneUITransitionManager.h"
+#include "ui/race/UIWheelPopup.h"
+
+#include "data/PlayerPersistentData.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/RenderDevice.h"
+#include "engine/Transform.h"
+#include "engine/Window.h"
+#include "engine/World.h"
+
+// The reward screens in the game itself, in a window at the design size: each is opened the way the game
+// opens it, driven as a player would, and kept as a screenshot in the build's screenshots folder.
+namespace {
+
+class RewardScreensWindowTest : public SimulatedProcessFixture {
+protected:
+    RewardScreensWindowTest() : SimulatedProcessFixture("korvane-rewards-window-") { PlayerPersistentData::ResetInstance(); }
+    ~RewardScreensWindowTest() override {
+        world.reset();
+        window.reset();
+        PlayerPersistentData::ResetInstance();
+    }
+
+    bool Open() {
+        engine::WindowSettings settings;
+        settings.title = "Korvane rewards";
+        settings.width = 960;
+        settings.height = 640;
+        settings.vsync = false;
+        window = engine::Window::Open(settings);
+        if (window == nullptr) {
+            return false;
+        }
+        world = std::make_unique<engine::World>();
+        world->GetTime().UseManualSource();
+        window->Attach(*world);
+        content::GameScenes::Register(*world);
+        world->LoadScene(content::GameScenes::kFirstScene);
+        Frames(10);
+        return true;
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window->PumpEvents(*world);
+            world->Step();
+            window->Present();
+        }
+    }
+
+    bool FramesUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            Frames(1);
+        }
+        return done();
+    }
+
+    engine::Image Shoot(const std::string& file) {
+        engine::RenderDevice& device = world->Service<engine::RenderDevice>();
+        engine::Image shot;
+        device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
+        const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
+        const std::filesystem::path folder = dir != nullptr ? dir : std::filesystem::temp_directory_path().string();
+        std::filesystem::create_directories(folder);
+        device.RequestScreenshot(folder / file);
+        Frames(1);
+        return shot;
+    }
+
+    std::string FrontName() const {
+        const UIPopup* front = UIManager::Instance()->FrontPopup();
+        return front != nullptr ? front->GetObject().Name() : std::string();
+    }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(RewardScreensWindowTest, TheWheelSpinsOntoItsPrizeAndGrantsIt) {
+    if (!Open()) {
+        GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+    }
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    record.SetExtraSpin(2);
+    KorvaneUITransitionManager::Instance()->OpenPopup("WheelPopup");
+    ASSERT_EQ(FrontName(), "WheelPopup");
+    Frames(30);
+    const engine::Image idle = Shoot("wheel_960x640.png");
+    ASSERT_FALSE(idle.IsEmpty());
+    engine::RenderDevice& device = world->Service<engine::RenderDevice>();
+    EXPECT_NE(device.FindDrawn("inner", "uiCamera_UIManager"), nullptr);  // the disc
+    EXPECT_NE(device.FindDrawn("art", "uiCamera_UIManager"), nullptr);    // the pointer
+
+    UIWheelPopup& wheel = *UIManager::Instance()->FrontPopup()->GetObject().GetComponent<UIWheelPopup>();
+    wheel.Signal_OnSpinWheelRelease(nullptr);
+    EXPECT_TRUE(wheel.IsSpinning());
+    EXPECT_EQ(record.ExtraSpin(), 1);
+    Frames(40);
+    Shoot("wheel_spinning_960x640.png");
+    ASSERT_TRUE(FramesUntil([&] { return FrontName() == "WheelFeedbackPopup"; }, 1500));
+    EXPECT_EQ(UIWheelPopup::SliceAtAngle(wheel.CurrentWheelAngle()), wheel.LastPrizeIndex());
+    Frames(30);
+    Shoot("wheel_prize_960x640.png");
+}
+
+}  // namespace
