@@ -29,7 +29,8 @@ enum class KeyCode {
     P = 12,
     F1 = 13,
     F12 = 14,
-    Count = 15,
+    R = 15,
+    Count = 16,
 };
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2, Count = 3 };

@@ -42,6 +42,7 @@ KeyCode KeyFor(SDL_Keycode key) {
         case SDLK_RETURN: return KeyCode::Return;
         case SDLK_KP_ENTER: return KeyCode::Return;
         case SDLK_p: return KeyCode::P;
+        case SDLK_r: return KeyCode::R;
         case SDLK_F1: return KeyCode::F1;
         case SDLK_F12: return KeyCode::F12;
         default: return KeyCode::None;

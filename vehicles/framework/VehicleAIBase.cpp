@@ -8,7 +8,9 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "race/RacingManager.h"
 #include "race/Token.h"
+#include "race/Track.h"
 #include "race/TrackBranch.h"
 #include "vehicles/framework/IVehiclePhysics.h"
 #include "vehicles/framework/VehicleAISensor.h"
@@ -111,6 +113,11 @@ const Token* VehicleAIBase::TokenAhead(float distance) const {
     }
     XOL::Math::XOLVector3 pos;
     XOL::Math::XOLVector3 tang;
+    // On a lap circuit through its stretches; on a lone branch (no circuit) along that branch.
+    const RacingManager* racing = RacingManager::Instance();
+    if (const Track* circuit = racing != nullptr ? racing->track.Get() : nullptr) {
+        return circuit->EvaluateAt(branch, td->TrackPosition() + distance, 0.0f, td->branchesMask, pos, tang);
+    }
     return branch->EvaluateAt(td->TrackPosition() + distance, 0.0f, pos, tang);
 }
 
@@ -189,32 +196,18 @@ void VehicleAIBase::UpdateInputs() {
     }
 
     // 6. Look ahead as far as it needs to stop (and a little more): a slower point within braking distance
-    // brakes now. One point past the first such is looked at too: when the road is faster again there (the
-    // slow point was a short kink) and needs no braking, the brake is lifted unless it was asked for already.
-    // A point further on along the same slow curve always needs less braking than the nearer one, so it
-    // lifts nothing: otherwise no curve longer than one step of the look-ahead would ever be braked for.
+    // brakes now. (A point found beyond it never lifts that brake again: whether the road is faster or slower
+    // past the slow point, the car must still be slow enough when it gets there.)
     const float reach = std::min(GetBrakeDistance(speed, 0.0f) + brakeDistanceThreshold, kMaxLookAhead);
-    const bool brakingBefore = brakeValue > 0.0f;
-    bool found = false;
-    float foundLimit = 0.0f;
     for (float s = 40.0f; s - 40.0f < reach; s += 40.0f) {
         const Token* ahead = TokenAhead(s);
         if (ahead == nullptr) {
             break;
         }
-        const float limit = GetLimitSpeed(ahead) * skill;
-        const bool needs = GetBrakeDistance(speed, limit) > s;
-        if (found) {
-            if (!needs && limit > foundLimit && !brakingBefore && !forceBrake) {
-                brakeValue = 0.0f;
-            }
-            break;
-        }
-        if (needs) {
+        if (GetBrakeDistance(speed, GetLimitSpeed(ahead) * skill) > s) {
             gainValue = 0.0f;
             brakeValue = 1.0f;
-            found = true;
-            foundLimit = limit;
+            break;
         }
     }
 

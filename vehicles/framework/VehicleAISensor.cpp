@@ -6,7 +6,9 @@
 #include "engine/Collider.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
+#include "race/RacingManager.h"
 #include "race/Token.h"
+#include "race/Track.h"
 #include "vehicles/framework/VehicleTrackData.h"
 
 void VehicleAISensor::Awake() {
@@ -86,7 +88,14 @@ VehicleAISensor::Region VehicleAISensor::FindRegion(const VehicleTrackData* othe
         return Region::Unknown;
     }
     const float lateral = (other->Trasversal() - own->Trasversal()) * token->width * 0.5f;
-    const float longitudinal = other->TrackPosition() - own->TrackPosition();
+    float longitudinal = other->TrackPosition() - own->TrackPosition();
+    // Round a lap circuit the shorter way counts: a car just over the start line is just ahead, not a lap behind.
+    const RacingManager* racing = RacingManager::Instance();
+    const Track* circuit = racing != nullptr ? racing->track.Get() : nullptr;
+    const float length = circuit != nullptr ? circuit->Length() : 0.0f;
+    if (length > 0.0f) {
+        longitudinal = std::remainder(longitudinal, length);
+    }
     if (std::fabs(longitudinal) < longTreshold) {
         return lateral < 0.0f ? Region::Left : Region::Right;
     }

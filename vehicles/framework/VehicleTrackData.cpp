@@ -1,8 +1,12 @@
 #include "vehicles/framework/VehicleTrackData.h"
 
+#include <cmath>
+
 #include "engine/Transform.h"
+#include "race/RacingManager.h"
 #include "race/Token.h"
 #include "race/TokensManager.h"
+#include "race/Track.h"
 #include "race/TrackBranch.h"
 
 void VehicleTrackData::Update() {
@@ -41,6 +45,19 @@ void VehicleTrackData::UpdateTrackData() {
         if (XOL::Racing::TrackBranch* branch = hit.token->TrackBranch()) {
             trackBranch = branch->weak_from_this();
             trackPos = branch->GetTrackPosition(*hit.token, hit.longitudinal);
+            // On a lap circuit the distance counts from its start line, once round.
+            const RacingManager* racing = RacingManager::Instance();
+            const Track* circuit = racing != nullptr ? racing->track.Get() : nullptr;
+            if (circuit != nullptr) {
+                trackPos -= circuit->GetStartOffset();
+                const float length = circuit->Length();
+                if (length > 0.0f) {
+                    trackPos = std::fmod(trackPos, length);
+                    if (trackPos < 0.0f) {
+                        trackPos += length;
+                    }
+                }
+            }
         }
     }
     lastTokenHit.token = hit.token->HandleAs<Token>();

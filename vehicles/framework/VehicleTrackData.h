@@ -49,7 +49,7 @@ public:
     /// A branch is known (the vehicle has been on a track token).
     [[nodiscard]] bool IsOnTrack() const { return !trackBranch.expired(); }
     [[nodiscard]] XOL::Racing::TrackBranch* TrackBranch() const { return trackBranch.lock().get(); }
-    /// Metres along the circuit from its start.
+    /// Metres along the branch, or on a lap circuit from its start line, within one lap.
     [[nodiscard]] float TrackPosition() const { return trackPos; }
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/Rigidbody.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "vehicles/framework/Buoyancy.h"
 #include "vehicles/framework/IVehiclePhysics.h"
 #include "vehicles/framework/VehiclePhysicsSimple.h"
 #include "vehicles/framework/WheelRay.h"
@@ -182,6 +183,12 @@ void VehiclesManager::Step(Entry& entry, float dt) {
     }
     if (const auto rear = GroupOnGround(entry.desc, WheelsPosition::Rear)) {
         physics->rearWheelsOnGround = *rear;
+    }
+    if (physics->isWaterVehicle) {
+        // A boat drives while it floats, not by its wheels.
+        if (const Buoyancy* hull = body->GetObject().GetComponent<Buoyancy>()) {
+            physics->frontWheelsOnGround = physics->rearWheelsOnGround = hull->IsInWater();
+        }
     }
     if (!body->IsKinematic()) {
         Vector3 f{};
