@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/FiniteStateMachine.h"
+#include "core/TimeManager.h"
 #include "engine/ParticleSystem.h"
 #include "race/Token.h"
 #include "race/TokensManager.h"
@@ -237,6 +238,25 @@ TEST_F(FollowVehicleClassicTest, WithRayCheckAWallPullsTheCameraInFrontOfIt) {
     Follow(camera).rayCheck = false;
     Steps(1);
     EXPECT_LT(camera.GetTransform().Position().z, -3.0f);
+}
+
+TEST_F(FollowVehicleClassicTest, WhileTheMasterClockIsPausedItHoldsAndAPlainObjectIsFollowedAtItsOrigin) {
+    world.CreateObject("Time").AddComponent<TimeManager>();
+    engine::Object& box = world.CreateObject("box");  // no vehicle registered: its own position is the pivot
+    box.GetTransform().SetPosition({3, 0, 10});
+    engine::Object& camera = Camera(box);
+    const FollowVehicleClassic& f = Follow(camera);
+    Steps(2);
+    const Vector3 rest = Vector3{3, 0, 10} + f.pivotOffset + f.sourceOffset * f.offsetBase;
+    EXPECT_TRUE(Vector3::Approximately(camera.GetTransform().Position(), rest, 1e-3f));
+
+    TimeManager::Instance()->MasterSource()->Pause();
+    box.GetTransform().SetPosition({3, 0, 30});
+    Steps(5);
+    EXPECT_TRUE(Vector3::Approximately(camera.GetTransform().Position(), rest, 1e-3f));
+    TimeManager::Instance()->MasterSource()->Resume();
+    Steps(1);
+    EXPECT_TRUE(Vector3::Approximately(camera.GetTransform().Position(), rest + Vector3{0, 0, 20}, 1e-3f));
 }
 
 }  // namespace

@@ -184,6 +184,24 @@ TEST_F(VehicleSoundsTest, GrassStartsTheOffRoadLoopAndNitroItsSounds) {
     EXPECT_FLOAT_EQ(s.Source(VehicleSounds::Sounds::ENGINE_1)->Volume(), 0.0f);
 }
 
+TEST_F(VehicleSoundsTest, AWheelWithoutContactTakesTheFirstClipWhileTheOthersSlideOnTheirSurface) {
+    // Ground under the left wheels only; the body is held where it stands, so it does not tip over.
+    engine::Object& strip = world.CreateObject("ground");
+    strip.GetTransform().SetPosition({-1.5f, -0.5f, 0});
+    strip.AddComponent<engine::BoxCollider>(Vector3{2, 1, 20});
+    engine::Object& car = FullCar();
+    Body(car).SetIsKinematic(true);
+    VehicleSounds& s = Sounds(car);
+    Steps(5);
+    ASSERT_TRUE(Full(car).IsOnGround());
+    ASSERT_TRUE(Full(car).WheelOnGround(0));
+    ASSERT_FALSE(Full(car).WheelOnGround(1));
+    const AudioSource& right = *s.Source(VehicleSounds::Sounds::FR_RIGHT);
+    EXPECT_EQ(right.Clip()->Name(), "slide_none");
+    EXPECT_FLOAT_EQ(right.Volume(), std::min(Full(car).GetTyre(1).Slide() * 0.7f, 1.0f));
+    EXPECT_EQ(s.Source(VehicleSounds::Sounds::FR_LEFT)->Clip()->Name(), "slide_asphalt");
+}
+
 // Collisions: a body carrying the sounds slides into a static box whose name and the contact's speed vary.
 class VehicleSoundsCollisionTest : public ::testing::Test, public VehicleTestWorld {};
 
