@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/Input.h"
+#include "faces/Face.h"
+#include "faces/IUIManager_OLD.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
@@ -62,7 +64,6 @@ void VehicleRespawner::LateUpdate() {
 }
 
 engine::Sequence VehicleRespawner::Fade(float seconds) {
-    // The older overlay interface, which dims the screen, sits above the vehicles; its fade is timed here.
     co_await engine::WaitSeconds{std::max(seconds, 0.0f)};
     SendMessage("OnFadeCompleted");
 }
@@ -72,7 +73,16 @@ void VehicleRespawner::StartRespawn() {
         return;
     }
     inRespawn = true;
-    StartSequence(Fade(fadeOutTime), "Fade");
+    // The older overlay manager dims the screen and says when it is dark; without one the wait is timed here.
+    const engine::Handle<VehicleRespawner> self = HandleAs<VehicleRespawner>();
+    const bool fading = faces::Face<faces::IUIManager_OLD>::Get().FadeScreenOut(fadeOutTime, [self] {
+        if (VehicleRespawner* respawner = self.Get()) {
+            respawner->SendMessage("OnFadeCompleted");
+        }
+    });
+    if (!fading) {
+        StartSequence(Fade(fadeOutTime), "Fade");
+    }
 }
 
 void VehicleRespawner::OnFadeCompleted() {
@@ -110,7 +120,8 @@ void VehicleRespawner::OnFadeCompleted() {
 }
 
 void VehicleRespawner::EndRespawn() {
-    inRespawn = false;  // the screen brightens over fadeInTime where an overlay dims it
+    inRespawn = false;
+    faces::Face<faces::IUIManager_OLD>::Get().FadeScreenIn(fadeInTime, {});
     const VehicleTrackData* td = trackData.Get();
     maxTrackPos = td != nullptr ? td->TrackPosition() : 0.0f;
     seen = false;  // the next place seen starts afresh

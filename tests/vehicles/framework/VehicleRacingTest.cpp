@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/TimeManager.h"
+#include "faces/IUIManager_OLD.h"
+#include "tests/support/faces/FaceComponent.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "race/OceanBase.h"
@@ -222,6 +225,52 @@ TEST_F(RacingTest, AVehicleFallenBackIsPutOnTheRoadAtItsFurthestPlace) {
     Steps(1);
     world.GetInput().SetKey(engine::KeyCode::R, false);
     EXPECT_TRUE(respawner.InRespawn());
+}
+
+// Stands in for the older overlay manager's fade: it records what it is asked and ends the fade when told.
+class FakeFade final : public faces::IUIManager_OLD {
+public:
+    bool FadeScreenOut(float duration, std::function<void()> completed) override {
+        outSeconds = duration;
+        whenDark = std::move(completed);
+        return true;
+    }
+    bool FadeScreenIn(float duration, std::function<void()> /*completed*/) override {
+        inSeconds = duration;
+        return true;
+    }
+    float outSeconds = -1.0f;
+    float inSeconds = -1.0f;
+    std::function<void()> whenDark;
+};
+
+TEST_F(RacingTest, WithTheOverlayManagerTheRespawnWaitsForItsFadeToDark) {
+    FakeFade fade;
+    ScopedFace<faces::IUIManager_OLD> registered(fade);
+    engine::Object& car = FullCar({}, At(40.0f));
+    car.AddComponent<VehicleTrackData>();
+    auto& respawner = car.AddComponent<VehicleRespawner>();
+    respawner.fadeOutTime = 0.75f;
+    respawner.fadeInTime = 0.5f;
+    Steps(20);
+    car.GetTransform().SetPosition(At(20.0f) + Vector3{0, 0.1f, 0});
+    Steps(100);  // far longer than the fade: the car waits for the dark
+    ASSERT_TRUE(respawner.InRespawn());
+    EXPECT_FLOAT_EQ(fade.outSeconds, 0.75f);
+    EXPECT_FLOAT_EQ(fade.inSeconds, -1.0f);
+    ASSERT_TRUE(fade.whenDark);
+    fade.whenDark();
+    EXPECT_FALSE(respawner.InRespawn());
+    EXPECT_NEAR(car.GetTransform().Position().z, At(40.0f, 0.25f).z, 0.5f);
+    EXPECT_FLOAT_EQ(fade.inSeconds, 0.5f);
+
+    // A fade that ends after the car is gone calls nothing.
+    Steps(10);
+    car.GetTransform().SetPosition(At(10.0f) + Vector3{0, 0.1f, 0});
+    Steps(3);
+    ASSERT_TRUE(respawner.InRespawn());
+    world.DestroyImmediate(car);
+    fade.whenDark();
 }
 
 TEST_F(RacingTest, CrossingTheStartLineIsNoFallBack) {

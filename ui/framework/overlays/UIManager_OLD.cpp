@@ -12,6 +12,7 @@
 #include "ui/framework/overlays/UIResources.h"
 
 #include "core/TimeManager.h"
+#include "faces/Face.h"
 
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -72,6 +73,7 @@ void UIManager_OLD::SetNativeScreenRect() {
 
 void UIManager_OLD::Awake() {
     instance = GetHandle();
+    faces::Face<faces::IUIManager_OLD>::Register(this);
     controller = std::make_unique<XOL::UI::UIController>(nullptr);
     engine::World& world = GetObject().GetWorld();
     if (dontDestroyOnLoad) {
@@ -195,6 +197,7 @@ void UIManager_OLD::OnDestroy() {
     if (instance.Get() == this) {
         instance.Reset();
     }
+    faces::Face<faces::IUIManager_OLD>::Unregister(this);
 }
 
 void UIManager_OLD::OnSceneLoaded(std::string_view /*sceneName*/) { OnNewLevelLoaded(); }
@@ -460,6 +463,16 @@ void UIManager_OLD::StartFadeOut(float duration, std::function<void()> completed
 
 void UIManager_OLD::StartFadeIn(float duration, std::function<void()> completed) {
     StartFade(duration, 0.0f, std::move(completed));
+}
+
+bool UIManager_OLD::FadeScreenOut(float duration, std::function<void()> completed) {
+    StartFadeOut(duration, std::move(completed));
+    return true;
+}
+
+bool UIManager_OLD::FadeScreenIn(float duration, std::function<void()> completed) {
+    StartFadeIn(duration, std::move(completed));
+    return true;
 }
 
 float UIManager_OLD::FadeAlpha() const { return fadeOverlay != nullptr ? fadeOverlay->Color().a : 0.0f; }

@@ -17,6 +17,8 @@
 
 #include "core/TimeSource.h"
 
+#include "faces/IUIManager_OLD.h"
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Matrix4x4.h"
@@ -35,7 +37,7 @@ class OverlaysLayer;
 // interface state machine, and draws the immediate-mode pass. Screen positions are pixels from the top
 // left; its screen is the custom screen rectangle when one is set, else the device's. It runs after every
 // other object's late step, on a screen clock of its own that keeps running while the game is paused.
-class UIManager_OLD final : public engine::Component {
+class UIManager_OLD final : public engine::Component, public faces::IUIManager_OLD {
 public:
     enum class MultipleResolutionsBehavior { None = 0, MultipleBatches = 1, ScaleToFit = 2 };
     enum class DeviceSim { None = 0, iPhone = 1, iPhoneRetina = 2, iPad = 3, iPadRetina = 4 };
@@ -125,6 +127,9 @@ public:
     // Fading the whole screen to black and back, over real time.
     void StartFadeOut(float duration, std::function<void()> completed = {});
     void StartFadeIn(float duration, std::function<void()> completed = {});
+    // The same for the layers below, through the face (always true here).
+    bool FadeScreenOut(float duration, std::function<void()> completed) override;
+    bool FadeScreenIn(float duration, std::function<void()> completed) override;
     [[nodiscard]] float FadeAlpha() const;
 
     void OnNewLevelLoaded();

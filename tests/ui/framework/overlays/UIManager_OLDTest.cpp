@@ -13,6 +13,8 @@
 #include "ui/framework/overlays/UIController.h"
 
 #include "core/TimeManager.h"
+#include "faces/Face.h"
+#include "faces/IUIManager_OLD.h"
 
 namespace {
 
@@ -48,6 +50,22 @@ TEST_F(UIManager_OLDTest, AFadeRunsOnRealTimeAndCallsBackOnceAtItsEnd) {
     EXPECT_FLOAT_EQ(manager->FadeAlpha(), 0.0f);
     EXPECT_EQ(world.Service<engine::RenderDevice>().FindDrawn("Fade_1000"), nullptr);
     EXPECT_EQ(completed, 1);
+}
+
+TEST_F(UIManager_OLDTest, BelowTheScreensItsFadeIsReachedThroughItsFace) {
+    StartManager();
+    int completed = 0;
+    EXPECT_TRUE(faces::Face<faces::IUIManager_OLD>::Get().FadeScreenOut(0.5f, [&completed] { ++completed; }));
+    for (int i = 0; i < 40; ++i) {
+        Step();
+    }
+    EXPECT_FLOAT_EQ(manager->FadeAlpha(), 1.0f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(faces::Face<faces::IUIManager_OLD>::Get().FadeScreenIn(0.5f, {}));
+    for (int i = 0; i < 40; ++i) {
+        Step();
+    }
+    EXPECT_FLOAT_EQ(manager->FadeAlpha(), 0.0f);
 }
 
 TEST_F(UIManager_OLDTest, RetinaScreensTakeOnlyTheDoubleSizedResourcesUnderTheirPlainNames) {
