@@ -1,7 +1,10 @@
 #include "engine/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -11,6 +14,12 @@ struct LogState {
     bool echo = true;
     LogLevel minimum = LogLevel::Info;
     std::ofstream file;
+    // Rotation, when the file is a rotating one.
+    std::filesystem::path folder;
+    std::string name;
+    int keep = 0;
+    std::uintmax_t maxBytes = 0;
+    std::uintmax_t written = 0;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextSinkId = 1;
 };
@@ -18,6 +27,72 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+// The length of the UTF-8 sequence starting at text[i], or 0 when it is not one.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        low = c == 0xE0 ? 0xA0 : 0x80;
+        high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        low = c == 0xF0 ? 0x90 : 0x80;
+        high = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+std::string TimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[40] = {};
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms));
+    return text;
+}
+
+std::filesystem::path RotatedName(const LogState& s, int index) {
+    return s.folder / (index == 0 ? s.name + ".log" : s.name + "." + std::to_string(index) + ".log");
+}
+
+// The current log becomes the first of the kept ones, and a new one starts.
+bool Rotate(LogState& s) {
+    if (s.file.is_open()) {
+        s.file.close();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(s.folder, ec);
+    std::filesystem::remove(RotatedName(s, s.keep), ec);
+    for (int i = s.keep - 1; i >= 0; --i) {
+        std::filesystem::rename(RotatedName(s, i), RotatedName(s, i + 1), ec);
+    }
+    if (s.keep <= 0) {
+        std::filesystem::remove(RotatedName(s, 0), ec);
+    }
+    s.file.open(RotatedName(s, 0), std::ios::trunc);
+    s.written = 0;
+    return s.file.is_open();
 }
 
 }  // namespace
@@ -37,16 +112,66 @@ void Log::Info(std::string_view category, std::string_view message) { Write(LogL
 void Log::Warning(std::string_view category, std::string_view message) { Write(LogLevel::Warning, category, message); }
 void Log::Error(std::string_view category, std::string_view message) { Write(LogLevel::Error, category, message); }
 
+std::string Log::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            if (const std::size_t length = Utf8Length(text, i); length > 0) {
+                out.append(text.substr(i, length));
+                i += length;
+                continue;
+            }
+        }
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                out += hex;
+            }
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string Log::Quote(std::string_view text, std::size_t maxBytes) {
+    const bool cut = text.size() > maxBytes;
+    std::string_view shown = text.substr(0, maxBytes);
+    // Never cut a character in two: back up to the start of the sequence that was cut.
+    while (cut && !shown.empty() && (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80) {
+        shown.remove_suffix(1);
+    }
+    return "\"" + Escape(shown) + (cut ? "...\"" : "\"");
+}
+
 void Log::Write(LogLevel level, std::string_view category, std::string_view message) {
     LogState& s = State();
     const bool shown = static_cast<int>(level) >= static_cast<int>(s.minimum);
-    if (shown && s.echo) {
-        std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), static_cast<int>(category.size()), category.data(),
-                     static_cast<int>(message.size()), message.data());
-    }
-    if (shown && s.file.is_open()) {
-        s.file << '[' << LevelName(level) << "] " << category << ": " << message << '\n';
-        s.file.flush();
+    if (shown && (s.echo || s.file.is_open())) {
+        const std::string line = TimeStamp() + " [" + LevelName(level) + "] " + Escape(category) + ": " +
+                                 Escape(message) + "\n";
+        if (s.echo) {
+            std::fputs(line.c_str(), stderr);
+        }
+        if (s.file.is_open()) {
+            if (s.maxBytes > 0 && s.written + line.size() > s.maxBytes && s.written > 0) {
+                s.file << TimeStamp() << " [info] Log: continued in a new file\n";
+                Rotate(s);
+            }
+            s.file << line;
+            s.file.flush();
+            s.written += line.size();
+        }
     }
     if (!s.sinks.empty()) {
         const LogEntry entry{level, std::string(category), std::string(message)};
@@ -63,6 +188,8 @@ bool Log::SetFile(const std::filesystem::path& path) {
     if (s.file.is_open()) {
         s.file.close();
     }
+    s.maxBytes = 0;
+    s.written = 0;
     if (path.empty()) {
         return true;
     }
@@ -70,6 +197,16 @@ bool Log::SetFile(const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path(), ec);
     s.file.open(path, std::ios::app);
     return s.file.is_open();
+}
+
+bool Log::SetRotatingFile(const std::filesystem::path& folder, std::string_view name, int keep,
+                          std::uintmax_t maxBytes) {
+    LogState& s = State();
+    s.folder = folder;
+    s.name = std::string(name);
+    s.keep = keep;
+    s.maxBytes = maxBytes;
+    return Rotate(s);
 }
 
 void Log::SetEcho(bool echo) { State().echo = echo; }

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The engine's log: info, warning and error lines, each with a category (the class that writes it).
-// Lines go to standard error and, once a file is set, to the log file; tests capture them with LogCapture.
+// The engine's log: debug, info, warning and error lines, each with a category (the class that writes it).
+// Lines go to standard error and, once a file is set, to the log file, as
+//   2026-12-27T19:55:03.123Z [info] Category: message
+// Every line is one line: control characters and bytes that are not UTF-8 are escaped on the way out, so no
+// text from outside (a server's reply, a file's contents, a name) can write a line of its own. Tests capture
+// the lines as they were given with LogCapture.
 namespace engine {
 
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
@@ -29,8 +34,19 @@ public:
     static void Error(std::string_view category, std::string_view message);
     static void Write(LogLevel level, std::string_view category, std::string_view message);
 
+    /// The text as one printable line: "\n", "\r", "\t" for those, "\xHH" for other control characters and
+    /// for bytes that are not UTF-8. The one escaping path of the log.
+    [[nodiscard]] static std::string Escape(std::string_view text);
+    /// Text from outside, for a message: escaped, in double quotes, cut to at most maxBytes of it ("...").
+    [[nodiscard]] static std::string Quote(std::string_view text, std::size_t maxBytes = 200);
+
     /// Appends every later line to this file (created if needed). An empty path closes the file.
     static bool SetFile(const std::filesystem::path& path);
+    /// Starts a new "<name>.log" in the folder; earlier runs' logs move to "<name>.1.log" ... up to keep of
+    /// them (older ones go). A log that grows past maxBytes goes on in a new file the same way, so the logs
+    /// never take more than (keep + 1) x maxBytes.
+    static bool SetRotatingFile(const std::filesystem::path& folder, std::string_view name, int keep,
+                                std::uintmax_t maxBytes);
     /// Standard error echo; on by default. Tests switch it off to keep their output readable.
     static void SetEcho(bool echo);
     /// Lines below this level are left out of standard error and the file (sinks and captures still get

@@ -5,12 +5,48 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace engine {
 namespace {
+
+std::thread::id gMainThread;
+
+// ALSA writes its own complaints (a machine without a sound card gets a dozen lines) to standard error.
+// They become debug lines of our log instead; only the main thread's, since the log is the main thread's.
+extern "C" void OnAlsaError(const char* file, int line, const char* function, int, const char* format, ...) {
+    if (std::this_thread::get_id() != gMainThread) {
+        return;
+    }
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Log::Debug("ALSA", std::string(file != nullptr ? file : "?") + ":" + std::to_string(line) + " (" +
+                           (function != nullptr ? function : "?") + ") " + text);
+}
+
+// SDL opens ALSA itself, by the same name; the handler set here is the one that library uses.
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void* const alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return;
+    }
+    gMainThread = std::this_thread::get_id();
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&OnAlsaError);
+    }
+}
 
 std::unique_ptr<AudioBackend> Silent(std::size_t maxVoices, const std::string& reason) {
     Log::Info("SdlAudioBackend", "no audio device (" + reason + "); sound is off");
@@ -20,6 +56,7 @@ std::unique_ptr<AudioBackend> Silent(std::size_t maxVoices, const std::string& r
 }  // namespace
 
 std::unique_ptr<AudioBackend> SdlAudioBackend::Create(std::size_t maxVoices) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return Silent(maxVoices, SDL_GetError());
     }

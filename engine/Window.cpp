@@ -157,7 +157,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     w->renderer = std::move(gl);
     const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    Log::Info("Window", "OpenGL " + std::to_string(epoxy_gl_version()) + " on " +
+    const int version = epoxy_gl_version();
+    Log::Info("Window", "OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) + " on " +
                             (glRenderer != nullptr ? glRenderer : "an unknown renderer") + " (" + driver + ")");
     return w;
 }
