@@ -1,5 +1,7 @@
 #include "engine/Preferences.h"
 
+#include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 
@@ -10,7 +12,9 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -26,13 +30,45 @@ using EntryValue = std::variant<std::int32_t, float, std::string>;
 using EntryMap = std::map<std::string, EntryValue, std::less<>>;
 
 constexpr const char* kDefaultFileName = "prefs.json";
-constexpr const char* kFormatField = "korvane-preferences";
 constexpr int kFormatVersion = 1;
+// The file ends with this member, written last, whose value is the CRC-32 of the file as it would be without
+// it. Stores written before it existed have none and still load.
+constexpr std::string_view kChecksumHead = ",\n  \"checksum\": \"";
+constexpr std::string_view kChecksumTail = "\"\n}\n";
+constexpr std::size_t kChecksumDigits = 8;
 // Far above any real store; a foreign file this large is not read into memory.
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 
 std::string ErrorText(int error) { return std::generic_category().message(error); }
 
+// The marker of a store of this application: "<folder name>-preferences".
+std::string FormatField() { return Application::Info().folderName + "-preferences"; }
+
+// CRC-32 (IEEE 802.3, as zlib computes it): enough to show damage, which is all it is for.
+std::uint32_t Crc32(std::string_view bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+        crc = table[(crc ^ static_cast<unsigned char>(b)) & 0xFFu] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+std::string Crc32Hex(std::string_view bytes) {
+    char text[kChecksumDigits + 1] = {};
+    std::snprintf(text, sizeof text, "%08x", Crc32(bytes));
+    return text;
+}
 // Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF): exactly what JSON text may carry.
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
@@ -198,9 +234,31 @@ std::string Serialize(const EntryMap& entries) {
         list.push_back(std::move(item));
     }
     Json doc = Json::object();
-    doc[kFormatField] = kFormatVersion;
+    doc[FormatField()] = kFormatVersion;
     doc["entries"] = std::move(list);
-    return doc.dump(2) + "\n";
+    // The body ends in "\n}"; the checksum member goes before that brace.
+    const std::string body = doc.dump(2);
+    return body.substr(0, body.size() - 2) + std::string(kChecksumHead) + Crc32Hex(body) + std::string(kChecksumTail);
+}
+
+// A stored checksum must match the file it ends; a store without one is of an older version.
+bool ChecksumHolds(const std::string& text, const Json& doc, std::string& reason) {
+    if (!doc.contains("checksum")) {
+        return true;
+    }
+    const std::size_t suffix = kChecksumHead.size() + kChecksumDigits + kChecksumTail.size();
+    if (text.size() < suffix || !std::string_view(text).ends_with(kChecksumTail) ||
+        std::string_view(text).substr(text.size() - suffix, kChecksumHead.size()) != kChecksumHead) {
+        reason = "its checksum is not where it is written";
+        return false;
+    }
+    const std::string stored = text.substr(text.size() - kChecksumDigits - kChecksumTail.size(), kChecksumDigits);
+    const std::string body = text.substr(0, text.size() - suffix) + "\n}";
+    if (stored != Crc32Hex(body)) {
+        reason = "it does not match its checksum";
+        return false;
+    }
+    return true;
 }
 
 // All or nothing: a file that is not wholly ours is not half read, so nothing foreign mixes into the store.
@@ -210,7 +268,7 @@ std::optional<EntryMap> Parse(const std::string& text, std::string& reason) {
         reason = "not valid JSON";
         return std::nullopt;
     }
-    const auto format = doc.is_object() ? doc.find(kFormatField) : doc.end();
+    const auto format = doc.is_object() ? doc.find(FormatField()) : doc.end();
     if (!doc.is_object() || format == doc.end() || !format->is_number_integer()) {
         reason = "not a preferences file";
         return std::nullopt;
@@ -222,6 +280,9 @@ std::optional<EntryMap> Parse(const std::string& text, std::string& reason) {
     const auto list = doc.find("entries");
     if (list == doc.end() || !list->is_array()) {
         reason = "no entry list";
+        return std::nullopt;
+    }
+    if (!ChecksumHolds(text, doc, reason)) {
         return std::nullopt;
     }
     EntryMap entries;
@@ -244,18 +305,6 @@ std::optional<EntryMap> Parse(const std::string& text, std::string& reason) {
         ++index;
     }
     return entries;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 std::string UtcStamp() {
@@ -338,11 +387,17 @@ void Preferences::DeleteKey(std::string_view key) {
 
 void Preferences::DeleteAll() { entries.clear(); }
 
+std::filesystem::path Preferences::PreviousFile() const {
+    std::filesystem::path previous = file;
+    previous += ".previous";
+    return previous;
+}
+
 bool Preferences::Save() {
-    const auto fail = [this](const std::string& step, int error) {
-        Log::Error("Preferences", "cannot save " + file.string() + ": " + step + ": " + ErrorText(error));
+    if (!readError.empty()) {
+        Log::Error("Preferences", "not saving over " + file.string() + ", which could not be read: " + readError);
         return false;
-    };
+    }
     std::string text;
     try {
         text = Serialize(entries);
@@ -350,80 +405,100 @@ bool Preferences::Save() {
         Log::Error("Preferences", "cannot save " + file.string() + ": " + e.what());
         return false;
     }
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        return fail("cannot create " + folder.string(), ec.value());
+    // The file replaced becomes the previous generation only when it is a good one.
+    const std::filesystem::path previous = fileIsGood ? PreviousFile() : std::filesystem::path();
+    if (const std::string problem = AtomicFile::Write(file, text, previous); !problem.empty()) {
+        Log::Error("Preferences", "cannot save " + file.string() + ": " + problem);
+        return false;
     }
-
-    // Written beside the old file and renamed over it: a crash leaves either the old save or the new one.
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    ::unlink(temp.c_str());  // a leftover of a crash, or a link someone put there
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return fail("cannot create " + temp.string(), errno);
-    }
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail("cannot write " + temp.string(), error);
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return fail("cannot write " + temp.string(), error);
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return fail("cannot replace the file", error);
-    }
-    // The rename itself lasts only once the folder is synced; the old save stays whole either way.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        if (::fsync(dirFd) != 0 && errno != EINVAL) {
-            Log::Warning("Preferences", "saved " + file.string() + ", but its folder could not be synced: " +
-                                            ErrorText(errno));
-        }
-        ::close(dirFd);
-    }
+    fileIsGood = true;
     return true;
+}
+
+std::optional<Preferences::Entries> Preferences::ReadFile(const std::filesystem::path& path, std::string& damage) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        damage = "missing";
+        return std::nullopt;
+    }
+    if (ec) {
+        readError = ec.message();
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        damage = "not a file";
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileSize) {
+        damage = "too large";
+        return std::nullopt;
+    }
+    // Opened by hand to tell why it fails: a permission (or a failing disk) is not damage of what it holds.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        readError = ErrorText(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            readError = ErrorText(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileSize) {
+            ::close(fd);
+            damage = "too large";
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return Parse(text, damage);
 }
 
 void Preferences::Load() {
     entries.clear();
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    readError.clear();
+    fileIsGood = false;
+    std::string damage;
+    if (auto read = ReadFile(file, damage)) {
+        entries = std::move(*read);
+        fileIsGood = true;
         return;
     }
-    if (ec) {
-        Log::Warning("Preferences", "cannot read " + file.string() + ": " + ec.message() + "; starting empty");
+    if (!readError.empty()) {
+        Log::Error("Preferences", "cannot read " + file.string() + ": " + readError +
+                                      "; the game runs from an empty store and does not save over it");
         return;
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        Log::Warning("Preferences", file.string() + " is not a file; starting empty");
-        return;
+    if (damage == "missing") {
+        return;  // a first run
     }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size > kMaxFileSize) {
-        SetAside("too large");
-        return;
+    SetAside(damage);
+    // The previous generation stands in for the damaged one; its own problems only leave the store empty.
+    std::string previousDamage;
+    auto previous = ReadFile(PreviousFile(), previousDamage);
+    if (!readError.empty()) {
+        Log::Warning("Preferences", "cannot read the previous save " + PreviousFile().string() + ": " + readError);
+        readError.clear();
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        SetAside("cannot be read");
-        return;
-    }
-    std::string reason;
-    if (auto parsed = Parse(text, reason)) {
-        entries = std::move(*parsed);
-    } else {
-        SetAside(reason);
+    if (previous) {
+        entries = std::move(*previous);
+        Log::Warning("Preferences", "using the previous save " + PreviousFile().string());
+    } else if (previousDamage != "missing") {
+        Log::Warning("Preferences", "the previous save " + PreviousFile().string() + " is damaged too (" +
+                                        previousDamage + "); starting empty");
     }
 }
 
@@ -440,11 +515,11 @@ void Preferences::SetAside(std::string_view reason) {
     }
     const std::string what = "damaged preferences file " + file.string() + " (" + std::string(reason) + ")";
     if (taken(aside)) {
-        Log::Warning("Preferences", what + "; starting empty, could not move it aside: too many damaged copies");
+        Log::Warning("Preferences", what + "; could not move it aside: too many damaged copies");
     } else if (::rename(file.c_str(), aside.c_str()) == 0) {
-        Log::Warning("Preferences", what + "; starting empty, kept as " + aside.string());
+        Log::Warning("Preferences", what + "; kept as " + aside.string());
     } else {
-        Log::Warning("Preferences", what + "; starting empty, could not move it aside: " + ErrorText(errno));
+        Log::Warning("Preferences", what + "; could not move it aside: " + ErrorText(errno));
     }
 }
 

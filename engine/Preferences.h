@@ -4,13 +4,17 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 // A persistent key-value store of typed entries (integer, float, text), kept in memory; only Save writes the
-// file, atomically, so a crash mid-save keeps the previous save. A damaged file is moved aside and the store
-// starts empty. Keys and texts are byte strings: any bytes survive a save.
+// file, atomically, so a crash mid-save keeps the previous save. Each save keeps the file it replaces as the
+// previous generation ("<file>.previous") and carries a checksum of the whole file, so silent damage shows.
+// A damaged file is moved aside and the store starts from the previous generation (or empty); a file that
+// cannot be read (no permission) is reported and never taken for damage: the store starts empty and does
+// not save over it. Keys and texts are byte strings: any bytes survive a save.
 namespace engine {
 
 class Preferences {
@@ -28,6 +32,10 @@ public:
     /// Drops the entries in memory and reads this file instead; later saves go to it.
     void Open(std::filesystem::path file);
     [[nodiscard]] const std::filesystem::path& File() const { return file; }
+    /// The previous generation's file, beside the store's.
+    [[nodiscard]] std::filesystem::path PreviousFile() const;
+    /// Why saving is refused (the file could not be read when opened), or empty.
+    [[nodiscard]] const std::string& ReadError() const { return readError; }
 
     // Entries. A getter finding no entry, or an entry of another type, returns the default.
     void SetInt(std::string_view key, std::int32_t value);
@@ -40,7 +48,8 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Writes every entry to the file; false (and a log line) when it could not, the old file then intact.
+    /// Writes every entry to the file; false (and a log line) when it could not, the old file then intact,
+    /// or when it must not (see ReadError).
     bool Save();
 
 private:
@@ -48,12 +57,16 @@ private:
     using Entries = std::map<std::string, Value, std::less<>>;
 
     void Load();
+    /// The file's entries, or none with the reason; access problems go to readError instead.
+    [[nodiscard]] std::optional<Entries> ReadFile(const std::filesystem::path& path, std::string& damage);
     void SetAside(std::string_view reason);
     template <typename T>
     [[nodiscard]] const T* Find(std::string_view key) const;
 
     std::filesystem::path file;
     Entries entries;
+    std::string readError;
+    bool fileIsGood = false;  // the file on disk was read without a problem or written here: a generation to keep
 };
 
 }  // namespace engine

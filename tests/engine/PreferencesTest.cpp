@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -30,6 +34,22 @@ std::string ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// Runs body as a user without the rights the tests' own user has: "nobody" when the tests run as root (who
+// may read and write anything), else the same user after the permissions are taken away.
+template <typename Body>
+void WithoutPermission(const fs::path& path, fs::perms kept, Body body) {
+    const bool root = ::geteuid() == 0;
+    fs::permissions(path, root ? fs::perms::owner_read | fs::perms::owner_write : kept);
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    body();
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    fs::permissions(path, fs::perms::owner_all);
+}
+
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,10 +57,25 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         file = folder / "prefs.json";
+        saved = engine::Application::Info();
+        engine::ApplicationInfo info = saved;
+        info.folderName = "korvane";
+        engine::Application::SetInfo(info);
     }
     void TearDown() override {
+        engine::Application::SetInfo(saved);
         std::error_code ec;
         fs::remove_all(folder, ec);
+    }
+
+    // A store saved twice: "level" 1 in the previous generation, 2 in the current one.
+    void SaveTwoGenerations() {
+        Preferences prefs(file);
+        prefs.SetInt("level", 1);
+        ASSERT_TRUE(prefs.Save());
+        prefs.SetInt("level", 2);
+        ASSERT_TRUE(prefs.Save());
+        ASSERT_EQ(Preferences(folder / "prefs.json.previous").GetInt("level"), 1);
     }
 
     // Files beside the store whose names start with the damaged-copy prefix.
@@ -56,6 +91,7 @@ protected:
 
     fs::path folder;
     fs::path file;
+    engine::ApplicationInfo saved;
 };
 
 TEST_F(PreferencesTest, EveryTypeSurvivesASaveExactly) {
@@ -181,41 +217,139 @@ TEST_F(PreferencesTest, MissingFileIsAnEmptyStoreAndNothingIsLogged) {
     EXPECT_EQ(Preferences(folder / "sub" / "prefs.json").GetInt("a"), 1);
 }
 
-// The temporary name taken by a folder makes the write fail before anything touches the saved file.
+// A folder that cannot be written makes the write fail before anything touches the saved file.
 TEST_F(PreferencesTest, FailedSaveKeepsThePreviousSaveAndReportsFailure) {
     Preferences prefs(file);
     prefs.SetInt("level", 1);
     ASSERT_TRUE(prefs.Save());
     const std::string saved = ReadFile(file);
 
-    fs::path temp = file;
-    temp += ".tmp";
-    fs::create_directory(temp);
     prefs.SetInt("level", 2);
-    {
+    WithoutPermission(folder, fs::perms::owner_read | fs::perms::owner_exec, [&] {
         LogCapture log;
         EXPECT_FALSE(prefs.Save());
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot save"));
-    }
+    });
     EXPECT_EQ(ReadFile(file), saved);
     EXPECT_EQ(Preferences(file).GetInt("level"), 1);
     EXPECT_EQ(prefs.GetInt("level"), 2);  // still in memory for a later attempt
 
-    fs::remove(temp);
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(Preferences(file).GetInt("level"), 2);
 }
 
-TEST_F(PreferencesTest, LeftoverTempFileFromACrashDoesNotBlockSaving) {
-    fs::path temp = file;
-    temp += ".tmp";
-    WriteFile(temp, "half written {");
+// Whatever a crash, or anyone, left at the temporary's name goes: it once blocked every later save.
+TEST_F(PreferencesTest, AnythingLeftAtTheTemporaryNameDoesNotBlockSaving) {
+    const fs::path temp = folder / "prefs.json.tmp";
+    const fs::path elsewhere = folder / "elsewhere.txt";
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& temp, const fs::path& elsewhere);
+    } cases[] = {
+        {"half-written file", [](const fs::path& t, const fs::path&) { WriteFile(t, "half written {"); }},
+        {"folder with files",
+         [](const fs::path& t, const fs::path&) {
+             fs::create_directories(t / "inner");
+             WriteFile(t / "inner" / "x", "x");
+         }},
+        {"link to another file", [](const fs::path& t, const fs::path& e) { fs::create_symlink(e, t); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(elsewhere, "not ours");
+        c.make(temp, elsewhere);
+        Preferences prefs(file);
+        prefs.SetString("name", c.name);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+        EXPECT_EQ(Preferences(file).GetString("name"), c.name);
+        EXPECT_EQ(ReadFile(elsewhere), "not ours");  // a link goes, never what it points to
+    }
+}
+
+TEST_F(PreferencesTest, AStoreWrittenBeforeTheChecksumStillLoads) {
+    WriteFile(file, R"({
+  "entries": [
+    {"key": "coins", "int": 250},
+    {"keyHex": "ff00", "text": "bytes key"},
+    {"key": "name", "textHex": "c0af"}
+  ],
+  "korvane-preferences": 1
+}
+)");
+    LogCapture log;
     Preferences prefs(file);
-    prefs.SetString("name", "x");
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(prefs.GetInt("coins"), 250);
+    EXPECT_EQ(prefs.GetString("\xFF\x00"s), "bytes key");
+    EXPECT_EQ(prefs.GetString("name"), "\xC0\xAF");
     ASSERT_TRUE(prefs.Save());
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_EQ(Preferences(file).GetString("name"), "x");
+    EXPECT_NE(ReadFile(file).find("\"checksum\""), std::string::npos);
+    EXPECT_EQ(Preferences(file).GetInt("coins"), 250);
+}
+
+// One changed digit used to read back as another number without a word: the checksum shows it, and the
+// previous generation stands in.
+TEST_F(PreferencesTest, SilentDamageFallsBackToThePreviousGeneration) {
+    SaveTwoGenerations();
+    std::string text = ReadFile(file);
+    const std::size_t digit = text.find("\"int\": 2");
+    ASSERT_NE(digit, std::string::npos);
+    text[digit + 7] = '7';
+    WriteFile(file, text);
+
+    LogCapture log;
+    Preferences prefs(file);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "does not match its checksum"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "using the previous save"));
+    EXPECT_EQ(prefs.GetInt("level"), 1);
+    ASSERT_EQ(DamagedCopies().size(), 1u);
+    EXPECT_EQ(ReadFile(DamagedCopies()[0]), text);
+
+    // The next save keeps the good previous generation, never the damaged file.
+    prefs.SetInt("level", 3);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(file).GetInt("level"), 3);
+    EXPECT_EQ(Preferences(folder / "prefs.json.previous").GetInt("level"), 1);
+}
+
+// A folder where the file should be used to reset the state on every run: it is moved aside once, the
+// previous generation is used and saving works again.
+TEST_F(PreferencesTest, AFolderInTheFilesPlaceIsSetAsideAndSavingWorksAgain) {
+    SaveTwoGenerations();
+    fs::remove(file);
+    fs::create_directories(file / "inside");
+    {
+        Preferences prefs(file);
+        EXPECT_EQ(prefs.GetInt("level"), 1);
+        prefs.SetInt("level", 4);
+        ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_EQ(Preferences(file).GetInt("level"), 4);
+    ASSERT_EQ(DamagedCopies().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(DamagedCopies()[0] / "inside"));
+}
+
+// A file the game may not read is not damaged: it stays where it is, untouched, and nothing saves over it.
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
+    SaveTwoGenerations();
+    const std::string saved = ReadFile(file);
+    fs::permissions(folder, fs::perms::all);  // anyone may write here: only the file is closed
+    WithoutPermission(file, fs::perms::none, [&] {
+        LogCapture log;
+        Preferences prefs(file);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot read"));
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, "damaged"));
+        EXPECT_FALSE(prefs.HasKey("level"));
+        EXPECT_NE(prefs.ReadError(), "");
+        prefs.SetInt("level", 9);
+        EXPECT_FALSE(prefs.Save());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "not saving over"));
+    });
+    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_EQ(Preferences(file).GetInt("level"), 2);
 }
 
 struct DamagedCase {
@@ -223,7 +357,7 @@ struct DamagedCase {
     std::string content;
 };
 
-TEST_F(PreferencesTest, DamagedFileIsLoggedOnceSetAsideAndTheStoreStartsEmpty) {
+TEST_F(PreferencesTest, DamagedFileWithoutAPreviousGenerationIsLoggedOnceSetAsideAndTheStoreStartsEmpty) {
     const std::string head = R"({"korvane-preferences": 1, "entries": [{"key": "good", "int": 1}, )";
     const DamagedCase cases[] = {
         {"garbage", "\x01\x02 not json at all {"},
@@ -243,6 +377,13 @@ TEST_F(PreferencesTest, DamagedFileIsLoggedOnceSetAsideAndTheStoreStartsEmpty) {
         {"bad hex", head + R"({"key": "a", "textHex": "zz"}]})"},
         {"repeated key", head + R"({"key": "good", "int": 2}]})"},
         {"raw invalid UTF-8", head + "{\"key\": \"a\", \"text\": \"\xFF\"}]}"},
+        {"wrong checksum", R"({
+  "entries": [],
+  "korvane-preferences": 1,
+  "checksum": "00000000"
+}
+)"},
+        {"checksum not last", R"({"checksum": "00000000", "entries": [], "korvane-preferences": 1})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
