@@ -34,7 +34,7 @@ int ErrorStringToErrorCode(const std::string& word) {
             return static_cast<int>(i);
         }
     }
-    engine::Log::Warning(kLog, "Undefined error code for string " + word);
+    engine::Log::Warning(kLog, "Undefined error code for string " + engine::Log::Escape(word));
     return kUndefinedErrorCode;
 }
 
@@ -55,7 +55,7 @@ std::optional<std::int64_t> ReadReply(std::string_view text) {
     const int code = ErrorStringToErrorCode(word);
     if (code != 0) {
         if (code != kUndefinedErrorCode) {  // an unknown word was logged by the mapping
-            engine::Log::Warning(kLog, "the time server answered \"" + word + "\"; the request failed");
+            engine::Log::Warning(kLog, "the time server answered " + engine::Log::Quote(word) + "; the request failed");
         }
         return std::nullopt;
     }
@@ -91,15 +91,7 @@ void DateTimeManager::SetTimeServerAddress(std::string_view baseAddress) {
     requestURL = baseAddress.empty() ? std::string() : std::string(baseAddress) + "/v1/timestamp";
 }
 
-std::int64_t DateTimeManager::TickCount() {
-    engine::World* world = engine::World::Current();
-    if (world == nullptr) {
-        return 0;
-    }
-    // The default rounding mode rounds half to even.
-    const double seconds = world->GetTime().RealtimeSinceStartup();
-    return XOL::Core::Truncation::ToInt64(std::nearbyint(seconds * 1000.0));
-}
+std::int64_t DateTimeManager::TickCount() { return DeviceClock::TickCount(); }
 
 void DateTimeManager::Awake() {
     Manager<DateTimeManager>::Awake();

@@ -41,7 +41,8 @@ public:
     /// The server has no public address, so an empty one leaves requestURL empty.
     void SetTimeServerAddress(std::string_view baseAddress);
 
-    /// Real time since the application started, in milliseconds (half to even); unaffected by the device clock.
+    /// The machine's steady milliseconds (DeviceClock), unaffected by the device clock. Never the engine's
+    /// time: a headless run simulates that faster than the wall clock, and no date may run ahead of it.
     [[nodiscard]] static std::int64_t TickCount();
 
     // Trusted date.

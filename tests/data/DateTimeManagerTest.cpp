@@ -98,11 +98,13 @@ protected:
     DateTimeManagerTest() {
         engine::Device::SetNetworkReachableOverride(true);
         DeviceClock::SetUtcNowSource([this] { return deviceNow; });
+        DeviceClock::SetTickCountSource([this] { return tick; });
         world.GetTime().UseManualSource();
         Fresh();
     }
     ~DateTimeManagerTest() override {
         DeviceClock::SetUtcNowSource({});
+        DeviceClock::SetTickCountSource({});
         engine::Device::SetNetworkReachableOverride(std::nullopt);
     }
 
@@ -111,6 +113,7 @@ protected:
         const auto deadline = WallClock::now() + 10s;
         while (clock->IsRequestRunning() && WallClock::now() < deadline) {
             world.Step(frameSeconds);
+            Pass(frameSeconds);
             std::this_thread::sleep_for(1ms);
         }
         ASSERT_FALSE(clock->IsRequestRunning());
@@ -120,9 +123,12 @@ protected:
     void Request(double roundTrip = 0.0) {
         clock->StartSequence(clock->RequestDateTime(), "RequestDateTime");
         ASSERT_TRUE(clock->IsRequestRunning());
-        world.GetTime().Advance(roundTrip);
+        Pass(roundTrip);
         StepUntilIdle();
     }
+
+    // Steady time passing (the machine's milliseconds), with the device clock standing still.
+    void Pass(double seconds) { tick += static_cast<std::int64_t>(seconds * 1000.0); }
 
     // A manager that wakes now, on the device date of this moment.
     DateTimeManager& Fresh() {
@@ -146,6 +152,7 @@ protected:
 
     TimeServer server;  // outlives the world, whose web client aborts what still runs
     std::int64_t deviceNow = Unix(kServerSeconds - 86'400);  // a device clock a day behind the server
+    std::int64_t tick = 1'000'000;
     engine::World world;
     DateTimeManager* clock = nullptr;
 };
@@ -164,7 +171,7 @@ TEST_F(DateTimeManagerTest, AnswerIsTrustedAndMovesOnWithSteadyTimeWhileTheDevic
     EXPECT_FALSE(nocache->empty());
     EXPECT_EQ(nocache->find_first_not_of("-0123456789"), std::string::npos);
 
-    world.GetTime().Advance(10.5);
+    Pass(10.5);
     EXPECT_EQ(Date(), Unix(kServerSeconds + 10));
 
     // Near the estimate the device clock is used as it is; far from it, it is ignored either way.
@@ -177,6 +184,26 @@ TEST_F(DateTimeManagerTest, AnswerIsTrustedAndMovesOnWithSteadyTimeWhileTheDevic
                           Case{400, estimate}, Case{-301, estimate}}) {
         deviceNow = estimate + c.deviceOffsetSeconds * UtcDate::kTicksPerSecond;
         EXPECT_EQ(Date(), c.expected) << "device offset " << c.deviceOffsetSeconds;
+    }
+}
+
+// A headless run simulates an hour in moments: the engine's time races ahead of the wall clock, and a date
+// taken from it lay in the future (a session end 22 hours ahead after a run of seconds).
+TEST_F(DateTimeManagerTest, DatesFollowTheWallClockNeverTheEnginesTime) {
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "after a server answer" : "on the device date");
+        Fresh();
+        if (answered) {
+            deviceNow = Unix(kServerSeconds);
+            Request();
+        }
+        const std::int64_t before = Date();
+        world.GetTime().Advance(86'400.0);  // a day of simulated frames
+        world.Step(1.0);
+        EXPECT_EQ(Date(), before);
+        Pass(2.0);  // two seconds of the wall clock
+        deviceNow += 2 * UtcDate::kTicksPerSecond;
+        EXPECT_EQ(Date(), before + 2 * UtcDate::kTicksPerSecond);
     }
 }
 
@@ -197,7 +224,7 @@ TEST_F(DateTimeManagerTest, HalfRoundTripIsSmoothedAndSubtractedRoundedHalfToEve
         Fresh().requestTimeout = 60.0f;
         Request(c.roundTrip);
         ASSERT_EQ(clock->HalfRtt(), c.halfRtt);
-        world.GetTime().Advance(10.5);
+        Pass(10.5);
         EXPECT_EQ(Date(), Unix(kServerSeconds + 10 - c.subtracted)) << "round trip " << c.roundTrip;
     }
 }
@@ -328,7 +355,7 @@ TEST_F(DateTimeManagerTest, DeltaSecondsFollowTheTrustedDateAndReportValidity) {
     EXPECT_EQ(lastDate, deviceNow);
 
     // A device clock moved an hour ahead is ignored: the delta runs to the server's estimate.
-    world.GetTime().Advance(30.0);
+    Pass(30.0);
     deviceNow += 3600 * UtcDate::kTicksPerSecond;
     lastDate = Unix(kServerSeconds - 60);
     EXPECT_TRUE(clock->GetDeltaSeconds(lastDate, lastValid, seconds));
