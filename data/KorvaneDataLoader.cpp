@@ -51,14 +51,10 @@ std::string SecondsText(float seconds) {
     return std::string(buffer, result.ptr);
 }
 
-// Outside text headed for the log: printable ASCII only, and short.
+// The version file's text, from the server: escaped and short.
 std::string LogSafe(std::string_view text) {
     constexpr std::size_t kShown = 64;
-    std::string out;
-    for (const char c : text.substr(0, kShown)) {
-        out.push_back(c >= ' ' && c <= '~' ? c : '?');
-    }
-    return text.size() > kShown ? out + "..." : out;
+    return engine::Log::Escape(text.substr(0, kShown)) + (text.size() > kShown ? "..." : "");
 }
 
 std::string Utf8(std::u16string_view text) {
@@ -152,6 +148,42 @@ const XOL::XML::XMLNode* DocumentRoot(const XOL::XML::XMLNode* tree) {
     return tree != nullptr && !tree->children().empty() ? tree->children().front() : nullptr;
 }
 
+// Reads translations without becoming anyone's tables.
+struct ScratchTranslations : KorvaneTranslations {
+    using KorvaneTranslations::ParseTranslations;
+};
+
+// Both documents of a download read to their end, into values nobody uses; why not otherwise. A download
+// that opened with the password could still hold a document that stops at an error, and it once replaced
+// a good cache.
+bool DocumentsRead(std::string_view config, std::string_view localization, std::string& problem) {
+    const auto configTree = XOL::XML::XMLReader::read(config);
+    const XOL::XML::XMLNode* configRoot = DocumentRoot(configTree.get());
+    if (configRoot == nullptr || !data::detail::GameDataParser::ReadVersion(*configRoot)) {
+        problem = "config.xml has no document element with an integer version";
+        return false;
+    }
+    KorvaneGameData scratchData;
+    data::detail::GameDataParser parser(scratchData, data::detail::GameDataParser::Services::LeaveAlone);
+    if (!parser.Parse(*configRoot)) {
+        problem = "config.xml stops at an error: " + parser.Error();
+        return false;
+    }
+    const auto localizationTree = XOL::XML::XMLReader::read(localization);
+    const XOL::XML::XMLNode* localizationRoot = DocumentRoot(localizationTree.get());
+    if (localizationRoot == nullptr || !data::detail::GameDataParser::ReadVersion(*localizationRoot)) {
+        problem = "translations.xml has no document element with an integer version";
+        return false;
+    }
+    ScratchTranslations scratchTexts;
+    std::string error;
+    if (!scratchTexts.ParseTranslations(*localizationRoot, error)) {
+        problem = "translations.xml stops at an error: " + error;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 KorvaneDataLoader::KorvaneDataLoader()
@@ -222,7 +254,8 @@ void KorvaneDataLoader::TryLoadingXMLsFromZip() {
     const std::filesystem::path path = ArchivePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        engine::Log::Info(kLog, "Configuration not found!");
+        // A first run and a run with no server have no archive: nothing is wrong, so only a debug line.
+        engine::Log::Debug(kLog, "Configuration not found!");
         LoadEmbedded();
         return;
     }
@@ -407,10 +440,15 @@ bool KorvaneDataLoader::StoreDownloadedArchive(std::string_view bytes, std::stri
             return false;
         }
     }
-    if (!ReadArchive(temporary, problem)) {
+    const std::optional<ArchiveDocuments> documents = ReadArchive(temporary, problem);
+    if (!documents) {
         if (problem.empty()) {
             problem = "an entry is missing";
         }
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    if (!DocumentsRead(documents->config, documents->localization, problem)) {
         std::filesystem::remove(temporary, ec);
         return false;
     }

@@ -43,7 +43,8 @@ gamedata::DailyBonusData ReadDailyBonus(ConfigAttributes& attributes) {
 
 }  // namespace
 
-GameDataParser::GameDataParser(KorvaneGameData& data) : data(data) {}
+GameDataParser::GameDataParser(KorvaneGameData& data, Services services)
+    : data(data), informServices(services == Services::Inform) {}
 
 std::optional<std::int32_t> GameDataParser::ReadVersion(const XMLNode& root) {
     const auto text = root.GetAttributeAsString("version");
@@ -412,13 +413,22 @@ bool GameDataParser::Interstitials(const XMLNode& section) {
     if (a.Failed()) {
         return false;
     }
-    faces::IKorvaneInterstitialsManager& interstitials = faces::Face<faces::IKorvaneInterstitialsManager>::Get();
-    interstitials.SetConfigParameters(enabled, sessionsToSkip, maxPerSession, maxPerDay);
+    faces::IKorvaneInterstitialsManager* interstitials =
+        informServices ? &faces::Face<faces::IKorvaneInterstitialsManager>::Get() : nullptr;
+    if (interstitials != nullptr) {
+        interstitials->SetConfigParameters(enabled, sessionsToSkip, maxPerSession, maxPerDay);
+    }
     for (const XMLNode* point : section.children()) {
         ConfigAttributes p(*point, error);
-        interstitials.SetTriggerPointEnabled(p.TextOr("id", ""), p.Bool("enabled", false));
+        const std::string id = p.TextOr("id", "");
+        const bool pointEnabled = p.Bool("enabled", false);
+        if (interstitials != nullptr) {
+            interstitials->SetTriggerPointEnabled(id, pointEnabled);
+        }
     }
-    interstitials.OnConfigParametersParsed();
+    if (interstitials != nullptr) {
+        interstitials->OnConfigParametersParsed();
+    }
     return true;
 }
 
@@ -433,8 +443,10 @@ bool GameDataParser::VideoAds(const XMLNode& section) {
     if (a.Failed()) {
         return false;
     }
-    faces::Face<faces::IKorvaneCoinsService>::Get().SetConfigParameters(enabled, coinsReward, maxVideos, maxBooster,
-                                                                       maxFreeFuel, maxFreeSaveMe);
+    if (informServices) {
+        faces::Face<faces::IKorvaneCoinsService>::Get().SetConfigParameters(enabled, coinsReward, maxVideos,
+                                                                           maxBooster, maxFreeFuel, maxFreeSaveMe);
+    }
     return true;
 }
 

@@ -17,9 +17,11 @@ namespace data::detail {
 
 class GameDataParser {
 public:
-    /// The advertising services get their settings through their faces while their sections are read; the data
-    /// is borrowed for Parse.
-    explicit GameDataParser(KorvaneGameData& data);
+    /// Whether the advertising services get their settings through their faces while their sections are read.
+    enum class Services { Inform = 0, LeaveAlone = 1 };
+
+    /// The data is borrowed for Parse. LeaveAlone only checks a document (a download before it is kept).
+    explicit GameDataParser(KorvaneGameData& data, Services services = Services::Inform);
 
     /// The root element's sections; false at the first problem, described by Error().
     bool Parse(const XOL::XML::XMLNode& root);
@@ -60,6 +62,7 @@ private:
     bool Repeated(const Node& element, std::string_view key);
 
     KorvaneGameData& data;
+    bool informServices = true;
     std::string error;
 };
 

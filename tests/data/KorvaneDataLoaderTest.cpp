@@ -518,7 +518,12 @@ struct RejectedDownloadCase {
     int status;                    // 0: serve the archive
     const char* password;          // of the served archive
     const char* expectedLog;       // a part of the one warning line
+    const char* config = nullptr;        // the served config.xml; null: a good one
+    const char* translations = nullptr;  // the served translations.xml; null: a good one
 };
+
+// Stands for the build's password, which the fixture only knows at run time.
+constexpr const char* kServedPassword = "(the build's)";
 
 class LoaderRejectedDownloadTest : public LoaderDownloadTest,
                                    public ::testing::WithParamInterface<RejectedDownloadCase> {};
@@ -527,7 +532,16 @@ TEST_P(LoaderRejectedDownloadTest, AFailedOrUnusableDownloadKeepsTheCache) {
     WriteCache(13, 7, 13, "Cached");
     const std::string cached = loadertest::ReadFile(KorvaneDataLoader::ArchivePath());
     if (GetParam().status == 0) {
-        Serve("config_v4.zip", ArchiveBytes(14, 9, GetParam().password));
+        const std::string password = std::string(GetParam().password) == kServedPassword
+                                         ? loadertest::ArchivePassword()
+                                         : std::string(GetParam().password);
+        const auto file = folder.path / "served.zip";
+        WriteArchive(file,
+                     {{"config.xml", GetParam().config != nullptr ? GetParam().config : ConfigDocument(14, 9)},
+                      {"translations.xml", GetParam().translations != nullptr ? GetParam().translations
+                                                                              : TranslationsDocument(14, "New")}},
+                     password);
+        Serve("config_v4.zip", loadertest::ReadFile(file));
     }
     KorvaneDataLoader& loader = Loader(Url());
 
@@ -545,7 +559,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RejectedDownloadCase{"HttpError", 404, "", "Download configuration error:\nHTTP 404"},
                       RejectedDownloadCase{"WrongPassword", 0, "not-the-password",
                                            "Downloaded configuration rejected"},
-                      RejectedDownloadCase{"NotEncrypted", 0, "", "Downloaded configuration rejected"}),
+                      RejectedDownloadCase{"NotEncrypted", 0, "", "Downloaded configuration rejected"},
+                      // Protected with the password, yet a document stops at an error: such an archive once
+                      // replaced a good cache.
+                      RejectedDownloadCase{"ConfigStopsAtAnError", 0, kServedPassword,
+                                           "rejected (config.xml stops at an error",
+                                           "<config version=\"14\">\n<cars>\n<car id=\"NoSuchCar\"/>\n</cars>\n"
+                                           "</config>\n"},
+                      RejectedDownloadCase{"ConfigNotADocument", 0, kServedPassword,
+                                           "rejected (config.xml has no document element", "no markup"},
+                      RejectedDownloadCase{"TranslationsStopAtAnError", 0, kServedPassword,
+                                           "rejected (translations.xml stops at an error", nullptr,
+                                           "<t version=\"14\">\n<l id=\"en\">\n</l>\n<l id=\"en\">\n</l>\n</t>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderDownloadTest, AnOversizedDownloadIsRejectedBeforeItIsOpened) {
@@ -566,7 +591,7 @@ TEST_F(LoaderDownloadTest, TheVersionFileIsOnlyLoggedAndLastVersionNumberKeepsIt
 
     EXPECT_EQ(loader.LastVersionNumber(), 5);
     EXPECT_EQ(engine::Preferences::Default().GetInt("last_vn", -1), 5);
-    EXPECT_TRUE(log.Has("VERSION NUMBER: 42??[31mred"));  // control characters never reach the log
+    EXPECT_TRUE(log.Has("VERSION NUMBER: 42\\n\\x1B[31mred"));  // control characters never reach the log
 }
 
 TEST_F(LoaderDownloadTest, AFailedVersionRequestLogsTheEmbeddedVersion) {
