@@ -99,7 +99,7 @@ void KorvaneDailyBonusManager::SetupDailyBonus(bool forceDailyBonus) {
         const double totalDays = static_cast<double>(UtcDate::Between(last, today).count()) /
                                  static_cast<double>(UtcDate::kTicksPerDay);
         const std::int32_t days = XOL::Core::Truncation::ToInt32(totalDays);
-        engine::Log::Info(kLog, "*** 1 - DAILY BONUS, last day played: " + UtcDate::Format(last) +
+        engine::Log::Debug(kLog, "*** 1 - DAILY BONUS, last day played: " + UtcDate::Format(last) +
                                     ", days passed: " + std::to_string(days) +
                                     ", daysCounter: " + std::to_string(position));
         if (days < 1) {

@@ -143,9 +143,9 @@ void KorvaneSessionsManager::EndSession() {
     TimeSpan duration = TimeSpan::zero();
     GetSessionTimeSpan(duration);
     engine::Log::Info(kLog, "*** SESSION END ***");
-    engine::Log::Info(kLog, "Session duration: " + UtcDate::FormatSpan(duration));
-    engine::Log::Info(kLog, "Last session begin: " + UtcDate::Format(lastSessionBegin));
-    engine::Log::Info(kLog, "Last session end: " + UtcDate::Format(lastSessionEnd));
+    engine::Log::Debug(kLog, "Session duration: " + UtcDate::FormatSpan(duration));
+    engine::Log::Debug(kLog, "Last session begin: " + UtcDate::Format(lastSessionBegin));
+    engine::Log::Debug(kLog, "Last session end: " + UtcDate::Format(lastSessionEnd));
 
     onSessionEnd.Invoke();
     SaveTimers();
@@ -157,14 +157,14 @@ void KorvaneSessionsManager::LogBegin() const {
     std::int32_t days = 0;
     GetDaysPassedSinceFirstSession(days);
     engine::Log::Info(kLog, "*** SESSION BEGIN ***");
-    engine::Log::Info(kLog, std::string("First session: ") + YesNo(firstLaunch));
-    engine::Log::Info(kLog, "Session counter: " + std::to_string(sessionCounter));
-    engine::Log::Info(kLog, "Days passed since first session: " + std::to_string(days));
-    engine::Log::Info(kLog, "Last session begin: " + UtcDate::Format(lastSessionBegin));
-    engine::Log::Info(kLog, "Last session end: " + UtcDate::Format(lastSessionEnd));
-    engine::Log::Info(kLog, "Session begin: " + UtcDate::Format(currentSessionBegin));
-    engine::Log::Info(kLog, "Seconds passed: " + std::to_string(secsPassedSinceLastSessionEnd));
-    engine::Log::Info(kLog, std::string("Session begin is valid: ") + YesNo(currentSessionBeginDateIsValid));
+    engine::Log::Debug(kLog, std::string("First session: ") + YesNo(firstLaunch));
+    engine::Log::Debug(kLog, "Session counter: " + std::to_string(sessionCounter));
+    engine::Log::Debug(kLog, "Days passed since first session: " + std::to_string(days));
+    engine::Log::Debug(kLog, "Last session begin: " + UtcDate::Format(lastSessionBegin));
+    engine::Log::Debug(kLog, "Last session end: " + UtcDate::Format(lastSessionEnd));
+    engine::Log::Debug(kLog, "Session begin: " + UtcDate::Format(currentSessionBegin));
+    engine::Log::Debug(kLog, "Seconds passed: " + std::to_string(secsPassedSinceLastSessionEnd));
+    engine::Log::Debug(kLog, std::string("Session begin is valid: ") + YesNo(currentSessionBeginDateIsValid));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -172,7 +172,7 @@ void KorvaneSingleRunMissions::Init(bool /*unused*/) {
 }
 
 void KorvaneSingleRunMissions::UpdateActiveMissions(bool firstTime) {
-    engine::Log::Info(kLog, std::string(">>>>>>>>>>>>>>>>>>>> UpdateActiveMissions firstTime=") + TrueFalse(firstTime));
+    engine::Log::Debug(kLog, std::string(">>>>>>>>>>>>>>>>>>>> UpdateActiveMissions firstTime=") + TrueFalse(firstTime));
     activeMissionsType.clear();
     for (const DriverMission* mission : activeMissions) {
         if (mission != nullptr) {
@@ -393,11 +393,11 @@ void KorvaneSingleRunMissions::LogSlots() const {
         const std::string head = "*** ActiveSingleRunMission[" + std::to_string(slot) + "]: ";
         const DriverMission* mission = activeMissions[static_cast<std::size_t>(slot)];
         if (mission == nullptr) {
-            engine::Log::Info(kLog, head + "VOID");
+            engine::Log::Debug(kLog, head + "VOID");
             continue;
         }
         const std::vector<std::string>& prefix = mission->DescriptionPrefix();
-        engine::Log::Info(kLog, head + mission->Id() + " descriptionPrefix[0]: " + (prefix.empty() ? "" : prefix[0]) +
+        engine::Log::Debug(kLog, head + mission->Id() + " descriptionPrefix[0]: " + (prefix.empty() ? "" : prefix[0]) +
                                     " description: " + mission->Description() +
                                     " active: " + std::to_string(mission->Active()) +
                                     " done: " + TrueFalse(mission->Done()) +

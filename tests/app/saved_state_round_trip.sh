@@ -5,9 +5,10 @@ set -u
 game=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$game" --headless --frames 120 --seed 1 --data-dir "$dir" > "$dir/first.txt" 2>&1 || { echo "first run failed"; exit 1; }
-"$game" --headless --frames 120 --seed 1 --data-dir "$dir" > "$dir/second.txt" 2>&1 || { echo "second run failed"; exit 1; }
-if grep -E "^\[(warning|error)\]" "$dir/first.txt" "$dir/second.txt"; then
+# The session's fields are debug lines.
+"$game" --headless --frames 120 --seed 1 --log-level debug --data-dir "$dir" > "$dir/first.txt" 2>&1 || { echo "first run failed"; exit 1; }
+"$game" --headless --frames 120 --seed 1 --log-level debug --data-dir "$dir" > "$dir/second.txt" 2>&1 || { echo "second run failed"; exit 1; }
+if grep -E "\[(warning|error)\]" "$dir/first.txt" "$dir/second.txt"; then
   echo "a run logged warnings or errors"; exit 1
 fi
 grep -q "Last session begin: 0001-01-01" "$dir/first.txt" || { echo "first run did not start fresh"; exit 1; }

@@ -648,7 +648,7 @@ TEST_F(MissionsTest, SlotsAndTheirStateSurviveAReload) {
     EXPECT_TRUE(next.ActiveMissions()[0]->Done());
     EXPECT_TRUE(next.ActiveMissions()[0]->JustPassed());
     EXPECT_EQ(next.MissionPassedIngame(), std::vector<std::int32_t>{0});
-    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "UpdateActiveMissions"));  // nothing to refill
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Debug, "UpdateActiveMissions"));  // nothing to refill
 }
 
 TEST_F(MissionsTest, TheFirstGamesMissionComesBackAfterARestart) {
