@@ -41,6 +41,9 @@ constexpr const char* kSettingsFileName = "settings.conf";
 // The rate the game asks for; the desktop keeps to it when the display does not pace the frames.
 constexpr int kDefaultFrameRate = 60;
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+// The last few runs' logs, each at most this large: enough to show a problem, never a full disk.
+constexpr int kKeptLogs = 4;
+constexpr std::uintmax_t kMaxLogBytes = 4u * 1024u * 1024u;
 
 std::filesystem::path SettingsPath() { return engine::Paths::ConfigFolder() / kSettingsFileName; }
 
@@ -103,10 +106,14 @@ struct Run {
     bool finalSaveFailed = false;
 };
 
-int Finish(const Run& run) {
+// The run's one summary: on standard output for whoever started it, and in the log.
+int Finish(const Run& run, const std::string& summary) {
     if (const int signal = engine::Application::QuitSignal(); signal != 0) {
         engine::Log::Info(kLog, "quit on " + SignalName(signal));
     }
+    engine::Log::Info(kLog, summary);
+    std::printf("korvane: %s\n", summary.c_str());
+    std::fflush(stdout);
     if (run.finalSaveFailed) {
         engine::Log::Error(kLog, "the saved state could not be written at quit; this run's progress is lost");
         return DesktopGame::kExitFailure;
@@ -116,9 +123,10 @@ int Finish(const Run& run) {
 
 int RunHeadless(engine::World& world, Run& run) {
     const long frames = engine::Application::RunHeadless(world, run.options.frames, kHeadlessFrameTime);
-    std::printf("korvane: headless run of %ld frames, %.2f s of game time, seed %u\n", frames,
-                world.GetTime().ScaledTime(), run.seed);
-    return Finish(run);
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "headless run of %ld frames, %.2f s of game time, seed %u", frames,
+                  world.GetTime().ScaledTime(), run.seed);
+    return Finish(run, summary);
 }
 
 int RunWindowed(engine::World& world, engine::Window& window, Run& run) {
@@ -156,9 +164,10 @@ int RunWindowed(engine::World& world, engine::Window& window, Run& run) {
                                        ", before frame " + std::to_string(shotFrame));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("korvane: windowed run of %ld frames in %.2f s (%.1f fps), seed %u\n", frames, seconds,
-                seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0, run.seed);
-    return Finish(run);
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "windowed run of %ld frames in %.2f s (%.1f fps), seed %u", frames, seconds,
+                  seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0, run.seed);
+    return Finish(run, summary);
 }
 
 }  // namespace
@@ -194,7 +203,14 @@ int DesktopGame::Main(int argc, char** argv) {
         engine::Paths::SetDataFolder(options.dataDir);
     }
     engine::Log::SetMinimumLevel(options.logLevel);
-    engine::Log::SetFile(engine::Paths::DataFolder() / "korvane.log");
+    engine::Log::SetRotatingFile(engine::Paths::StateFolder(), "korvane", kKeptLogs, kMaxLogBytes);
+    run.seed = options.seed.value_or(static_cast<std::uint32_t>(std::random_device{}()));
+    const auto orNone = [](const std::string& address) { return address.empty() ? std::string("none") : address; };
+    engine::Log::Info(kLog, std::string("Korvane ") + KORVANE_VERSION + (options.headless ? ", headless" : "") +
+                                ", seed " + std::to_string(run.seed) + ", data folder " +
+                                engine::Paths::DataFolder().string() + ", configuration server " +
+                                orNone(options.servers.configuration) + ", time server " +
+                                orNone(options.servers.time));
     for (const std::string& problem : settingsProblems) {
         engine::Log::Warning(kLog, SettingsPath().string() + ", " + problem + "; left out");
     }
@@ -209,7 +225,6 @@ int DesktopGame::Main(int argc, char** argv) {
         }
     }
 
-    run.seed = options.seed.value_or(static_cast<std::uint32_t>(std::random_device{}()));
     engine::Random::Seed(run.seed);
     engine::Application::InstallSignalHandlers();
     // The preference store is written at every normal exit, as a phone engine does when the app closes.

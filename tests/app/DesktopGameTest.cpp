@@ -21,7 +21,7 @@ using gametest::Outcome;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string LogOf(const GameHome& home) { return gametest::ReadFile(home.Data() / "korvane.log"); }
+std::string LogOf(const GameHome& home) { return gametest::ReadFile(home.State() / "korvane.log"); }
 
 TEST(DesktopGameTest, HelpPrintsEveryOptionWithItsDefaultAndTheFolders) {
     GameHome home;

@@ -5,11 +5,12 @@ set -u
 game=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+export XDG_STATE_HOME="$dir/state"
 "$game" --headless --data-dir "$dir" > "$dir/out.txt" 2>/dev/null &
 pid=$!
 # Wait (bounded) until the game has started, then stop it.
 for _ in $(seq 1 50); do
-  [ -f "$dir/korvane.log" ] && break
+  [ -f "$XDG_STATE_HOME/korvane/korvane.log" ] && break
   sleep 0.1
 done
 sleep 0.3
