@@ -3,6 +3,7 @@
 #include "app/GameOptions.h"
 #include "app/WindowStateFile.h"
 
+#include "content/GameIcon.h"
 #include "content/GameScenes.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -87,6 +88,7 @@ double FrameRateCap(const engine::Window& window) {
 
 engine::WindowSettings WindowSettingsFor(const GameOptions& options) {
     engine::WindowSettings settings;
+    settings.icon = content::GameIcon::Draw(content::GameIcon::kWindowSize);
     if (const std::optional<engine::WindowState> last = WindowStateFile::Load()) {
         settings.width = last->width;
         settings.height = last->height;

@@ -1,5 +1,6 @@
 #include "engine/Font.h"
 
+#include "engine/EmbeddedFonts.h"
 #include "engine/Log.h"
 
 #include <ft2build.h>
@@ -19,9 +20,19 @@ namespace {
 constexpr int kInitialAtlasSize = 256;
 constexpr int kPadding = 1;  // empty texels around each glyph, so filtering never bleeds a neighbour in
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
 }  // namespace
+
+FontFace FontFace::InMemory(std::span<const unsigned char> bytes, std::string name) {
+    FontFace face;
+    face.bytes = bytes;
+    face.name = std::move(name);
+    return face;
+}
+
+std::string FontFace::Describe() const {
+    if (!bytes.empty()) return name.empty() ? std::string("a face in memory") : name;
+    return "\"" + file.string() + "\"";
+}
 
 struct Font::FreeTypeState {
     struct StyleFace {
@@ -39,15 +50,21 @@ struct Font::FreeTypeState {
         if (library != nullptr) FT_Done_FreeType(library);
     }
 
-    // Null with the reason set when the file is missing or is not a scalable font.
-    FT_Face Open(const std::filesystem::path& path, std::string& reason) {
-        std::error_code ec;
-        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-            reason = "no such file";
-            return nullptr;
-        }
+    // Null with the reason set when the face is missing or is not a scalable font.
+    FT_Face Open(const FontFace& source, std::string& reason) {
         FT_Face face = nullptr;
-        const FT_Error error = FT_New_Face(library, path.string().c_str(), 0, &face);
+        FT_Error error = 0;
+        if (!source.bytes.empty()) {
+            error = FT_New_Memory_Face(library, source.bytes.data(), static_cast<FT_Long>(source.bytes.size()), 0,
+                                       &face);
+        } else {
+            std::error_code ec;
+            if (source.file.empty() || !std::filesystem::is_regular_file(source.file, ec)) {
+                reason = "no such file";
+                return nullptr;
+            }
+            error = FT_New_Face(library, source.file.string().c_str(), 0, &face);
+        }
         if (error != 0) {
             reason = "not a font FreeType can read (error " + std::to_string(error) + ")";
             return nullptr;
@@ -65,8 +82,9 @@ struct Font::FreeTypeState {
 
 FontFiles FontFiles::DejaVuSans() {
     const std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
-    return {dir / "DejaVuSans.ttf", dir / "DejaVuSans-Bold.ttf", dir / "DejaVuSans-Oblique.ttf",
-            dir / "DejaVuSans-BoldOblique.ttf"};
+    return {FontFace::InMemory(EmbeddedFonts::DejaVuSans(), "DejaVu Sans (built in)"),
+            FontFace::InMemory(EmbeddedFonts::DejaVuSansBold(), "DejaVu Sans Bold (built in)"),
+            dir / "DejaVuSans-Oblique.ttf", dir / "DejaVuSans-BoldOblique.ttf"};
 }
 
 Font::Font() = default;
@@ -85,18 +103,18 @@ std::unique_ptr<Font> Font::Load(const FontFiles& files) {
     std::string reason;
     FT_Face regular = ft.Open(files.regular, reason);
     if (regular == nullptr) {
-        Log::Error("Font", "cannot load font file " + Quoted(files.regular) + ": " + reason);
+        Log::Error("Font", "cannot load font " + files.regular.Describe() + ": " + reason);
         return nullptr;
     }
 
     // A missing style face is expected (the italic files are an optional package); it is synthesised.
     std::string missing;
-    auto openOptional = [&](const std::filesystem::path& path, const char* name) -> FT_Face {
-        if (path.empty()) return nullptr;
+    auto openOptional = [&](const FontFace& source, const char* name) -> FT_Face {
+        if (source.IsEmpty()) return nullptr;
         std::string why;
-        FT_Face face = ft.Open(path, why);
+        FT_Face face = ft.Open(source, why);
         if (face == nullptr) {
-            missing += std::string(missing.empty() ? "" : ", ") + name + " " + Quoted(path) + " (" + why + ")";
+            missing += std::string(missing.empty() ? "" : ", ") + name + " " + source.Describe() + " (" + why + ")";
         }
         return face;
     };

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // One TrueType family (regular, bold, italic, bold italic) read with FreeType, and the glyph atlas its text
@@ -14,15 +17,36 @@ namespace engine {
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
-/// The four face files of a family. Only `regular` must exist; an empty or unreadable path for another
-/// style falls back to a synthetic face.
-struct FontFiles {
-    std::filesystem::path regular;
-    std::filesystem::path bold;
-    std::filesystem::path italic;
-    std::filesystem::path boldItalic;
+/// Where one face is read from: a file, or bytes in memory (built into the program), which must outlive
+/// every font loaded from them. An empty face is none.
+struct FontFace {
+    FontFace() = default;
+    // Implicit: a path names a face wherever a face is asked for.
+    FontFace(std::filesystem::path path) : file(std::move(path)) {}
+    FontFace(const char* path) : file(path) {}
+    /// Bytes in memory; the name only tells them apart in log lines.
+    static FontFace InMemory(std::span<const unsigned char> bytes, std::string name);
 
-    /// DejaVu Sans where Debian installs it (italic faces come with fonts-dejavu-extra, when present).
+    [[nodiscard]] bool IsEmpty() const { return file.empty() && bytes.empty(); }
+    /// For log lines: the quoted path, or the name of the bytes.
+    [[nodiscard]] std::string Describe() const;
+
+    std::filesystem::path file;
+    std::span<const unsigned char> bytes;
+    std::string name;
+};
+
+/// The four faces of a family. Only `regular` must be readable; an empty or unreadable face for another
+/// style falls back to a synthetic one.
+struct FontFiles {
+    FontFace regular;
+    FontFace bold;
+    FontFace italic;
+    FontFace boldItalic;
+
+    /// DejaVu Sans: the regular and bold faces built into the program (EmbeddedFonts), so text draws on a
+    /// machine without the font; the italic faces where Debian installs them (fonts-dejavu-extra), when
+    /// present.
     static FontFiles DejaVuSans();
 };
 

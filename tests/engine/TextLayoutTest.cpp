@@ -317,6 +317,10 @@ TEST(FontTest, MissingOrBrokenFontFileIsAnErrorNotACrash) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, path.string())) << path;
     }
     std::filesystem::remove(junk);
+    static const unsigned char kJunk[] = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
+    LogCapture log;
+    EXPECT_EQ(Font::Load(FontFiles{FontFace::InMemory(kJunk, "junk in memory"), {}, {}, {}}), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "junk in memory"));
 }
 
 TEST(FontTest, MissingStyleFacesAreSynthesisedFromTheRegularFace) {
@@ -339,6 +343,38 @@ TEST(FontTest, MissingStyleFacesAreSynthesisedFromTheRegularFace) {
     }
     // A slanted stem covers more columns than the upright one.
     EXPECT_GT(font->GetGlyph(U'l', 16, FontStyle::Italic).width, upright.width);
+}
+
+// The family's regular and bold faces are the program's own bytes, the very faces Debian ships: the same
+// glyphs as the files, drawn without them (and the bold style is the bold face, not the regular emboldened).
+TEST(FontTest, TheDefaultFamilysRegularAndBoldFacesAreBuiltIn) {
+    const FontFiles builtIn = FontFiles::DejaVuSans();
+    LogCapture log;
+    auto family = Font::Load(builtIn);
+    ASSERT_NE(family, nullptr);
+    const std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
+    const struct {
+        const FontFace& face;
+        FontStyle style;
+        std::filesystem::path file;
+    } cases[] = {{builtIn.regular, FontStyle::Normal, dir / "DejaVuSans.ttf"},
+                 {builtIn.bold, FontStyle::Bold, dir / "DejaVuSans-Bold.ttf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        EXPECT_TRUE(c.face.file.empty());
+        EXPECT_FALSE(c.face.bytes.empty());
+        auto fromFile = Font::Load(FontFiles{c.file, {}, {}, {}});
+        ASSERT_NE(fromFile, nullptr) << "the comparison needs fonts-dejavu-core (scripts/setup)";
+        for (const char32_t code : {U'W', U'g', U'\u00e9', U'\u20ac'}) {
+            const Font::Glyph& drawn = family->GetGlyph(code, 24, c.style);
+            const Font::Glyph& shipped = fromFile->GetGlyph(code, 24, FontStyle::Normal);
+            EXPECT_GT(drawn.width, 0);
+            EXPECT_EQ(drawn.advance, shipped.advance);
+            EXPECT_EQ(drawn.width, shipped.width);
+            EXPECT_EQ(drawn.height, shipped.height);
+        }
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 }  // namespace
