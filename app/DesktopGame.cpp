@@ -5,6 +5,8 @@
 
 #include "content/GameIcon.h"
 #include "content/GameScenes.h"
+#include "content/RunReporter.h"
+#include "vehicles/PlayerAutopilot.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/CommandLine.h"
@@ -123,6 +125,24 @@ int Finish(const Run& run, const std::string& summary) {
     return DesktopGame::kExitOk;
 }
 
+// The scripted driver and the run's report, when asked for; they outlive every scene load.
+void AddAutoplayedRun(engine::World& world, const Run& run) {
+    const GameOptions& options = run.options;
+    if (!options.autopilot && options.report.empty()) {
+        return;
+    }
+    engine::Object& object = world.CreateObject("AutoplayedRun");
+    world.KeepAcrossLoads(object);
+    auto& reporter = object.AddComponent<RunReporter>();
+    reporter.reportFile = options.report;
+    reporter.seed = run.seed;
+    reporter.frameLimit = options.frames;
+    reporter.quitWhenRunEnds = options.autopilot;  // an autoplayed race is one run
+    if (options.autopilot) {
+        object.AddComponent<PlayerAutopilot>().steerSeconds = options.autopilotFor;
+    }
+}
+
 int RunHeadless(engine::World& world, Run& run) {
     const long frames = engine::Application::RunHeadless(world, run.options.frames, kHeadlessFrameTime);
     char summary[160];
@@ -235,6 +255,7 @@ int DesktopGame::Main(int argc, char** argv) {
     engine::World world;
     content::GameScenes::Register(world, options.servers);
     world.LoadScene(content::GameScenes::kFirstScene);
+    AddAutoplayedRun(world, run);
     return window == nullptr ? RunHeadless(world, run) : RunWindowed(world, *window, run);
 }
 

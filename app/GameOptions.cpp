@@ -144,6 +144,26 @@ std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
                         }
                         return problem;
                     }});
+    rows.push_back({"autopilot", "", "", "a scripted driver steers the car, through the car's own inputs",
+                    flag(o.autopilot, true)});
+    rows.push_back({"autopilot-for", "SECONDS", "the whole run",
+                    "the scripted driver lets go after SECONDS of racing, so the run ends by its time-out",
+                    [&o](std::string_view v) {
+                        float seconds = 0.0f;
+                        const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+                        if (ec != std::errc() || ptr != v.data() + v.size() || v.empty() || !(seconds >= 0.0f) ||
+                            seconds > 1e9f) {
+                            return "'" + std::string(v) + "' is not a number of seconds";
+                        }
+                        o.autopilot = true;
+                        o.autopilotFor = seconds;
+                        return std::string();
+                    }});
+    rows.push_back({"report", "FILE", "", "write a JSON summary of the run to FILE when the game ends",
+                    [&o](std::string_view v) {
+                        o.report = std::string(v);
+                        return v.empty() ? std::string("the file name is empty") : std::string();
+                    }});
     Option config{"config-server", "URL", "none", "base address of the configuration server, http or https",
                   [&o](std::string_view v) { return ParseBaseAddress(v, o.servers.configuration); }};
     config.setting = true;

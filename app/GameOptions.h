@@ -33,6 +33,9 @@ struct GameOptions {
     std::string screenshot;           // a PNG of frame screenshotFrame, when set
     std::optional<long> screenshotFrame;
     content::ServerAddresses servers;
+    bool autopilot = false;      // a scripted driver steers the car
+    float autopilotFor = -1.0f;  // seconds of racing it steers for; negative: the whole run
+    std::string report;          // a JSON summary of the run is written here at exit, when set
 
     static constexpr long kDefaultScreenshotFrame = 60;
 };

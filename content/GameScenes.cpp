@@ -2,7 +2,8 @@
 
 #include "content/GameSounds.h"
 #include "content/MainSceneScreens.h"
-#include "content/SavedStateLoader.h"
+#include "content/CarTemplates.h"
+#include "content/RaceScene.h"
 #include "content/race/EnvironmentScene.h"
 #include "content/StartupSequence.h"
 #include "core/FpsCounter.h"
@@ -77,6 +78,7 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
     // names a layer or asks for a clip.
     GameLayers::Register();
     GameSounds::Register();
+    CarTemplates::Register(world);
     // The first scene: the frame clock that every game clock follows, kept across every later load, and the
     // start-up that brings in the main scene and Europe.
     world.RegisterScene(kFirstScene, [](engine::World& w, engine::Scene&) {
@@ -129,20 +131,12 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
         w.CreateObject("KorvaneFBLoginPopupManager", &managers).AddComponent<KorvaneFBLoginPopupManager>();
         managers.AddComponent<ManagersRoot>();
 
-        // The race controller's object: its missions and weekly challenges load and save with the record; the
-        // pools of everything the race puts on the road (their template list comes with the road's content).
         engine::Object& level = BuildLevelRoot(w);
-        engine::Object& gameplay = w.CreateObject("GameplayManagers", &level);
-        gameplay.SetTag("GameplayManagers");
-        gameplay.AddComponent<KorvaneObjectsPool>();
-        gameplay.AddComponent<TrackObstaclesManager>();  // road works and central mud, placed by the spawner
-        gameplay.AddComponent<KorvaneSingleRunMissions>();
-        gameplay.AddComponent<KorvaneWeeklyChallenges>();
-
-        w.CreateObject("SavedState").AddComponent<SavedStateLoader>();
         w.CreateObject("SoundsManager").AddComponent<SoundsManager>();
         BuildMainCamera(w);
+        RaceScene::Build(w, level);
         MainSceneScreens::Build(w);
+        RaceScene::BuildScreens(w);
     });
 
     for (const char* suffix : {"eu", "ny", "us", "as"}) {

@@ -1,5 +1,7 @@
 #include "content/StartupSequence.h"
 
+#include "ui/framework/UIManager.h"
+
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -12,6 +14,12 @@ engine::Sequence StartupSequence::LoadScenes() {
     co_await world.LoadScene("scene");
     co_await world.LoadScene("scene_eu", true);
     engine::Log::Info("StartupSequence", "main scene and Europe loaded");
+    if (engine::Object* gameplay = world.FindWithTag("GameplayManagers")) {
+        gameplay->SendMessage("LoadNewLevel", true);
+    }
+    if (UIManager* manager = UIManager::Get()) {
+        manager->GoToPage("StartPage");
+    }
 }
 
 }  // namespace content

@@ -20,3 +20,20 @@ std::int32_t KorvaneGameplayTypes::EnvironmentIdx(KorvaneEnvironmentTypes::Envir
         default: return -1;
     }
 }
+
+bool KorvaneGameplayTypes::IsSpecialCar(CarId id) {
+    return id == CarId::Bigfoot || id == CarId::Tank || id == CarId::Firetruck || id == CarId::Ufo ||
+           id == CarId::Plane;
+}
+
+const char* KorvaneGameplayTypes::StateName(GameplayStates state) {
+    switch (state) {
+        case GameplayStates::Start: return "Start";
+        case GameplayStates::Paused: return "Paused";
+        case GameplayStates::Racing: return "Racing";
+        case GameplayStates::GameOver: return "GameOver";
+        case GameplayStates::ReadyToRace: return "ReadyToRace";
+        case GameplayStates::Offgame: return "Offgame";
+    }
+    return "";
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "faces/GameDataTypes.h"
+#include "faces/IKorvaneGameplay.h"
 #include "faces/KorvaneEnvironmentTypes.h"
 
 #include <cstdint>
@@ -14,6 +15,18 @@ public:
     /// gamedata::FromName) are the saved and configured forms.
     using CarId = gamedata::CarId;
 
+    enum class GameplayStates : std::int32_t {
+        Start = 0,
+        Paused = 1,
+        Racing = 2,
+        GameOver = 3,
+        ReadyToRace = 4,
+        Offgame = 5,
+    };
+
+    /// The per-run statistics: Slipstream 0, MaxCombo 1, HitsCount 2, Booster 3.
+    using RunParameters = faces::IKorvaneGameplay::RunParameters;
+
     /// The garage cars are the ids from Car_1_europe on, this many of them (Car_1_europe to Car_5_muscle).
     static constexpr std::int32_t availableCarsNumber = 20;
 
@@ -22,6 +35,10 @@ public:
     [[nodiscard]] static KorvaneEnvironmentTypes::Environments EnvironmentFromIdx(std::int32_t index);
     /// The location index of an environment; -1 for None, Count or a value outside the enumeration.
     [[nodiscard]] static std::int32_t EnvironmentIdx(KorvaneEnvironmentTypes::Environments environment);
+    /// Bigfoot, Tank, Firetruck, Ufo and Plane.
+    [[nodiscard]] static bool IsSpecialCar(CarId id);
+    /// The state's name as the run report and the log write it ("Racing").
+    [[nodiscard]] static const char* StateName(GameplayStates state);
 
 protected:
     KorvaneGameplayTypes() = default;

@@ -81,7 +81,11 @@ void Lifecycle::ProcessPendingWakes() {
 
 void Lifecycle::RunPendingStarts() {
     for (int pass = 0; pass < 16 && !pendingStart.empty(); ++pass) {
-        std::vector<Handle<Component>> batch;
+        // The batch keeps its buffer from frame to frame: components that wait on an inactive object are
+        // looked at every frame, and a fresh buffer each time would be an allocation a frame. It is moved
+        // out while in use, so a start that runs the starts again gets a buffer of its own.
+        std::vector<Handle<Component>> batch = std::move(startBatch);
+        batch.clear();
         batch.swap(pendingStart);
         bool startedAny = false;
         for (const auto& h : batch) {
@@ -97,6 +101,8 @@ void Lifecycle::RunPendingStarts() {
                 pendingStart.push_back(h);  // starts once enabled and active
             }
         }
+        batch.clear();
+        startBatch = std::move(batch);
         if (!startedAny) {
             break;
         }

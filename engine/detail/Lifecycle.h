@@ -64,6 +64,7 @@ private:
     int buildDepth = 0;
     std::vector<Handle<Component>> pendingWake;
     std::vector<Handle<Component>> pendingStart;
+    std::vector<Handle<Component>> startBatch;  // RunPendingStarts' buffer, kept for its capacity
     std::vector<Component*> updateList;
     std::vector<Component*> lateUpdateList;
     std::vector<Component*> fixedUpdateList;

@@ -3,18 +3,40 @@
 #include "ui/race/UIExpAnimation.h"
 #include "ui/race/UILevelBar.h"
 
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneInterfaceSounds.h"
+#include "race/KorvaneSounds.h"
+#include "race/LevelRoot.h"
+#include "race/UISharedData.h"
+#include "ui/framework/UIManager.h"
 #include "ui/framework/UITextField.h"
 
 #include "core/StringUtils.h"
 #include "core/Truncation.h"
+#include "data/KorvaneDataLoader.h"
 #include "data/KorvaneFuelManager.h"
+#include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
+#include "faces/IPlayerKinematics.h"
+#include "faces/IUIManager.h"
 
 #include "engine/Messages.h"
 #include "engine/Object.h"
+#include "engine/World.h"
 
 namespace {
+
+std::string Translated(std::string_view key) {
+    const KorvaneDataLoader* data = KorvaneDataLoader::Instance();
+    return data != nullptr ? data->GetLocaleString(key) : std::string(key);
+}
+
+void SendToInterfaceSounds(std::string_view message) {
+    if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
+        sounds->GetObject().SendMessage(message, engine::SendOptions::DontRequireReceiver);
+    }
+}
 
 void Write(engine::Object& root, std::string_view path, const std::string& text) {
     engine::Object* object = root.Find(path);
@@ -127,8 +149,9 @@ void UIRoot::PauseExperienceBarAnimation(bool pause) {
 }
 
 void UIRoot::UpdateExperienceBarAnimated(float delay, std::int32_t experienceGained, float speed) {
-    // The run's experience multiplier joins here once the race controller exists; until then a run counts once.
-    constexpr std::int32_t expMultiplier = 1;
+    // The run's experience counts as many times as the race controller's multiplier says.
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    const std::int32_t expMultiplier = gameplay != nullptr ? gameplay->ExperienceMultiplier() : 1;
     if (UILevelBar* bar = LevelBar()) {
         bar->UpdateExperienceBarAnimated(delay, experienceGained * expMultiplier, speed);
     }
@@ -161,4 +184,85 @@ void UIRoot::UpdateAvatarPicture() {
 float UIRoot::LevelBarProgress() const {
     const UILevelBar* bar = LevelBar();
     return bar != nullptr ? bar->GetLevelBarProgress() : 0.0f;
+}
+
+// ---- The run ------------------------------------------------------------------------------------------------
+
+void UIRoot::OnReadyEnded() {
+    if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
+        sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Go);
+    }
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, "Go!", &GetObject(), "OnGoEnded");
+}
+
+void UIRoot::OnGoEnded() {
+    engine::World& world = GetObject().GetWorld();
+    if (engine::Object* car = world.FindWithTag("Player")) {
+        car->SendMessage("RaceStarted", engine::SendOptions::DontRequireReceiver);
+    }
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->GetObject().SendMessage("RaceStarted");
+    }
+    if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
+        sounds->PlaySpeech(KorvaneSounds::Speech::Initial);
+    }
+}
+
+void UIRoot::OnCheckpointEnter() {
+    KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    if (gameplay == nullptr) {
+        return;
+    }
+    if (auto* shared = GetObject().GetComponent<UISharedData>()) {
+        shared->IncCheckpointDistance();
+    }
+    engine::Object& controller = gameplay->GetObject();
+    controller.SendMessage("OnChangeVehicleSpawnData", engine::SendOptions::DontRequireReceiver);
+    controller.SendMessage("OnUpdateGameplayTime", false);
+    if (engine::Object* car = gameplay->PlayerObject()) {
+        car->SendMessage("OnCheckpointEnter", engine::SendOptions::DontRequireReceiver);
+    }
+    const std::string text = Translated("checkpoint") + " " + std::to_string(gameplay->CheckpointCounter() - 1) +
+                             " " + Translated("reached");
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, text, &GetObject(), "OnCheckpointEnded");
+    if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
+        sounds->PlaySpeech(KorvaneSounds::Speech::Checkpoint);
+    }
+    if (const LevelRoot* level = LevelRoot::Instance()) {
+        using MissionType = KorvaneSingleRunMissions::MissionType;
+        level->Broadcast("OnGenericMissionEvent", MissionType::CheckpointPassed);
+        if (gameplay->PlayerKinematics().TurboOn()) {
+            level->Broadcast("OnGenericMissionEvent", MissionType::CheckpointPassedInTurbo);
+        }
+    }
+    SendToInterfaceSounds("PlayCheckpointSound");
+    SendToInterfaceSounds("StopEndingTimeSound");
+}
+
+void UIRoot::LaunchTimeOutFlyer() {
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("timeout"), &GetObject(),
+                                                         "OnTimeOutFlyerEnded");
+}
+
+void UIRoot::OnTimeOutFlyerEnded() {
+    StopSequence("TimeOut");
+    StartSequence(TimeOutSequence(), "TimeOut");
+}
+
+engine::Sequence UIRoot::TimeOutSequence() {
+    co_await engine::WaitSeconds{kTimeOutDelay};
+    engine::World& world = GetObject().GetWorld();
+    if (engine::Object* camera = world.FindWithTag("MainCamera")) {
+        camera->SendMessage("OnFinalCameraEvent", engine::SendOptions::DontRequireReceiver);
+    }
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->GetObject().SendMessage("OnEndSession", engine::SendOptions::DontRequireReceiver);
+    }
+    if (UIManager* manager = UIManager::Get()) {
+        manager->PushPopup("SaveMePopup", false);
+    }
+}
+
+void UIRoot::OnChangePlayerCar() {
+    // The root's displays of the car (the in-race page's) find the car again by its tag when they need it.
 }

@@ -5,6 +5,7 @@
 #include "faces/IUIRoot.h"
 
 #include "engine/Handle.h"
+#include "engine/Messages.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +19,12 @@ class UILevelBar;
 // it through its face, which it registers while it is awake. It keeps the reward chrome under its object
 // (the currency bar, the level bar under "TopLeftObjects/LevelBar", the reward fly-ins) and shows, hides and
 // refreshes it for the pages; calls for the elements the menus bring (home button, buttons bar, page marks)
-// do nothing until those exist.
+// do nothing until those exist. Its steps in a run work: the ready-go chain that starts the race, the
+// checkpoint step, the time-out flyer and its sequence that opens the continue offer.
 class UIRoot final : public Manager<UIRoot>, public faces::IUIRoot {
 public:
+    static constexpr float kTimeOutDelay = 1.2f;  // seconds from the time-out flyer's end to the continue offer
+
     bool canSpinWheelButtonBounce = false;  // the menu's spin-wheel button bounces while set
     std::string lastPageShown;              // the page to go back to after the first-game popups
     bool advanceToNextPage = false;         // closing the level-up popup moves on from the results page
@@ -67,8 +71,24 @@ public:
     [[nodiscard]] bool AdvanceToNextPage() const override { return advanceToNextPage; }
     void SetMissionPageFromIngameFlag(bool value) override { missionPageFromIngameFlag = value; }
 
+    // The run.
+    void OnCheckpointEnter() override;
+    void LaunchTimeOutFlyer() override;
+    void OnChangePlayerCar() override;
+
+    // Messages (the ends of the run's flyers).
+    void OnReadyEnded();
+    void OnGoEnded();
+    void OnCheckpointEnded() {}
+    void OnTimeOutFlyerEnded();
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnReadyEnded", &UIRoot::OnReadyEnded>,
+                                                      engine::Answer<"OnGoEnded", &UIRoot::OnGoEnded>,
+                                                      engine::Answer<"OnCheckpointEnded", &UIRoot::OnCheckpointEnded>,
+                                                      engine::Answer<"OnTimeOutFlyerEnded", &UIRoot::OnTimeOutFlyerEnded>>{};
+
 private:
     void SetActiveAt(std::string_view path, bool active);
+    engine::Sequence TimeOutSequence();
 
     std::string separator = ",";  // the translated separator replaces it once the root's screens start
 };

@@ -1,0 +1,264 @@
+#include "content/CarTemplates.h"
+
+#include "race/CheckpointTrigger.h"
+#include "race/NeverendingPlayer.h"
+#include "vehicles/CarModelBuilder.h"
+#include "vehicles/PlayerDraft.h"
+#include "vehicles/PlayerFx.h"
+#include "vehicles/PlayerGameData.h"
+#include "vehicles/PlayerInputs.h"
+#include "vehicles/PlayerKinematics.h"
+#include "vehicles/PlayerShadow.h"
+#include "vehicles/PlayerSounds.h"
+#include "vehicles/PlayerWheelsRotation.h"
+
+#include "data/KorvaneDataLoader.h"
+#include "faces/GameLayers.h"
+
+#include "engine/Audio.h"
+#include "engine/AudioSource.h"
+#include "engine/BoxCollider.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/PhysicsLayers.h"
+#include "engine/PrimitiveMesh.h"
+#include "engine/Rigidbody.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+#include <array>
+#include <string>
+
+namespace content {
+namespace {
+
+using engine::Color;
+using Effect = PlayerFx::Effect;
+
+std::shared_ptr<engine::Material> Translucent(Color color) {
+    auto material = std::make_shared<engine::Material>();
+    material->color = color;
+    material->transparent = true;
+    material->lit = false;
+    return material;
+}
+
+std::shared_ptr<engine::Material> Solid(Color color) {
+    auto material = std::make_shared<engine::Material>();
+    material->color = color;
+    material->lit = false;
+    return material;
+}
+
+// A particle effect object: settings, stopped until the car switches it on.
+engine::ParticleSystem& Particles(engine::World& w, engine::Object& parent, const char* name,
+                                  const engine::ParticleSystemSettings& settings, float pitchDegrees = 0.0f) {
+    engine::Object& object = w.CreateObject(name, &parent);
+    object.GetTransform().SetLocalEulerAngles({pitchDegrees, 0.0f, 0.0f});
+    auto& system = object.AddComponent<engine::ParticleSystem>(settings);
+    return system;
+}
+
+engine::ParticleSystemSettings Stream(Color color, float speed, float size, float rate, float lifetime,
+                                      float angle, float radius, bool loop = true) {
+    engine::ParticleSystemSettings s;
+    s.duration = loop ? 1.0f : 0.3f;
+    s.loop = loop;
+    s.playOnAwake = false;
+    s.startLifetime = lifetime;
+    s.startSpeed = speed;
+    s.startSize = size;
+    s.startColor = color;
+    s.emissionRate = rate;
+    s.maxParticles = 200;
+    s.shapeAngle = angle;
+    s.shapeRadius = radius;
+    return s;
+}
+
+void RegisterEffects(engine::World& world) {
+    // Looping streams face backwards (a half turn about y), so they trail behind the car.
+    const auto trail = [&world](const char* name, engine::ParticleSystemSettings settings) {
+        world.RegisterTemplate(name, [settings](engine::World& w, engine::Object& root) {
+            Particles(w, root, "particles", settings).GetTransform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        });
+    };
+    trail("RearTurboBoost", Stream(Color::FromBytes(255, 150, 40, 220), 9.0f, 0.45f, 90.0f, 0.22f, 8.0f, 0.25f));
+    trail("RearDraft", Stream(Color::FromBytes(235, 245, 255, 150), 14.0f, 0.12f, 50.0f, 0.35f, 3.0f, 0.9f));
+    trail("FrontDraft", Stream(Color::FromBytes(235, 245, 255, 110), 18.0f, 0.08f, 40.0f, 0.3f, 4.0f, 1.2f));
+    trail("FrontTurboBoost", Stream(Color::FromBytes(255, 240, 200, 140), 22.0f, 0.1f, 60.0f, 0.25f, 6.0f, 1.4f));
+    trail("SlipStream", Stream(Color::FromBytes(90, 180, 255, 170), 12.0f, 0.2f, 70.0f, 0.4f, 5.0f, 0.8f));
+    trail("DirtDust", Stream(Color::FromBytes(140, 110, 70, 170), 3.0f, 0.8f, 40.0f, 0.7f, 35.0f, 0.6f));
+    world.RegisterTemplate("TurboExplosion", [](engine::World& w, engine::Object& root) {
+        auto s = Stream(Color::FromBytes(255, 190, 60, 230), 7.0f, 0.7f, 0.0f, 0.35f, 60.0f, 0.4f, false);
+        s.shape = engine::ParticleShape::Sphere;
+        auto& burst = Particles(w, root, "particles", s);
+        static_cast<void>(burst);
+    });
+    world.RegisterTemplate("LandExplosion", [](engine::World& w, engine::Object& root) {
+        auto s = Stream(Color::FromBytes(170, 160, 150, 200), 6.0f, 1.2f, 0.0f, 0.6f, 80.0f, 1.5f, false);
+        Particles(w, root, "particles", s, -90.0f);
+    });
+    world.RegisterTemplate("BrokenShield", [](engine::World& w, engine::Object& root) {
+        auto s = Stream(Color::FromBytes(120, 220, 255, 200), 5.0f, 0.3f, 0.0f, 0.5f, 90.0f, 1.2f, false);
+        s.shape = engine::ParticleShape::Sphere;
+        Particles(w, root, "particles", s);
+    });
+    world.RegisterTemplate("Shield", [](engine::World& w, engine::Object& root) {
+        engine::Object& bubble = w.CreateObject("bubble", &root);
+        bubble.GetTransform().SetLocalScale({3.0f, 2.2f, 5.6f});
+        bubble.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Sphere),
+                                                  Translucent(Color::FromBytes(110, 210, 255, 70)));
+    });
+    world.RegisterTemplate("MagnetFx", [](engine::World& w, engine::Object& root) {
+        engine::Object& ring = w.CreateObject("ring", &root);
+        ring.GetTransform().SetLocalScale({3.4f, 0.02f, 3.4f});
+        ring.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Cylinder),
+                                                Translucent(Color::FromBytes(255, 220, 60, 90)));
+    });
+    // The race controller's slipstream effects behind the car, one level of the combo after the other.
+    for (int n = 1; n <= 6; ++n) {
+        const float warm = static_cast<float>(n) / 6.0f;
+        const Color color{0.35f + 0.6f * warm, 0.75f - 0.35f * warm, 1.0f - 0.6f * warm, 0.6f};
+        world.RegisterTemplate(CarTemplates::SlipstreamEffect(n), [n, color](engine::World& w, engine::Object& root) {
+            const auto settings = Stream(color, 10.0f + 2.0f * static_cast<float>(n), 0.15f, 40.0f, 0.35f, 3.0f, 0.3f);
+            if (n == 1) {
+                Particles(w, root, "fx_1", settings).GetTransform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+                Particles(w, root, "fx_2", settings).GetTransform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+            } else {
+                Particles(w, root, "fx", settings).GetTransform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+            }
+        });
+    }
+}
+
+void BuildCar(engine::World& w, engine::Object& root, gamedata::CarId id) {
+    const CarModelBuilder::CarLook look = CarModelBuilder::GarageLook(id);
+    root.SetLayer(GameLayers::kPlayer);
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetMass(100.0f);
+    body.SetUseGravity(false);
+    // A little air resistance, so the car settles at its top speed rather than keeping the start's 60 m/s.
+    body.SetDrag(0.05f);
+    body.SetConstraints(engine::Rigidbody::Constraints::FreezePositionY | engine::Rigidbody::Constraints::FreezeRotation);
+    auto& collider = root.AddComponent<engine::BoxCollider>(CarModelBuilder::ColliderSize(look));
+    collider.SetCenter(CarModelBuilder::ColliderCenter(look));
+
+    engine::Object& visual = CarModelBuilder::Build(w, root, look);
+    for (const char* wheel : {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"}) {
+        if (engine::Object* object = visual.Find(wheel)) {
+            object->AddComponent<PlayerWheelsRotation>().wheelRadius = look.wheelRadius;
+        }
+    }
+    // Two glow strips under the sills: the lights that come on in the Asian tunnels.
+    static const auto glow = Translucent(Color::FromBytes(120, 200, 255, 160));
+    for (float x : {-1.0f, 1.0f}) {
+        engine::Object& light = w.CreateObject(x < 0 ? "TunnelLight_L" : "TunnelLight_R", &visual);
+        light.SetTag("TunnelLights");
+        light.GetTransform().SetLocalPosition({x * look.width * 0.52f, 0.12f, 0.0f});
+        light.GetTransform().SetLocalEulerAngles({0.0f, 90.0f * x, 0.0f});
+        light.GetTransform().SetLocalScale({look.length * 0.6f, 0.06f, 1.0f});
+        light.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Quad), glow);
+    }
+    engine::Object* shadow = root.Find(CarModelBuilder::kShadow);
+
+    root.AddComponent<NeverendingPlayer>();  // the road's runner: where the car is on the road
+    auto& kinematics = root.AddComponent<PlayerKinematics>();
+    kinematics.carId = id;
+    engine::ClipLibrary& clips = w.Service<engine::Audio>().Clips();
+    auto& draft = root.AddComponent<PlayerDraft>();
+    draft.draftSound = clips.Get("draftSound");
+    draft.draftStartSound = clips.Get("draftStartSound");
+    root.AddComponent<PlayerInputs>();
+    auto& fx = root.AddComponent<PlayerFx>();
+    fx.shadow = shadow != nullptr ? shadow->GetHandle() : engine::Handle<engine::Object>();
+    constexpr std::array<const char*, PlayerFx::kEffectCount> kRefs = {
+        "TurboExplosion", "RearTurboBoost", "FrontTurboBoost", "RearDraft", "FrontDraft", "SlipStream",
+        "LandExplosion",  "DirtDust",       "Shield",          "BrokenShield", "MagnetFx"};
+    for (std::size_t i = 0; i < kRefs.size(); ++i) {
+        if (engine::Object* effect = w.Template(kRefs[i])) {
+            fx.refs[i] = effect->GetHandle();
+        }
+    }
+    for (const char* part : {"Body", "Cabin"}) {
+        if (engine::Object* object = visual.Find(part)) {
+            fx.blinkingParts.push_back(object->GetHandle());
+        }
+    }
+    auto& sounds = root.AddComponent<PlayerSounds>();
+    sounds.engineClip = clips.Get("engineClip");
+    sounds.turboStartClip = clips.Get("turboStartClip");
+    for (int i = 0; i < 3; ++i) {
+        sounds.hits.push_back(clips.Get("hits_" + std::to_string(i)));
+    }
+    if (shadow != nullptr) {
+        shadow->AddComponent<PlayerShadow>().playerRef = root.GetHandle();
+    }
+    auto& data = root.AddComponent<PlayerGameData>();
+    data.carName = std::string(gamedata::NameOf(id));
+    if (const KorvaneDataLoader* loader = KorvaneDataLoader::Instance()) {
+        const PlayerExternalData& external = loader->GetPlayerData(id);
+        data.minAcceleration = external.minAcceleration;
+        data.maxAcceleration = external.maxAcceleration;
+        data.minMaxSpeed = external.minMaxSpeed;
+        data.maxMaxSpeed = external.maxMaxSpeed;
+        data.minResistance = external.minResistance;
+        data.maxResistance = external.maxResistance;
+        data.minTurboSpeed = external.minTurboSpeed;
+        data.maxTurboSpeed = external.maxTurboSpeed;
+    }
+}
+
+void BuildCheckpoint(engine::World& w, engine::Object& root) {
+    // A trigger across the whole road, and a gantry over it so the player sees where the time is given.
+    root.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+    auto& trigger = root.AddComponent<engine::BoxCollider>(engine::Vector3{20.0f, 8.0f, 2.0f});
+    trigger.SetCenter({0.0f, 4.0f, 0.0f});
+    trigger.SetIsTrigger(true);
+    root.AddComponent<CheckpointTrigger>();
+    // The gantry and the chequered strip are one mesh each, with their colours in the vertices.
+    std::vector<engine::PrimitiveMesh::Part> gantry;
+    const auto box = [](engine::Vector3 at, engine::Vector3 size, Color color) {
+        engine::PrimitiveMesh::Part part;
+        part.position = at;
+        part.scale = size;
+        part.color = color;
+        return part;
+    };
+    for (float x : {-9.6f, 9.6f}) {
+        gantry.push_back(box({x, 3.0f, 0.0f}, {0.5f, 6.0f, 0.5f}, Color::FromBytes(245, 245, 245)));
+    }
+    gantry.push_back(box({0.0f, 6.2f, 0.0f}, {19.7f, 1.1f, 0.35f}, Color::FromBytes(255, 196, 0)));
+    std::vector<engine::PrimitiveMesh::Part> strip;
+    for (int i = 0; i < 18; ++i) {
+        for (int row = 0; row < 2; ++row) {
+            const Color color = (i + row) % 2 == 0 ? Color::White() : Color::FromBytes(20, 20, 20);
+            strip.push_back(box({-8.5f + static_cast<float>(i), 0.012f, -0.5f + static_cast<float>(row)},
+                                {1.0f, 0.01f, 1.0f}, color));
+        }
+    }
+    static const auto gantryMesh = engine::PrimitiveMesh::Compound(gantry);
+    static const auto stripMesh = engine::PrimitiveMesh::Compound(strip);
+    static const auto lit = std::make_shared<engine::Material>();
+    static const auto unlit = Solid(Color::White());
+    w.CreateObject("Gantry", &root).AddComponent<engine::MeshRenderer>(gantryMesh, lit);
+    w.CreateObject("Strip", &root).AddComponent<engine::MeshRenderer>(stripMesh, unlit);
+}
+
+}  // namespace
+
+std::string CarTemplates::SlipstreamEffect(int number) { return "Fx_Slipstream" + std::to_string(number); }
+
+void CarTemplates::Register(engine::World& world) {
+    RegisterEffects(world);
+    for (int id = static_cast<int>(gamedata::CarId::Car_1_europe); id <= static_cast<int>(gamedata::CarId::Car_5_muscle);
+         ++id) {
+        const auto car = static_cast<gamedata::CarId>(id);
+        world.RegisterTemplate(std::string(gamedata::NameOf(car)),
+                               [car](engine::World& w, engine::Object& root) { BuildCar(w, root, car); });
+    }
+    world.RegisterTemplate(kCheckpoint, BuildCheckpoint);
+}
+
+}  // namespace content

@@ -1,0 +1,215 @@
+#include "content/RaceScene.h"
+
+#include "content/CarTemplates.h"
+
+#include "race/FollowCharacter.h"
+#include "race/KorvaneCore.h"
+#include "race/KorvaneEnvironment.h"
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneInterfaceSounds.h"
+#include "race/KorvaneObjectsPool.h"
+#include "race/KorvaneSounds.h"
+#include "race/KorvaneSoundsManager.h"
+#include "race/KorvaneSpawnManager.h"
+#include "race/LevelRoot.h"
+#include "race/TrackObstaclesManager.h"
+#include "race/UISharedData.h"
+#include "ui/framework/UIManagerFace.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/menus/root/UIStartPage.h"
+#include "ui/race/UIIngamePage.h"
+#include "ui/race/UIRewardPage.h"
+#include "ui/race/UISaveMePopup.h"
+
+#include "core/FiniteStateMachine.h"
+#include "data/KorvaneSingleRunMissions.h"
+#include "data/KorvaneWeeklyChallenges.h"
+
+#include "engine/Audio.h"
+#include "engine/AudioListener.h"
+#include "engine/ParticleSystem.h"
+#include "engine/PhysicsLayers.h"
+#include "engine/World.h"
+
+#include <string>
+
+namespace content {
+namespace {
+
+std::vector<engine::Handle<engine::Object>> Cars(engine::World& w, const char* region) {
+    std::vector<engine::Handle<engine::Object>> cars;
+    for (int n = 1; n <= 5; ++n) {
+        if (engine::Object* car = w.Template("Car_" + std::to_string(n) + "_" + region)) {
+            cars.push_back(car->GetHandle());
+        }
+    }
+    return cars;
+}
+
+void BuildController(engine::World& w, engine::Object& level) {
+    engine::Object& gameplay = w.CreateObject("GameplayManagers", &level);
+    gameplay.SetTag("GameplayManagers");
+    // The missions and weekly challenges load and save with the player's record.
+    gameplay.AddComponent<KorvaneSingleRunMissions>();
+    gameplay.AddComponent<KorvaneWeeklyChallenges>();
+    // The pools of everything the race puts on the road (their template list comes with the road's content).
+    gameplay.AddComponent<KorvaneObjectsPool>();
+    gameplay.AddComponent<TrackObstaclesManager>();  // road works and central mud, placed by the spawner
+    gameplay.AddComponent<KorvaneEnvironment>();
+    auto& controller = gameplay.AddComponent<KorvaneGameplay>();
+    controller.Cars_EU = Cars(w, "europe");
+    controller.Cars_USA = Cars(w, "american");
+    controller.Cars_JP = Cars(w, "oriental");
+    controller.Cars_NY = Cars(w, "muscle");
+    if (!controller.Cars_EU.empty()) {
+        controller.carsList = {controller.Cars_EU.front()};  // the special vehicles come with their models
+    }
+    controller.blinkCarSound = w.Service<engine::Audio>().Clips().Get("blinkCarSound");
+    for (int n = 1; n <= 6; ++n) {
+        if (engine::Object* effect = w.Template(CarTemplates::SlipstreamEffect(n))) {
+            controller.slipstreamFX[static_cast<std::size_t>(n - 1)] = effect->GetHandle();
+        }
+    }
+    auto& spawner = gameplay.AddComponent<KorvaneSpawnManager>();
+    if (engine::Object* checkpoint = w.Template(CarTemplates::kCheckpoint)) {
+        spawner.checkpointTemplate = checkpoint->GetHandle();
+    }
+}
+
+void BuildSounds(engine::World& w, engine::Object& level) {
+    engine::ClipLibrary& clips = w.Service<engine::Audio>().Clips();
+    engine::Object& object = w.CreateObject("Sounds", &level);
+    object.SetTag("Sounds");
+    object.AddComponent<KorvaneSoundsManager>();
+
+    auto& game = object.AddComponent<KorvaneSounds>();
+    game.ingameMusic = clips.Get("ingameMusic");
+    game.metersOk = clips.Get("metersOk");
+    for (int i = 0; i < 3; ++i) {
+        game.bonusTurbo.push_back(clips.Get("bonusTurbo_" + std::to_string(i)));
+    }
+    game.bonusMoney = clips.Get("bonusMoney");
+    game.bonusBigMoney = clips.Get("bonusBigMoney");
+    game.bonusMagnet = clips.Get("bonusMagnet");
+    game.bonusShield = clips.Get("bonusShield");
+    constexpr std::array<const char*, KorvaneSounds::kGeneralSounds> kGeneral = {
+        "ramp", "startBigfoot", "startTank", "tankCannon", "landing", "landingTank", "backToCar",
+        "jingleTv", "moneyOnAir", "ufoTractorBeam", "planeGun", "woodHit", "missionCompleted"};
+    for (std::size_t i = 0; i < kGeneral.size(); ++i) {
+        game.generalSounds[i] = clips.Get(kGeneral[i]);
+    }
+    game.firetruckSiren = clips.Get("firetruckSiren");
+    game.wind = clips.Get("wind");
+    constexpr std::array<const char*, KorvaneSounds::kSpokenTypes> kSpeech = {
+        "speechInitial", "speechTank", "speechBigfoot", "speechBolt", "speechCheckpoint", "speechTruckTurbo",
+        "speechCollision", "speechTimeEnded", "speechBadGuy", "speechHurry", "speechBoom", "speechPoliceEnter",
+        "speechHelicopterEnter", "speechPlaneEnter", "speechUFOEnter", "speechFiretruckEnter"};
+    for (std::size_t i = 0; i < kSpeech.size(); ++i) {
+        for (int line = 0; line < 3; ++line) {
+            game.speeches[i].push_back(clips.Get(std::string(kSpeech[i]) + "_" + std::to_string(line)));
+        }
+    }
+    for (int group = 0; group < 2; ++group) {
+        auto& first = game.speechReporterFirstPart.emplace_back();
+        auto& second = game.speechReporterSecondPart.emplace_back();
+        for (int line = 0; line < 2; ++line) {
+            const std::string suffix = "_" + std::to_string(group) + "_" + std::to_string(line);
+            first.push_back(clips.Get("speechReporterFirstPart" + suffix));
+            second.push_back(clips.Get("speechReporterSecondPart" + suffix));
+        }
+    }
+
+    auto& ui = object.AddComponent<KorvaneInterfaceSounds>();
+    ui.scroll_car = clips.Get("scroll_car");
+    ui.popup = clips.Get("popup");
+    ui.buy = clips.Get("buy");
+    ui.change_location = clips.Get("change_location");
+    ui.counter_star = clips.Get("counter_star");
+    ui.counter_coin = clips.Get("counter_coin");
+    ui.panel_exit = clips.Get("panel_exit");
+    ui.panel_enter = clips.Get("panel_enter");
+    ui.padlock_open = clips.Get("padlock_open");
+    ui.spin_peg = clips.Get("spin_peg");
+    ui.spin_coin = clips.Get("spin_coin");
+    ui.spin_powerup = clips.Get("spin_powerup");
+    ui.spin_main = clips.Get("spin_main");
+    ui.fireworks = clips.Get("fireworks");
+    ui.click = clips.Get("click");
+    ui.hurryUp = clips.Get("hurryUp");
+    ui.ready = clips.Get("ready");
+    ui.go = clips.Get("go");
+    ui.swish = clips.Get("swish");
+    ui.turboExplosion = clips.Get("turboExplosion");
+    ui.offgameMusic = clips.Get("offgameMusic");
+    ui.jinglePos = clips.Get("jinglePos");
+    ui.endingTime = clips.Get("endingTime");
+    for (int i = 0; i < 3; ++i) {
+        ui.checkPointClips.push_back(clips.Get("checkPointClips_" + std::to_string(i)));
+    }
+}
+
+void BuildCameraRig(engine::World& w) {
+    engine::Object* camera = w.Find("MainCamera");
+    if (camera == nullptr) {
+        return;
+    }
+    camera->AddComponent<engine::AudioListener>();
+    camera->AddComponent<FollowCharacter>();
+    // The follow step is the camera machine's one state, stepped once per physics step.
+    auto& machine = camera->AddComponent<FiniteStateMachine>();
+    machine.updateFunction = FiniteStateMachine::UpdateFunction::FixedUpdate;
+    machine.states = {{0, "OnFollowCharaEnter", "OnFollowCharaExec", "OnFollowCharaExit"}};
+    machine.startState = 0;
+}
+
+engine::Object& Page(engine::World& w, engine::Object& parent, const char* name) {
+    engine::Object& page = w.CreateObject(name, &parent);
+    page.SetLayer(engine::PhysicsLayers::kUI);
+    page.AddComponent<UIPage>();
+    return page;
+}
+
+}  // namespace
+
+void RaceScene::Build(engine::World& w, engine::Object& level) {
+    // Everything taking part in a run hangs below the level root, so its broadcasts reach it all.
+    BuildController(w, level);
+    if (engine::Object* first = w.Template("Car_1_europe")) {
+        engine::Object& player = w.Instantiate(*first, &level);
+        player.SetName("Player");
+        player.SetTag("Player");
+    }
+    BuildSounds(w, level);
+    w.CreateObject("KorvaneCore").AddComponent<KorvaneCore>();
+    BuildCameraRig(w);
+}
+
+void RaceScene::BuildScreens(engine::World& w) {
+    engine::Object* manager = w.Find("UIManager");
+    if (manager == nullptr) {
+        return;
+    }
+    manager->AddComponent<UIManagerFace>();
+    if (engine::Object* root = manager->Find("UIRoot")) {
+        auto& shared = root->AddComponent<UISharedData>();
+        shared.maxSlipstreamMultiplier = 10;
+        shared.scoreForMeter = 10;
+    }
+    // The shops' buy sparkle, which the boosters stop when they are set up ("UI/FxUIBuy"); its look comes
+    // with the shops.
+    engine::Object& ui = w.CreateObject("UI", manager);
+    engine::ParticleSystemSettings sparkle;
+    sparkle.playOnAwake = false;
+    sparkle.loop = false;
+    w.CreateObject("FxUIBuy", &ui).AddComponent<engine::ParticleSystem>(sparkle);
+    Page(w, *manager, "StartPage").AddComponent<UIStartPage>();
+    Page(w, *manager, "IngamePage").AddComponent<UIIngamePage>();
+    Page(w, *manager, "RewardPage").AddComponent<UIRewardPage>();
+    engine::Object& saveMe = w.CreateObject("SaveMePopup", manager);
+    saveMe.SetLayer(engine::PhysicsLayers::kUI);
+    saveMe.AddComponent<UIPopup>().pausesGame = UIPopup::PausesGameByName("SaveMePopup");
+    saveMe.AddComponent<UISaveMePopup>();
+}
+
+}  // namespace content

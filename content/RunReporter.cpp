@@ -1,0 +1,133 @@
+#include "content/RunReporter.h"
+
+#include "race/KorvaneGameplay.h"
+#include "race/UISharedData.h"
+
+#include "data/PlayerPersistentData.h"
+#include "faces/Face.h"
+#include "faces/IPlayerKinematics.h"
+#include "faces/IUIManager.h"
+#include "faces/IUIRoot.h"
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace {
+
+constexpr const char* kLog = "RunReporter";
+
+std::int32_t SavedBestMeters() {
+    // The saved record's best for the location of the run (environment number, Europe 0).
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    const std::int32_t environment = gameplay != nullptr ? gameplay->CurrentEnvironmentNumber() : 0;
+    return PlayerPersistentData::Instance().GetBestMeters(environment);
+}
+
+}  // namespace
+
+void RunReporter::Awake() {
+    quitHook = engine::Application::AddQuitHook([handle = HandleAs<RunReporter>()] {
+        if (const RunReporter* reporter = handle.Get()) {
+            reporter->WriteReport();
+        }
+    });
+}
+
+void RunReporter::Update() {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrame) {
+        const double ms = std::chrono::duration<double, std::milli>(now - *lastFrame).count();
+        frameMsSum += ms;
+        frameMsMax = std::max(frameMsMax, ms);
+        ++timedFrames;
+    }
+    lastFrame = now;
+
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    if (gameplay == nullptr) {
+        return;
+    }
+    if (!bestMetersLoaded && gameplay->PlayerObject() != nullptr) {
+        bestMetersLoaded = SavedBestMeters();
+    }
+    const faces::IPlayerKinematics& car = gameplay->PlayerKinematics();
+    const bool inAir = car.IsLifting() || car.IsJumping();
+    if (inAir && !wasInAir) {
+        ++jumps;
+    }
+    wasInAir = inAir;
+    sawDeath = sawDeath || car.PlayerIsDead();
+    if (!runEnded && sawDeath && gameplay->GameState() == KorvaneGameplay::GameplayStates::Offgame &&
+        faces::Face<faces::IUIManager>::Get().ActivePageName() == "RewardPage") {
+        runEnded = true;
+        if (quitWhenRunEnds) {
+            engine::Log::Info(kLog, "the run has ended; quitting");
+            engine::Application::RequestQuit();
+        }
+    }
+}
+
+const char* RunReporter::EndedBy() const {
+    if (runEnded) {
+        return "timeout";
+    }
+    const long frames = static_cast<long>(GetObject().GetWorld().GetTime().FrameCount());
+    return frameLimit > 0 && frames >= frameLimit ? "frames" : "quit";
+}
+
+std::string RunReporter::ReportText() const {
+    engine::World& world = GetObject().GetWorld();
+    nlohmann::ordered_json report;
+    report["seed"] = seed;
+    report["frames"] = world.GetTime().FrameCount();
+    report["game_seconds"] = world.GetTime().ScaledTime();
+    nlohmann::ordered_json states = nlohmann::ordered_json::array();
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    if (gameplay != nullptr) {
+        for (KorvaneGameplay::GameplayStates state : gameplay->StateHistory()) {
+            states.push_back(KorvaneGameplay::StateName(state));
+        }
+    }
+    report["states"] = states;
+    const faces::IPlayerKinematics& car =
+        gameplay != nullptr ? gameplay->PlayerKinematics() : faces::IPlayerKinematics::Absent();
+    report["distance_m"] = car.Distance();
+    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
+    const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
+    report["interface_distance"] = shared != nullptr ? shared->InterfaceDistance() : 0;
+    report["checkpoints"] = gameplay != nullptr ? std::max(0, gameplay->CheckpointCounter() - 1) : 0;
+    report["time_left_s"] = gameplay != nullptr ? gameplay->GameplayTime() : 0.0f;
+    report["coins"] = gameplay != nullptr ? gameplay->CoinsCollected() : 0;
+    report["score"] = gameplay != nullptr ? gameplay->CurrentRunScore() : 0;
+    report["distance_score"] = shared != nullptr ? shared->InterfaceDistanceScore() : 0;
+    report["best_meters_loaded"] = bestMetersLoaded.value_or(0);
+    report["best_meters_saved"] = SavedBestMeters();
+    report["crashes"] = gameplay != nullptr ? gameplay->HitsRunCount() : 0;
+    report["jumps"] = jumps;
+    report["max_combo"] = gameplay != nullptr ? gameplay->MaxRunCombo() : 0;
+    report["slipstreams"] = gameplay != nullptr ? gameplay->SlipstreamRunCount() : 0;
+    report["ended_by"] = EndedBy();
+    nlohmann::ordered_json timing;
+    timing["mean_frame_ms"] = timedFrames > 0 ? frameMsSum / static_cast<double>(timedFrames) : 0.0;
+    timing["max_frame_ms"] = frameMsMax;
+    report["timing"] = timing;
+    return report.dump(2) + "\n";
+}
+
+bool RunReporter::WriteReport() const {
+    if (reportFile.empty()) {
+        return true;
+    }
+    std::ofstream out(reportFile, std::ios::trunc);
+    out << ReportText();
+    if (!out) {
+        engine::Log::Error(kLog, "could not write the run report");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+// The summary of an autoplayed or scripted run, written as JSON when the application quits: the seed and
+// the frames, the race states in order, the distances, the checkpoints, the time left, the coins, the
+// score, the saved best distance, the crashes, the jumps, the best combo, what ended the run, and the
+// frames' wall-clock timing (the only part that differs between two runs of one seed). When asked, it also
+// ends the application once the run is over (the results page has come). On an object kept across loads.
+class RunReporter final : public engine::Component {
+public:
+    RunReporter() = default;
+    RunReporter(const RunReporter& other) = default;
+
+    // Settings.
+    std::filesystem::path reportFile;  // empty: no file
+    std::uint32_t seed = 0;
+    long frameLimit = 0;               // the run's frame limit (0: none)
+    bool quitWhenRunEnds = false;
+
+    /// Writes the report now (the quit hook calls it); false when the file could not be written.
+    bool WriteReport() const;
+    /// The report's text.
+    [[nodiscard]] std::string ReportText() const;
+    [[nodiscard]] bool RunEnded() const { return runEnded; }
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    [[nodiscard]] const char* EndedBy() const;
+
+    std::optional<std::chrono::steady_clock::time_point> lastFrame;
+    double frameMsSum = 0.0;
+    double frameMsMax = 0.0;
+    long timedFrames = 0;
+    int jumps = 0;
+    bool wasInAir = false;
+    bool sawDeath = false;
+    bool runEnded = false;
+    std::optional<std::int32_t> bestMetersLoaded;
+    int quitHook = -1;
+};

@@ -1,9 +1,0 @@
-#include "content/SavedStateLoader.h"
-
-#include "data/PlayerPersistentData.h"
-
-namespace content {
-
-void SavedStateLoader::Start() { PlayerPersistentData::Instance().Load(); }
-
-}  // namespace content

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/Vector3.h"
+
+// The in-race display as the race and the vehicles reach it (UIIngamePage registers it when it wakes): the
+// labels and indicators they drive. Without the display nothing is shown and nothing is credited.
+namespace faces {
+
+class IUIIngamePage {
+public:
+    virtual ~IUIIngamePage() = default;
+
+    /// A coins label at a world point that credits coins × the run's money multiplier when it arrives.
+    virtual void OnCoinsForCollision(engine::Vector3 /*worldPosition*/, int /*coins*/, bool /*waterfall*/) {}
+    /// The combo label beside the car, moving toward the direction (+1 right, -1 left).
+    virtual void StartPlayerComboFlyier(float /*direction*/) {}
+    virtual void DestroyPlayerComboFlyier() {}
+    [[nodiscard]] virtual bool IsComboBarActive() const { return false; }
+    /// The count-th bolt of a series was collected (1 to 3).
+    virtual void OnTurboBonusCollected(int /*count*/) {}
+    virtual void OnTurboActive(bool /*active*/) {}
+    virtual void OnTurboBarUpdate(float /*ratio*/) {}
+    virtual void ResetTurboIndicators() {}
+    /// The special vehicle's hint (truck transform type) shown or hidden.
+    virtual void ActivateSpecialPowerText(bool /*active*/, int /*transformType*/) {}
+};
+
+}  // namespace faces

@@ -1,0 +1,100 @@
+#include "race/InterpolatedTimeEffects.h"
+
+#include "core/TimeManager.h"
+
+#include "engine/World.h"
+
+#include <algorithm>
+
+namespace {
+
+XOL::Core::TimeSource* Master() {
+    TimeManager* manager = TimeManager::Instance();
+    return manager != nullptr ? manager->MasterSource().get() : nullptr;
+}
+
+}  // namespace
+
+InterpolatedTimeEffects::InterpEffect::InterpEffect(float duration, float start, float end,
+                                                    std::shared_ptr<XOL::Core::TimeSource> clock,
+                                                    float fixedDeltaTime)
+    : duration(duration),
+      timeFactorStart(start),
+      timeFactorEnd(end),
+      startTime(clock != nullptr ? clock->TotalTime() : 0.0f),
+      timesource(std::move(clock)),
+      prevFixedDeltaTime(fixedDeltaTime) {}
+
+InterpolatedTimeEffects::~InterpolatedTimeEffects() = default;
+
+const std::shared_ptr<XOL::Core::TimeSource>& InterpolatedTimeEffects::TimeSource() {
+    if (myTimeSource == nullptr) {
+        myTimeSource = std::make_shared<XOL::Core::TimeSource>();
+        if (TimeManager* manager = TimeManager::Instance()) {
+            manager->AddSource(myTimeSource);
+        }
+    }
+    return myTimeSource;
+}
+
+void InterpolatedTimeEffects::AddInterpEffect(float duration, float startFactor, float endFactor) {
+    engine::Time& time = GetObject().GetWorld().GetTime();
+    if (baseFixedDeltaTime < 0.0f) {
+        baseFixedDeltaTime = time.FixedDeltaTime();
+    }
+    interpEffects.emplace_back(duration, startFactor, endFactor, TimeSource(), time.FixedDeltaTime());
+}
+
+void InterpolatedTimeEffects::ReturnToNormal(float duration) {
+    interpEffects.clear();
+    const XOL::Core::TimeSource* master = Master();
+    AddInterpEffect(duration, master != nullptr ? master->TimeMultiplier() : 1.0f, 1.0f);
+}
+
+void InterpolatedTimeEffects::RemoveAllInterpEffects() {
+    if (XOL::Core::TimeSource* master = Master()) {
+        master->SetTimeMultiplier(1.0f);
+    }
+    if (baseFixedDeltaTime >= 0.0f) {
+        GetObject().GetWorld().GetTime().SetFixedDeltaTime(baseFixedDeltaTime);
+    }
+    interpEffects.clear();
+}
+
+bool InterpolatedTimeEffects::IsRallenty() const {
+    const XOL::Core::TimeSource* master = Master();
+    return master != nullptr && master->TimeMultiplier() < 1.0f;
+}
+
+void InterpolatedTimeEffects::Update() {
+    if (myTimeSource == nullptr) {
+        static_cast<void>(TimeSource());  // made on the first frame, so it runs from then on
+    }
+    XOL::Core::TimeSource* master = Master();
+    if (interpEffects.empty() || master == nullptr || master->IsPaused()) {
+        return;
+    }
+    InterpEffect& effect = interpEffects.front();
+    const float t = (effect.timesource != nullptr ? effect.timesource->TotalTime() : 0.0f) - effect.startTime;
+    // A ramp of no length has nothing to ramp: its end factor applies at once.
+    const float factor =
+        effect.duration > 0.0f
+            ? std::max(effect.timeFactorStart + t * (effect.timeFactorEnd - effect.timeFactorStart) / effect.duration,
+                       0.0f)
+            : std::max(effect.timeFactorEnd, 0.0f);
+    master->SetTimeMultiplier(factor);
+    GetObject().GetWorld().GetTime().SetFixedDeltaTime(factor * effect.prevFixedDeltaTime);
+    if (t >= effect.duration) {
+        master->SetTimeMultiplier(effect.timeFactorEnd);
+        interpEffects.pop_front();
+    }
+}
+
+void InterpolatedTimeEffects::OnDestroy() {
+    if (myTimeSource != nullptr) {
+        if (TimeManager* manager = TimeManager::Instance()) {
+            manager->RemoveSource(myTimeSource.get());
+        }
+    }
+    Manager<InterpolatedTimeEffects>::OnDestroy();
+}

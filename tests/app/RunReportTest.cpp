@@ -1,0 +1,86 @@
+#include "tests/app/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+// The game binary in autoplayed headless runs (the acceptance run: 120 s of steering, 21600 frames), read
+// back through the run reports they write.
+namespace {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+class RunReportTest : public ::testing::Test {
+protected:
+    /// One run in the named home (a home of its own per name, kept for the test's later runs); the report's
+    /// text, or empty when the run failed.
+    std::string RunText(const std::string& home, int seed) {
+        std::unique_ptr<gametest::GameHome>& at = homes[home];
+        if (!at) {
+            at = std::make_unique<gametest::GameHome>();
+        }
+        const gametest::fs::path report = at->root / ("report-" + std::to_string(++runs) + ".json");
+        const gametest::Outcome outcome =
+            gametest::Run(*at, {"--headless", "--autopilot", "--autopilot-for", "120", "--seed", std::to_string(seed),
+                                "--frames", "21600", "--report", report.string()},
+                          {}, 280s);
+        if (!outcome.exited || outcome.status != 0) {
+            ADD_FAILURE() << "the run failed: " << outcome.err;
+            return {};
+        }
+        return gametest::ReadFile(report);
+    }
+
+    Json Run(const std::string& home, int seed) { return Json::parse(RunText(home, seed), nullptr, false); }
+
+    std::map<std::string, std::unique_ptr<gametest::GameHome>> homes;
+    int runs = 0;
+};
+
+/// The report's text before its timing (the last entry, the only one that may differ between runs).
+std::string WithoutTiming(const std::string& text) {
+    return text.substr(0, text.find("\"timing\""));
+}
+
+TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBest) {
+    const Json first = Run("save", 7);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["states"], Json({"Offgame", "Racing", "Start", "ReadyToRace", "Racing", "Offgame"}));
+    EXPECT_EQ(first["ended_by"], "timeout");
+    EXPECT_LT(first["frames"].get<int>(), 21600);
+    const float distance = first["distance_m"].get<float>();
+    EXPECT_GT(distance, 3000.0f);
+    EXPECT_EQ(first["interface_distance"].get<int>(), static_cast<int>(std::floor(distance * 0.6666667f)));
+    EXPECT_GE(first["checkpoints"].get<int>(), 2);
+    EXPECT_FLOAT_EQ(first["time_left_s"].get<float>(), 0.0f);
+    EXPECT_EQ(first["score"].get<int>(), static_cast<int>(std::floor(distance)));
+    EXPECT_EQ(first["best_meters_loaded"].get<int>(), 0);
+    EXPECT_EQ(first["best_meters_saved"].get<int>(), first["interface_distance"].get<int>());
+    EXPECT_TRUE(first["timing"].contains("mean_frame_ms"));
+    EXPECT_TRUE(first["timing"].contains("max_frame_ms"));
+
+    // A second run on the same saved state starts from the best the first one stored.
+    const Json second = Run("save", 7);
+    ASSERT_TRUE(second.is_object());
+    EXPECT_EQ(second["best_meters_loaded"], first["best_meters_saved"]);
+    EXPECT_EQ(second["best_meters_saved"].get<int>(),
+              std::max(first["best_meters_saved"].get<int>(), second["interface_distance"].get<int>()));
+}
+
+TEST_F(RunReportTest, TheSameSeedGivesTheSameReportAndAnotherSeedAnotherOne) {
+    const std::string a = RunText("a", 7);
+    const std::string b = RunText("b", 7);
+    const std::string c = RunText("c", 8);
+    ASSERT_FALSE(a.empty() || b.empty() || c.empty());
+    ASSERT_NE(a.find("\"timing\""), std::string::npos);
+    EXPECT_EQ(WithoutTiming(a), WithoutTiming(b));
+    EXPECT_NE(WithoutTiming(a), WithoutTiming(c));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "vehicles/PlayerAutopilot.h"
+
+#include "vehicles/PlayerKinematics.h"
+
+#include "race/KorvaneEnvironment.h"
+#include "race/KorvaneGameplay.h"
+
+#include "core/TimeManager.h"
+
+#include "engine/Physics.h"
+#include "engine/PhysicsLayers.h"
+#include "engine/Transform.h"
+
+namespace {
+
+float MasterDelta() {
+    const TimeManager* manager = TimeManager::Instance();
+    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->DeltaTime() : 0.0f;
+}
+
+// Rays along a lane, from just in front of the car, at a body's and at a coin's height.
+bool LaneHit(int lane, float z, std::uint32_t mask, float height) {
+    const engine::Vector3 origin{KorvaneEnvironment::LaneX(lane), height, z + 3.0f};
+    return engine::Physics::Raycast(origin, engine::Vector3::Forward(), PlayerAutopilot::kLookAhead, mask);
+}
+
+}  // namespace
+
+bool PlayerAutopilot::CarAhead(int lane, float z) {
+    const std::uint32_t mask = ~engine::PhysicsLayers::GetMask({"Ignore Raycast", "Bonus", "Player", "UI"});
+    return LaneHit(lane, z, mask, 0.8f);
+}
+
+bool PlayerAutopilot::CoinsAhead(int lane, float z) {
+    return LaneHit(lane, z, engine::PhysicsLayers::GetMask({"Bonus"}), 0.8f);
+}
+
+void PlayerAutopilot::Press(engine::Object& car, int direction) {
+    car.SendMessage(direction > 0 ? "OnRightInputDown" : "OnLeftInputDown", engine::SendOptions::DontRequireReceiver);
+    pressedOn = car.GetHandle();
+    held = direction;
+    holdFrames = kHoldFrames;
+    ++laneChanges;
+}
+
+void PlayerAutopilot::Release(engine::Object& car) {
+    if (held != 0) {
+        car.SendMessage(held > 0 ? "OnRightInputUp" : "OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
+    }
+    held = 0;
+    pressedOn.Reset();
+}
+
+void PlayerAutopilot::Update() {
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    engine::Object* carObject = gameplay != nullptr ? gameplay->PlayerObject() : nullptr;
+    if (held != 0 && (pressedOn.Get() == nullptr || pressedOn.Get() != carObject)) {
+        held = 0;  // the car the input went to is gone
+        pressedOn.Reset();
+    }
+    const PlayerKinematics* car = carObject != nullptr ? carObject->GetComponent<PlayerKinematics>() : nullptr;
+    const bool racing = car != nullptr && gameplay->GameState() == KorvaneGameplay::GameplayStates::Racing &&
+                        gameplay->Gameplaystarted() && !car->PlayerIsStopping() && !car->PlayerIsDead();
+    if (!racing) {
+        if (carObject != nullptr && held != 0) {
+            Release(*carObject);
+        }
+        steering = false;
+        return;
+    }
+    racingSeconds += MasterDelta();
+    steering = steerSeconds < 0.0f || racingSeconds < steerSeconds;
+    if (held != 0) {
+        if (--holdFrames <= 0 || !steering) {
+            Release(*carObject);
+        }
+        return;
+    }
+    if (!steering || !car->IsOnLane() || (targetLane >= 0 && car->CurrentLane() != targetLane)) {
+        return;  // a lane change is still under way
+    }
+    targetLane = -1;
+    const int lane = car->CurrentLane();
+    const float z = carObject->GetTransform().Position().z;
+    const bool blocked = CarAhead(lane, z);
+    const bool coinsHere = CoinsAhead(lane, z);
+    int best = 0;
+    bool bestCoins = false;
+    for (int direction : {-1, 1}) {
+        const int next = lane + direction;
+        if (next < 0 || next > 4 || CarAhead(next, z)) {
+            continue;
+        }
+        const bool coins = CoinsAhead(next, z);
+        if (best == 0 || (coins && !bestCoins)) {
+            best = direction;
+            bestCoins = coins;
+        }
+    }
+    if (best != 0 && (blocked || (bestCoins && !coinsHere))) {
+        targetLane = lane + best;
+        Press(*carObject, best);
+    }
+}

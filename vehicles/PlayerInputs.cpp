@@ -1,0 +1,71 @@
+#include "vehicles/PlayerInputs.h"
+
+#include "vehicles/PlayerKinematics.h"
+
+#include "core/TimeManager.h"
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace {
+
+float MasterTotalTime() {
+    const TimeManager* manager = TimeManager::Instance();
+    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
+}
+
+}  // namespace
+
+void PlayerInputs::Awake() {
+    if (auto* car = GetComponent<PlayerKinematics>()) {
+        playerKinematics = car->HandleAs<PlayerKinematics>();
+    }
+    stopInputs = true;
+}
+
+void PlayerInputs::OnReset() {
+    stopInputs = false;
+    isTimeout = false;
+    isFinished = false;
+}
+
+void PlayerInputs::OnFinished() {
+    engine::Log::Info("PlayerInputs", "PlayerInputs - OnFinished");
+    isFinished = true;
+    stopInputs = true;
+}
+
+void PlayerInputs::OnTimeout() {
+    isTimeout = true;
+    OnFinished();
+}
+
+void PlayerInputs::ReturnFromPause() {
+    wasPaused = true;
+    pauseTimer = MasterTotalTime();
+}
+
+void PlayerInputs::Update() {
+    // The tutorial's on-screen messages, which let the keys through before the race, come with it.
+    if (stopInputs) {
+        return;
+    }
+    const engine::Input& input = GetObject().GetWorld().GetInput();
+    using engine::KeyCode;
+    if (input.GetKeyDown(KeyCode::Left) || input.GetKeyDown(KeyCode::A)) {
+        SendMessage("OnLeftInputDown", engine::SendOptions::DontRequireReceiver);
+    } else if (input.GetKeyUp(KeyCode::Left) || input.GetKeyUp(KeyCode::A)) {
+        SendMessage("OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
+    }
+    if (input.GetKeyDown(KeyCode::Right) || input.GetKeyDown(KeyCode::D)) {
+        SendMessage("OnRightInputDown", engine::SendOptions::DontRequireReceiver);
+    } else if (input.GetKeyUp(KeyCode::Right) || input.GetKeyUp(KeyCode::D)) {
+        SendMessage("OnRightInputUp", engine::SendOptions::DontRequireReceiver);
+    }
+    newDirection = {input.HorizontalAxis(), 0.0f, 0.0f};
+    if (wasPaused && pauseTimer > 0.0f && MasterTotalTime() - pauseTimer > 0.1f) {
+        wasPaused = false;
+        pauseTimer = -1.0f;
+    }
+}
