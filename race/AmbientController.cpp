@@ -1,5 +1,7 @@
 #include "race/AmbientController.h"
 
+#include "race/KorvaneSounds.h"
+
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
@@ -19,6 +21,10 @@ void AmbientController::Awake() {
     currentConfigurationIndex = 0;
     currentAmbientIndex = 0;
     nextSingleAmbientLength = -1.0f;
+    // The location's music is the one the race plays from its next start on.
+    if (KorvaneSounds* sounds = KorvaneSounds::Instance(); sounds != nullptr && ingameMusic != nullptr) {
+        sounds->ingameMusic = ingameMusic;
+    }
     if (const StageConfiguration* stage = Current()) {
         currentAmbientLength = random.Range(stage->minDurationInMeters, stage->maxDurationInMeters);
         if (stage->SwitchesInside()) {

@@ -205,20 +205,18 @@ engine::Sequence KorvaneGameplay::LoadLevelSequence(bool preload, std::string su
         co_await world.LoadScene("scene_" + suffix, true);
     }
     co_await engine::EndOfFrame{};
-    engine::Object* root = world.Find("Root_" + suffix);
-    if (root == nullptr) {
-        engine::Log::Error(kLog, "no environment root Root_" + suffix + "; the level is not loaded");
-        co_return;
-    }
-    engine::Object* additional = root->Find("AdditionalItems");
-    if (additional == nullptr) {
-        engine::Log::Error(kLog, "the environment root Root_" + suffix + " has no AdditionalItems");
-        co_return;
-    }
-    environmentSceneGo = root->GetHandle();
-    if (const auto* entries = additional->GetComponent<AdditionalPoolElements>()) {
-        if (KorvaneObjectsPool* pools = GetComponent<KorvaneObjectsPool>()) {
-            pools->AddNewItems(entries->additionalPoolList);
+    // A location scene without its root or its extra pool entries is logged, and the load still ends as
+    // every load does: the screens wait for "LevelLoaded" and would otherwise wait for ever.
+    if (engine::Object* root = world.Find("Root_" + suffix); root == nullptr) {
+        engine::Log::Error(kLog, "no environment root Root_" + suffix + "; the location has no environment");
+    } else {
+        environmentSceneGo = root->GetHandle();
+        if (engine::Object* additional = root->Find("AdditionalItems"); additional == nullptr) {
+            engine::Log::Error(kLog, "the environment root Root_" + suffix + " has no AdditionalItems");
+        } else if (const auto* entries = additional->GetComponent<AdditionalPoolElements>()) {
+            if (KorvaneObjectsPool* pools = GetComponent<KorvaneObjectsPool>()) {
+                pools->AddNewItems(entries->additionalPoolList);
+            }
         }
     }
     if (preload) {

@@ -14,6 +14,7 @@
 #include "race/NeverendingBlock.h"
 #include "race/NeverendingTrackModified.h"
 
+#include "engine/Audio.h"
 #include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
@@ -69,6 +70,7 @@ void EnvironmentScene::Build(engine::World& world, const std::string& suffix) {
     engine::Object& trackObject = world.CreateObject("Track", &root);
     NeverendingTrackModified& track = trackObject.AddComponent<NeverendingTrackModified>();
     AmbientController& ambients = root.AddComponent<AmbientController>();
+    ambients.ingameMusic = world.Service<engine::Audio>().Clips().Get("ingameMusic");
     if (const BlockCatalogue::EnvironmentDef* env = Catalogue().Find(suffix)) {
         FillTrack(track, *env, RoadBlockFactory::Build(world, *env));
         for (const auto& stage : env->stages) {

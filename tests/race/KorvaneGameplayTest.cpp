@@ -179,6 +179,62 @@ TEST_F(KorvaneGameplayTest, SwitchingLocationsReplacesTheEnvironmentRoot) {
     EXPECT_EQ(pageRecorder->Count("LevelLoaded"), 2);
 }
 
+TEST_F(KorvaneGameplayTest, ALocationWithoutItsRootOrExtraItemsStillAnswersLevelLoaded) {
+    // Each case: what the location's scene holds, and whether the root is taken as the environment.
+    struct Case {
+        const char* name;
+        bool root, additional, kept;
+    };
+    const std::vector<Case> cases = {{"no root", false, false, false}, {"no extra items", true, false, true}};
+    int loads = 0;
+    for (const Case& c : cases) {
+        const std::string suffix = loads == 0 ? "as" : "us";
+        world.RegisterScene("scene_" + suffix, [c, suffix](engine::World& w, engine::Scene&) {
+            if (c.root) {
+                engine::Object& root = w.CreateObject("Root_" + suffix);
+                if (c.additional) {
+                    w.CreateObject("AdditionalItems", &root);
+                }
+            }
+        });
+        environment->currentEnvironment = loads == 0 ? Environments::Asia : Environments::USA;
+        gameplay->LoadNewLevel(false);
+        Run(0.1f);
+        ++loads;
+        EXPECT_EQ(pageRecorder->Count("LevelLoaded"), loads) << c.name;
+        EXPECT_EQ(gameplay->EnvironmentSceneGo() != nullptr, c.kept) << c.name;
+    }
+    // The start-up's preload of a location without a root still prepares the race.
+    environment->currentEnvironment = Environments::NY;
+    world.RegisterScene("scene_ny", [](engine::World&, engine::Scene&) {});
+    gameplay->ChangeState(States::Racing);
+    gameplay->LoadNewLevel(true);
+    Run(0.1f);
+    EXPECT_EQ(gameplay->GameState(), States::Offgame);
+    EXPECT_EQ(pageRecorder->Count("LevelLoaded"), loads) << "a preload tells no page";
+}
+
+TEST_F(KorvaneGameplayTest, EnvironmentBroadcastsReachEachReceiverOnce) {
+    // The game hangs the environment under the level root; a scene may also leave it at the top.
+    for (const bool underLevel : {true, false}) {
+        const std::string suffix = underLevel ? "eu" : "as";
+        world.RegisterScene("scene_" + suffix, [this, suffix, underLevel](engine::World& w, engine::Scene&) {
+            engine::Object& root = w.CreateObject("Root_" + suffix, underLevel ? level : nullptr);
+            root.AddComponent<RaceRecorder>();
+            w.CreateObject("AdditionalItems", &root);
+        });
+        environment->currentEnvironment = underLevel ? Environments::Europe : Environments::Asia;
+        gameplay->LoadNewLevel(false);
+        Run(0.1f);
+        engine::Object* root = gameplay->EnvironmentSceneGo();
+        ASSERT_NE(root, nullptr);
+        const int before = levelRecorder->Count("OnGameover");
+        gameplay->ResetEnvironment();
+        EXPECT_EQ(root->GetComponent<RaceRecorder>()->Count("OnGameover"), 1) << suffix;
+        EXPECT_EQ(levelRecorder->Count("OnGameover"), before + 1) << suffix;
+    }
+}
+
 TEST_F(KorvaneGameplayTest, ANewCarTakesThePlayersPlaceAndSpeed) {
     engine::Object& original = world.CreateObject("Car_template");
     original.AddComponent<FakeCar>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "race/AmbientController.h"
 #include "race/KorvaneInterfaceSounds.h"
 #include "race/KorvaneSounds.h"
 #include "race/KorvaneSoundsManager.h"
@@ -49,6 +50,18 @@ TEST_F(SoundsTest, WithSoundsOffASourceStillPlaysMuted) {
     manager->PlaySource(*source, false);
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_TRUE(source->Mute());
+}
+
+TEST_F(SoundsTest, TheLoadedLocationsMusicIsTheMusicOfItsRaces) {
+    sounds->ingameMusic = Clip("main scene music");
+    const auto location = Clip("location music");
+    engine::Object& root = world.CreateObject("Root_as");
+    root.SetActive(false);
+    root.AddComponent<AmbientController>().ingameMusic = location;
+    root.SetActive(true);  // the location wakes as its scene loads
+    sounds->PlayInGameMusic();
+    EXPECT_EQ(manager->musicClip, location);
+    EXPECT_TRUE(sounds->IsInGameMusicPlaying());
 }
 
 TEST_F(SoundsTest, ASoundAskedForDuringAPauseIsDroppedAndDoesNotComeBack) {
