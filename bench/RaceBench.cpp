@@ -16,6 +16,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 // The autoplayed race, frame by frame, as the headless game loop runs it (the game's scenes, the autopilot,
 // a fixed frame time of 1/60 s): the wall time of one whole frame and its heap allocations once the race
@@ -26,7 +29,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class Race {
 public:
-    Race() : dir(std::filesystem::temp_directory_path() / "korvane-race-bench") {
+    Race() : dir(std::filesystem::temp_directory_path() / ("korvane-race-bench-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::Paths::SetDataFolder(dir);

@@ -64,6 +64,29 @@ TEST(LaneSteering, SidewaysAccelerationPullsTowardTheLaneAndGripDamps) {
     }
 }
 
+TEST(LaneSteering, ThePullGrowsAlongItsRampAndARampOfNoLengthPullsAtItsMaximum) {
+    LaneSteering::Tuning tuning;
+    tuning.minSideAccRatio = 1.0f;
+    tuning.maxSideAccRatio = 2.0f;
+    const float dt = 0.02f;
+    // Each case: the ramp's start and end, the car's z, the ratio that multiplies the full pull.
+    const std::vector<std::tuple<float, float, float, float>> cases = {
+        {400.0f, 4800.0f, 0.0f, 1.0f},     // before the ramp
+        {400.0f, 4800.0f, 2600.0f, 1.5f},  // half way
+        {400.0f, 4800.0f, 9000.0f, 2.0f},  // past it
+        {500.0f, 500.0f, 0.0f, 2.0f},      // no length: the maximum, wherever the car is
+        {500.0f, 500.0f, 900.0f, 2.0f},
+    };
+    for (const auto& [start, end, z, ratio] : cases) {
+        tuning.startSideAccLane = start;
+        tuning.endSideAccLane = end;
+        LaneSteering lanes;
+        const float delta = lanes.Step(0, -2.0f, 0.0f, z, kRoad, dt, tuning).deltaVx;
+        EXPECT_TRUE(std::isfinite(delta)) << start << " " << end << " " << z;
+        EXPECT_NEAR(delta, dt * ratio * 180.0f, 1e-4f) << start << " " << end << " " << z;
+    }
+}
+
 TEST(ForwardDrive, TargetAndAccelerationFollowTheBoosts) {
     ForwardDrive::State s;
     s.maxSpeed = 200.0f;
