@@ -40,6 +40,15 @@ void Camera::SetFieldOfView(float degrees) {
     fieldOfView = std::isfinite(degrees) ? std::clamp(degrees, 0.01f, 179.0f) : fieldOfView;
 }
 
+void Camera::SetFog(float start, float end) {
+    if (std::isfinite(start) && std::isfinite(end)) {
+        fogStart = start;
+        fogEnd = end;
+    } else {
+        ClearFog();
+    }
+}
+
 void Camera::SetAspect(float value) { aspectOverride = std::isfinite(value) && value > 0.0f ? value : 0.0f; }
 
 float Camera::Aspect() const {

@@ -55,6 +55,15 @@ public:
     void SetClearFlags(CameraClearFlags value) { clearFlags = value; }
     [[nodiscard]] Color BackgroundColor() const { return backgroundColor; }
     void SetBackgroundColor(Color value) { backgroundColor = value; }
+    // Fog: lit surfaces fade linearly into the background colour from `start` to `end` (world units of
+    // distance from the camera), so the far end of the view fades instead of popping in. Off while end is
+    // not beyond start (the default).
+    [[nodiscard]] float FogStart() const { return fogStart; }
+    [[nodiscard]] float FogEnd() const { return fogEnd; }
+    [[nodiscard]] bool HasFog() const { return fogEnd > fogStart; }
+    /// Values that are not finite turn the fog off.
+    void SetFog(float start, float end);
+    void ClearFog() { fogStart = fogEnd = 0.0f; }
     /// Bit n set: renderers on layer n are drawn.
     [[nodiscard]] std::uint32_t CullingMask() const { return cullingMask; }
     void SetCullingMask(std::uint32_t value) { cullingMask = value; }
@@ -104,6 +113,8 @@ private:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor = Color::FromBytes(49, 77, 121);
     std::uint32_t cullingMask = kEverything;
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
     Rect viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 

@@ -111,6 +111,7 @@ private:
     std::uint64_t sequenceNumber = 0;  // creation order, for stable update and wake order
     bool enabled = true;
     bool awoken = false;
+    bool waitingInsert = false;  // in the world's list of components woken while a list was walked
     bool started = false;
     bool enabledCalled = false;  // OnEnable ran without a matching OnDisable
     bool destroying = false;

@@ -25,6 +25,8 @@ public:
     void SetPrimitive(PrimitiveType primitive) { mesh = PrimitiveMesh::Get(primitive); }
 
     [[nodiscard]] Bounds GetBounds() const override;
+
+    [[nodiscard]] std::optional<BoundsKey> LocalBoundsKey() const override { return BoundsKey{mesh.get(), mesh != nullptr ? mesh->Revision() : 0}; }
     [[nodiscard]] RendererKind Kind() const override { return RendererKind::Mesh; }
 
 private:

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "engine/DrawInterpolation.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
@@ -23,72 +24,80 @@ struct RenderDevice::Candidate {
     int layer = 0;
 };
 
+struct RenderDevice::Visible {
+    const Candidate* candidate;
+    Rect screenRect;
+    float distance;
+};
+
 namespace {
 
-// A camera's view reduced to what projecting many boxes needs, read once per camera and frame.
+// A camera's view for culling and projecting many boxes: one view-projection matrix (as drawn, so
+// interpolated when the camera is) and the six planes of its frustum, read once per camera and frame.
 struct Projector {
+    Matrix4x4 viewProjection;
     Vector3 position;
     Vector3 forward;
-    Quaternion toLocal;
     Rect pixelRect;
     bool orthographic = false;
-    float halfWidth = 0.0f;   // orthographic: half extents; perspective: per unit of distance
-    float halfHeight = 0.0f;
-    float nearPlane = 0.0f;
-    float farPlane = 0.0f;
+    // Planes as (normal, offset): a point p is inside when dot(normal, p) + offset >= 0 for all six.
+    Vector3 normals[6];
+    float offsets[6] = {};
 
-    explicit Projector(const Camera& camera) {
-        const Transform& t = camera.GetObject().GetTransform();
-        position = t.Position();
-        forward = t.Forward().Normalized();
-        toLocal = Quaternion::Inverse(t.Rotation());
+    Projector(const Camera& camera, const Matrix4x4& view, const Matrix4x4& projection, Vector3 eye, Vector3 ahead)
+        : viewProjection(projection * view), position(eye), forward(ahead.Normalized()) {
         pixelRect = camera.PixelRect();
         orthographic = camera.Orthographic();
-        const float aspect = camera.Aspect();
-        halfHeight = orthographic ? camera.OrthographicSize()
-                                  : std::tan(camera.FieldOfView() * std::numbers::pi_v<float> / 360.0f);
-        halfWidth = halfHeight * aspect;
-        nearPlane = camera.NearClipPlane();
-        farPlane = camera.FarClipPlane();
+        const auto& m = viewProjection.m;
+        // Each plane is the last row plus or minus one of the others (left, right, bottom, top, near, far).
+        for (int i = 0; i < 6; ++i) {
+            const int row = i / 2;
+            const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+            normals[i] = {m[3][0] + sign * m[row][0], m[3][1] + sign * m[row][1], m[3][2] + sign * m[row][2]};
+            offsets[i] = m[3][3] + sign * m[row][3];
+        }
     }
 
-    // Screen rectangle of a box; false when the box lies wholly outside the view.
+    // False when the box lies wholly outside one of the planes (behind, beyond the far plane, aside).
+    [[nodiscard]] bool MayShow(const Bounds& b) const {
+        for (int i = 0; i < 6; ++i) {
+            const Vector3 n = normals[i];
+            const float reach = std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
+            if (Vector3::Dot(n, b.center) + offsets[i] + reach < 0.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Screen rectangle of a box inside the frustum; false when it falls outside the view's rectangle.
     bool Project(const Bounds& b, Rect& out) const {
+        if (!MayShow(b)) {
+            return false;
+        }
         const Vector3 lo = b.Min();
         const Vector3 hi = b.Max();
+        const auto& m = viewProjection.m;
         float x0 = std::numeric_limits<float>::max();
         float y0 = x0;
         float x1 = -x0;
         float y1 = -x0;
-        int beforeNear = 0;
-        int beyondFar = 0;
-        bool behind = false;
         for (int i = 0; i < 8; ++i) {
-            const Vector3 corner{(i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y, (i & 4) != 0 ? hi.z : lo.z};
-            const Vector3 p = toLocal.Rotate(corner - position);
-            beforeNear += p.z < nearPlane ? 1 : 0;
-            beyondFar += p.z > farPlane ? 1 : 0;
-            if (!orthographic && p.z <= 1e-6f) {
-                behind = true;
-                continue;
+            const Vector3 c{(i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y, (i & 4) != 0 ? hi.z : lo.z};
+            const float w = m[3][0] * c.x + m[3][1] * c.y + m[3][2] * c.z + m[3][3];
+            if (w <= 1e-6f) {
+                // Part of it lies behind the eye, where projecting flips: count it as covering the view.
+                out = pixelRect;
+                return true;
             }
-            const float scale = orthographic ? 1.0f : p.z;
-            const float vx = 0.5f + p.x / (2.0f * halfWidth * scale);
-            const float vy = 0.5f + p.y / (2.0f * halfHeight * scale);
-            const float sx = pixelRect.x + vx * pixelRect.width;
-            const float sy = pixelRect.y + vy * pixelRect.height;
+            const float nx = (m[0][0] * c.x + m[0][1] * c.y + m[0][2] * c.z + m[0][3]) / w;
+            const float ny = (m[1][0] * c.x + m[1][1] * c.y + m[1][2] * c.z + m[1][3]) / w;
+            const float sx = pixelRect.x + (0.5f + 0.5f * nx) * pixelRect.width;
+            const float sy = pixelRect.y + (0.5f + 0.5f * ny) * pixelRect.height;
             x0 = std::min(x0, sx);
             y0 = std::min(y0, sy);
             x1 = std::max(x1, sx);
             y1 = std::max(y1, sy);
-        }
-        if (beforeNear == 8 || beyondFar == 8) {
-            return false;
-        }
-        if (behind) {
-            // Part of it lies behind the eye, where projecting flips: count it as covering the view.
-            out = pixelRect;
-            return true;
         }
         out = Rect::MinMax(x0, y0, x1, y1);
         return out.XMax() >= pixelRect.x && out.x <= pixelRect.XMax() && out.YMax() >= pixelRect.y &&
@@ -113,6 +122,16 @@ bool MeetsClip(const Rect& clip, const Rect& screenRect) {
     return clip.width > 0.0f && clip.height > 0.0f && clip.Overlaps(screenRect);
 }
 
+// The box `b` moved by `m` (an interpolation correction: a rotation and a translation).
+Bounds Moved(const Bounds& b, const Matrix4x4& m) {
+    Vector3 extents;
+    for (int r = 0; r < 3; ++r) {
+        (&extents.x)[r] = std::abs(m.m[r][0]) * b.extents.x + std::abs(m.m[r][1]) * b.extents.y +
+                          std::abs(m.m[r][2]) * b.extents.z;
+    }
+    return {m.MultiplyPoint3x4(b.center), extents};
+}
+
 render::ClearMode ToClearMode(CameraClearFlags flags) {
     switch (flags) {
         case CameraClearFlags::SolidColor: return render::ClearMode::Color;
@@ -132,11 +151,29 @@ void EraseDead(std::vector<Handle<T>>& list) {
     std::erase_if(list, [](const Handle<T>& h) { return h.Get() == nullptr; });
 }
 
+std::string_view NameOf(const Object* object) { return object != nullptr ? std::string_view(object->Name()) : std::string_view(); }
+
 }  // namespace
 
-RenderDevice::RenderDevice(World& /*world*/) {}
+std::string_view RenderDevice::DrawRecord::ObjectName() const { return NameOf(object.Get()); }
 
-RenderDevice::~RenderDevice() = default;
+std::string_view RenderDevice::CameraRecord::CameraName() const {
+    const Camera* c = camera.Get();
+    return NameOf(c != nullptr ? &c->GetObject() : nullptr);
+}
+
+RenderDevice::RenderDevice(World& w) : world(w), frame(std::make_unique<render::FrameDrawList>()) {}
+
+RenderDevice::~RenderDevice() {
+    for (Renderer* r : renderers) {
+        if (r != nullptr) {
+            r->device = nullptr;
+            r->deviceSlot = Renderer::kNoSlot;
+        }
+    }
+}
+
+const render::FrameDrawList& RenderDevice::LastDrawList() const { return *frame; }
 
 void RenderDevice::SetScreenSize(int width, int height) {
     screenWidth = std::max(width, 0);
@@ -154,11 +191,11 @@ void RenderDevice::RequestScreenshot(ScreenshotCallback callback) {
 const RenderDevice::DrawRecord* RenderDevice::FindDrawn(std::string_view objectName,
                                                         std::string_view cameraName) const {
     for (const CameraRecord& camera : lastFrame) {
-        if (!cameraName.empty() && camera.cameraName != cameraName) {
+        if (!cameraName.empty() && camera.CameraName() != cameraName) {
             continue;
         }
         for (const DrawRecord& item : camera.items) {
-            if (item.objectName == objectName) {
+            if (item.ObjectName() == objectName) {
                 return &item;
             }
         }
@@ -239,28 +276,70 @@ const Texture* RenderDevice::FontAtlas(const std::shared_ptr<Font>& font) {
 
 void RenderDevice::Add(Camera& camera) { cameras.push_back(camera.HandleAs<Camera>()); }
 void RenderDevice::Remove(const Camera& camera) { EraseTarget(cameras, &camera); }
-void RenderDevice::Add(Renderer& renderer) { renderers.push_back(renderer.HandleAs<Renderer>()); }
-void RenderDevice::Remove(const Renderer& renderer) { EraseTarget(renderers, &renderer); }
+void RenderDevice::Add(Renderer& renderer) {
+    if (renderer.device == this) {
+        return;
+    }
+    if (renderer.device != nullptr) {
+        renderer.device->Remove(renderer);
+    }
+    renderer.device = this;
+    renderer.deviceSlot = static_cast<std::uint32_t>(renderers.size());
+    renderers.push_back(&renderer);
+}
+
+void RenderDevice::Remove(const Renderer& renderer) {
+    if (renderer.device != this || renderer.deviceSlot >= renderers.size() ||
+        renderers[renderer.deviceSlot] != &renderer) {
+        return;
+    }
+    // A hole, closed by the next frame: constant time, and the others keep their drawing order.
+    renderers[renderer.deviceSlot] = nullptr;
+    renderersHaveHoles = true;
+    Renderer& r = const_cast<Renderer&>(renderer);
+    r.device = nullptr;
+    r.deviceSlot = Renderer::kNoSlot;
+}
+
+void RenderDevice::CompactRenderers() {
+    if (!renderersHaveHoles) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (Renderer* r : renderers) {
+        if (r != nullptr) {
+            r->deviceSlot = static_cast<std::uint32_t>(kept);
+            renderers[kept++] = r;
+        }
+    }
+    renderers.resize(kept);
+    renderersHaveHoles = false;
+}
 void RenderDevice::Add(Light& light) { lights.push_back(light.HandleAs<Light>()); }
 void RenderDevice::Remove(const Light& light) { EraseTarget(lights, &light); }
 
 void RenderDevice::Purge() {
     EraseDead(cameras);
-    EraseDead(renderers);
+    CompactRenderers();
     EraseDead(lights);
     std::erase_if(atlases, [](const AtlasTexture& a) { return a.font.expired(); });
 }
 
-void RenderDevice::DrawCamera(const Camera& camera, const std::vector<Candidate>& candidates,
-                              render::CameraPass& pass, CameraRecord& record) const {
-    const Projector view(camera);
-    struct Visible {
-        const Candidate* candidate;
-        Rect screenRect;
-        float distance;
-    };
-    std::vector<Visible> opaque;
-    std::vector<Visible> blended;
+void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, CameraRecord& record) {
+    // A camera moved on the physics step looks from its drawn pose: the view undoes the correction.
+    const Transform& t = camera.GetObject().GetTransform();
+    const DrawInterpolation* interpolation = world.FindService<DrawInterpolation>();
+    const Matrix4x4* correction = interpolation != nullptr ? interpolation->CorrectionFor(t) : nullptr;
+    const Matrix4x4 drawnPose = correction != nullptr ? *correction : Matrix4x4::Identity();
+    pass.view = camera.WorldToCameraMatrix();
+    if (correction != nullptr) {
+        pass.view = pass.view * correction->Inverse();
+    }
+    pass.projection = camera.ProjectionMatrix();
+    const Projector view(camera, pass.view, pass.projection, drawnPose.MultiplyPoint3x4(t.Position()),
+                         drawnPose.MultiplyVector(t.Forward()));
+    opaque.clear();
+    blended.clear();
     for (const Candidate& c : candidates) {
         Rect screenRect;
         if (!camera.DrawsLayer(c.layer) || !view.Project(c.bounds, screenRect)) {
@@ -294,20 +373,21 @@ void RenderDevice::DrawCamera(const Camera& camera, const std::vector<Candidate>
                 command.clip = ClipIntersection(command.clip, view.pixelRect);
                 clip = command.clip;
             }
-            record.items.push_back({r.GetObject().Name(), r.GetObject().GetHandle(), r.Kind(), v.screenRect,
-                                    r.TintColor(), command.blended, r.SortingLayerID(), r.SortingOrder(), clip});
+            record.items.push_back({r.GetObject().GetHandle(), r.Kind(), v.screenRect, r.TintColor(),
+                                    command.blended, r.SortingLayerID(), r.SortingOrder(), clip});
         }
     }
 }
 
 void RenderDevice::OnDraw() {
     Purge();
-    lastFrame.clear();
+    DrawInterpolation* interpolation = world.FindService<DrawInterpolation>();
+    if (interpolation != nullptr) {
+        interpolation->Prepare();
+    }
 
-    std::vector<Renderer*> live;
-    live.reserve(renderers.size());
-    for (const Handle<Renderer>& h : renderers) {
-        Renderer* r = h.Get();
+    live.clear();
+    for (Renderer* r : renderers) {
         if (r != nullptr && r->IsActiveAndEnabled()) {
             live.push_back(r);
         }
@@ -318,23 +398,30 @@ void RenderDevice::OnDraw() {
             r->PrepareDraw(*this);
         }
     }
-    std::vector<Candidate> candidates;
-    candidates.reserve(live.size());
+    candidates.clear();
     for (Renderer* r : live) {
-        Candidate c;
+        Candidate& c = candidates.emplace_back();
         c.renderer = r;
-        if (r->BuildDraw(c.command, *this)) {
-            if (const std::optional<Rect>& clip = r->ClipRect()) {
-                c.command.clipped = true;
-                c.command.clip = *clip;
-            }
-            c.bounds = r->GetBounds();
-            c.layer = r->GetObject().Layer();
-            candidates.push_back(std::move(c));
+        c.command = render::DrawCommand{};
+        if (!r->BuildDraw(c.command, *this)) {
+            candidates.pop_back();
+            continue;
+        }
+        if (const std::optional<Rect>& clip = r->ClipRect()) {
+            c.command.clipped = true;
+            c.command.clip = *clip;
+        }
+        c.bounds = r->WorldBounds();
+        c.layer = r->GetObject().Layer();
+        // Drawn between the last two physics steps when it moves with a body.
+        if (const Matrix4x4* correction =
+                interpolation != nullptr ? interpolation->CorrectionFor(r->GetObject().GetTransform()) : nullptr) {
+            c.command.model = *correction * c.command.model;
+            c.bounds = Moved(c.bounds, *correction);
         }
     }
 
-    std::vector<Camera*> order;
+    order.clear();
     for (const Handle<Camera>& h : cameras) {
         Camera* c = h.Get();
         if (c != nullptr && c->IsActiveAndEnabled()) {
@@ -343,10 +430,10 @@ void RenderDevice::OnDraw() {
     }
     std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
 
-    render::FrameDrawList frame;
-    frame.width = screenWidth;
-    frame.height = screenHeight;
-    frame.ambient = ambient;
+    render::FrameDrawList& f = *frame;
+    f.width = screenWidth;
+    f.height = screenHeight;
+    f.ambient = ambient;
     const Light* light = nullptr;
     for (const Handle<Light>& h : lights) {
         const Light* l = h.Get();
@@ -356,39 +443,48 @@ void RenderDevice::OnDraw() {
         }
     }
     if (light != nullptr) {
-        frame.lightDirection = light->Direction();
-        frame.lightColor = light->GetColor() * light->Intensity();
-        frame.lightColor.a = 1.0f;
+        f.lightDirection = light->Direction();
+        f.lightColor = light->GetColor() * light->Intensity();
+        f.lightColor.a = 1.0f;
     } else {
         // A fixed sun, high and a little from the front left, so the road and cars read as solid.
-        frame.lightDirection = Quaternion::Euler(50.0f, 30.0f, 0.0f).Rotate(Vector3::Forward()).Normalized();
-        frame.lightColor = Color::White();
+        f.lightDirection = Quaternion::Euler(50.0f, 30.0f, 0.0f).Rotate(Vector3::Forward()).Normalized();
+        f.lightColor = Color::White();
     }
 
-    for (const Camera* camera : order) {
-        CameraRecord record;
-        record.cameraName = camera->GetObject().Name();
-        record.camera = camera->HandleAs<Camera>();
-        record.depth = camera->Depth();
-        record.pixelRect = camera->PixelRect();
-        record.clearFlags = camera->ClearFlags();
-        record.background = camera->BackgroundColor();
-        render::CameraPass pass;
-        pass.pixelRect = record.pixelRect;
-        pass.clear = ToClearMode(camera->ClearFlags());
-        pass.background = camera->BackgroundColor();
-        pass.view = camera->WorldToCameraMatrix();
-        pass.projection = camera->ProjectionMatrix();
-        if (record.pixelRect.width >= 1.0f && record.pixelRect.height >= 1.0f) {
-            DrawCamera(*camera, candidates, pass, record);
-            frame.passes.push_back(std::move(pass));
+    // Records and passes keep their storage from frame to frame (only the counts change).
+    lastFrame.resize(order.size());
+    std::size_t passCount = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Camera& camera = *order[i];
+        CameraRecord& record = lastFrame[i];
+        record.camera = camera.HandleAs<Camera>();
+        record.depth = camera.Depth();
+        record.pixelRect = camera.PixelRect();
+        record.clearFlags = camera.ClearFlags();
+        record.background = camera.BackgroundColor();
+        record.items.clear();
+        if (record.pixelRect.width < 1.0f || record.pixelRect.height < 1.0f) {
+            continue;
         }
-        lastFrame.push_back(std::move(record));
+        if (f.passes.size() <= passCount) {
+            f.passes.emplace_back();
+        }
+        render::CameraPass& pass = f.passes[passCount++];
+        pass.pixelRect = record.pixelRect;
+        pass.clear = ToClearMode(camera.ClearFlags());
+        pass.background = camera.BackgroundColor();
+        pass.fog = camera.HasFog();
+        pass.fogStart = camera.FogStart();
+        pass.fogEnd = camera.FogEnd();
+        pass.commands.clear();
+        DrawCamera(camera, pass, record);
     }
+    f.passes.resize(passCount);  // shrinking keeps the kept passes' storage
 
     const std::shared_ptr<render::RenderBackend> drawer = backend.lock();
     if (drawer != nullptr) {
-        drawer->Draw(frame);
+        drawer->Draw(f);
     }
     TakeScreenshots(drawer.get());
 }

@@ -31,13 +31,13 @@ namespace engine {
 namespace render {
 class RenderBackend;
 struct CameraPass;
+struct FrameDrawList;
 }  // namespace render
 
 class RenderDevice final : public WorldSystem {
 public:
     /// What one renderer put on screen for one camera.
     struct DrawRecord {
-        std::string objectName;
         Handle<Object> object;
         RendererKind kind = RendererKind::Mesh;
         Rect screenRect;  // the projection of its bounds, in screen pixels (bottom-left origin)
@@ -46,16 +46,21 @@ public:
         int sortingLayerID = 0;
         int sortingOrder = 0;
         std::optional<Rect> clipRect;  // the pixels it may cover (its clip rectangle within the camera's)
+
+        /// The object's name, read now (empty once the object is gone).
+        [[nodiscard]] std::string_view ObjectName() const;
     };
     /// One camera's share of a frame, renderers in drawing order.
     struct CameraRecord {
-        std::string cameraName;
         Handle<Camera> camera;
         float depth = 0.0f;
         Rect pixelRect;
         CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
         Color background;
         std::vector<DrawRecord> items;
+
+        /// The camera's object's name, read now (empty once it is gone).
+        [[nodiscard]] std::string_view CameraName() const;
     };
     using ScreenshotCallback = std::function<void(const Image&)>;
 
@@ -89,6 +94,9 @@ public:
 
     // What the last frame drew, by camera in drawing order.
     [[nodiscard]] const std::vector<CameraRecord>& LastFrame() const { return lastFrame; }
+    /// The draw list handed to the backend last frame (kept headless too): per camera, its matrices, fog
+    /// and commands.
+    [[nodiscard]] const render::FrameDrawList& LastDrawList() const;
     /// The record of the named object under the named camera (or any camera when empty), or null.
     [[nodiscard]] const DrawRecord* FindDrawn(std::string_view objectName, std::string_view cameraName = {}) const;
 
@@ -115,6 +123,7 @@ public:
 
 private:
     struct Candidate;
+    struct Visible;
     struct AtlasTexture {
         std::weak_ptr<Font> font;
         const Font* key = nullptr;
@@ -127,22 +136,32 @@ private:
     };
 
     void Purge();
-    void DrawCamera(const Camera& camera, const std::vector<Candidate>& candidates, render::CameraPass& pass,
-                    CameraRecord& record) const;
+    void CompactRenderers();
+    void DrawCamera(const Camera& camera, render::CameraPass& pass, CameraRecord& record);
     void TakeScreenshots(render::RenderBackend* drawer);
 
     std::weak_ptr<render::RenderBackend> backend;
     int screenWidth = kDefaultScreenWidth;
     int screenHeight = kDefaultScreenHeight;
     Color ambient{0.45f, 0.45f, 0.5f, 1.0f};
+    World& world;
     std::vector<Handle<Camera>> cameras;
-    std::vector<Handle<Renderer>> renderers;
+    // Registered renderers; a removed one leaves a hole (constant time) that the next frame closes.
+    std::vector<Renderer*> renderers;
+    bool renderersHaveHoles = false;
     std::vector<Handle<Light>> lights;
     std::vector<CameraRecord> lastFrame;
     std::vector<Screenshot> screenshots;
     std::vector<AtlasTexture> atlases;
     std::shared_ptr<Font> defaultFont;
     bool defaultFontTried = false;
+    // Storage every frame reuses, so a steady frame allocates nothing.
+    std::unique_ptr<render::FrameDrawList> frame;
+    std::vector<Renderer*> live;
+    std::vector<Candidate> candidates;
+    std::vector<Camera*> order;
+    std::vector<Visible> opaque;
+    std::vector<Visible> blended;
 };
 
 }  // namespace engine

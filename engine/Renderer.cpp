@@ -41,9 +41,27 @@ Color Renderer::TintColor() const { return material != nullptr ? material->color
 void Renderer::OnEnable() { GetObject().GetWorld().Service<RenderDevice>().Add(*this); }
 
 void Renderer::OnDisable() {
-    if (RenderDevice* device = GetObject().GetWorld().FindService<RenderDevice>()) {
+    if (device != nullptr) {
         device->Remove(*this);
     }
+}
+
+Renderer::~Renderer() {
+    if (device != nullptr) {
+        device->Remove(*this);  // never left behind in the device's list
+    }
+}
+
+const Bounds& Renderer::WorldBounds() {
+    const std::uint64_t stamp = GetObject().GetTransform().ChangeStamp();
+    const std::optional<BoundsKey> key = LocalBoundsKey();
+    if (!boundsCached || !key.has_value() || stamp != cachedStamp || !(*key == cachedKey)) {
+        cachedBounds = GetBounds();
+        cachedStamp = stamp;
+        cachedKey = key.value_or(BoundsKey{});
+        boundsCached = key.has_value();
+    }
+    return cachedBounds;
 }
 
 Bounds Renderer::TransformBounds(const Bounds& local, const Matrix4x4& m) {

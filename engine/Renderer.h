@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -46,18 +47,31 @@ public:
 
     /// The world-space box around what is drawn.
     [[nodiscard]] virtual Bounds GetBounds() const = 0;
+    /// The same, kept between calls and computed again only when the transform (or an ancestor) or what
+    /// is drawn changed.
+    const Bounds& WorldBounds();
     [[nodiscard]] virtual RendererKind Kind() const = 0;
     /// The colour it is tinted with as a whole: the material's, times the renderer's own where it has one.
     [[nodiscard]] virtual Color TintColor() const;
 
     void OnEnable() override;
     void OnDisable() override;
+    ~Renderer() override;
 
 protected:
     /// `ownMaterial`: the material was made for this renderer alone, so GetMaterial need not copy it.
     Renderer(std::shared_ptr<Material> material, bool ownMaterial);
     /// The copy shares the original's material, as a copied template does.
     Renderer(const Renderer& other);
+
+    /// What the local box depends on: while both stay the same (and the transform does not change), the
+    /// world box is kept. The default, no key, computes it every time (particles move on their own).
+    struct BoundsKey {
+        const void* source = nullptr;
+        std::uint64_t revision = 0;
+        constexpr bool operator==(const BoundsKey&) const = default;
+    };
+    [[nodiscard]] virtual std::optional<BoundsKey> LocalBoundsKey() const { return std::nullopt; }
 
     /// The box `local` moved by `localToWorld`, enclosing all eight corners.
     static Bounds TransformBounds(const Bounds& local, const Matrix4x4& localToWorld);
@@ -71,6 +85,13 @@ private:
 
     std::shared_ptr<Material> material;
     std::optional<Rect> clipRect;
+    Bounds cachedBounds;
+    BoundsKey cachedKey;
+    std::uint64_t cachedStamp = 0;
+    bool boundsCached = false;
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+    RenderDevice* device = nullptr;   // the device it is registered with, and its place in the device's list
+    std::uint32_t deviceSlot = kNoSlot;
     int sortingLayerID = 0;
     int sortingOrder = 0;
     bool ownsMaterial = false;  // the material is this renderer's alone (made for it, or copied by GetMaterial)

@@ -1,5 +1,7 @@
 #include "engine/Rigidbody.h"
 
+#include "engine/DrawInterpolation.h"
+
 #include <cmath>
 #include <string>
 
@@ -30,11 +32,17 @@ Rigidbody::~Rigidbody() {
     }
 }
 
-void Rigidbody::OnEnable() { GetObject().GetWorld().Service<Physics>().Register(*this); }
+void Rigidbody::OnEnable() {
+    GetObject().GetWorld().Service<Physics>().Register(*this);
+    GetObject().GetWorld().Service<DrawInterpolation>().Add(GetObject().GetTransform());
+}
 
 void Rigidbody::OnDisable() {
     if (physics != nullptr) {
         physics->Unregister(*this);
+    }
+    if (auto* interpolation = GetObject().GetWorld().FindService<DrawInterpolation>()) {
+        interpolation->Remove(GetObject().GetTransform());
     }
 }
 

@@ -25,6 +25,8 @@ public:
     void SetFlipY(bool value);
 
     [[nodiscard]] Bounds GetBounds() const override;
+
+    [[nodiscard]] std::optional<BoundsKey> LocalBoundsKey() const override { return BoundsKey{&quad, quad.Revision()}; }
     [[nodiscard]] RendererKind Kind() const override { return RendererKind::Sprite; }
     [[nodiscard]] Color TintColor() const override { return color * Renderer::TintColor(); }
 

@@ -140,6 +140,11 @@ Bounds TextMesh::GetBounds() const {
     return TransformBounds(local, GetObject().GetTransform().LocalToWorld());
 }
 
+std::optional<Renderer::BoundsKey> TextMesh::LocalBoundsKey() const {
+    Relayout();  // a laid-out text rebuilds its mesh
+    return BoundsKey{&mesh, mesh.Revision()};
+}
+
 void TextMesh::FollowScreenScale(RenderDevice& device) {
     // Eighth-octave steps, held until the scale is most of a step away: a text drawn at a steady size
     // keeps its glyphs, one zooming in a popup's animation rasterises a bounded number of sizes.

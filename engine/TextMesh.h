@@ -52,6 +52,7 @@ public:
     [[nodiscard]] TextLayout::Bounds LocalTextBounds() const;
     [[nodiscard]] int LineCount() const;
     [[nodiscard]] Bounds GetBounds() const override;
+    [[nodiscard]] std::optional<BoundsKey> LocalBoundsKey() const override;
     [[nodiscard]] RendererKind Kind() const override { return RendererKind::Text; }
     /// Screen pixels per font pixel its glyphs are rasterised for: followed each frame from the camera that
     /// shows it, in eighth-octave steps from 0.5 to 4 (see TextLayout::Settings::rasterScale).

@@ -88,6 +88,7 @@ private:
     friend class Object;
     friend class World;
     friend class detail::HierarchyCopy;  // a copy takes the original's local pose as it is
+    friend class DrawInterpolation;
     void MarkDirty();
     void InvalidateWorld();
 
@@ -97,6 +98,7 @@ private:
     Vector3 localScale = Vector3::One();
     mutable Matrix4x4 world = Matrix4x4::Identity();
     std::uint64_t ownStamp = 0;  // when this transform itself last changed
+    mutable std::int32_t interpolationSlot = -1;  // its entry in the world's DrawInterpolation, if any
     mutable bool dirty = true;
 };
 

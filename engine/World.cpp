@@ -144,6 +144,9 @@ void World::Frame() {
         for (std::size_t i = 0; i < systems.size(); ++i) {
             systems[i]->OnPhysicsStep(time.FixedDeltaTime());
         }
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->OnPhysicsStepEnd();
+        }
         time.EndPhysicsStep();
         sequencer->Resume(WaitKind::PhysicsStep);
     }

@@ -53,6 +53,8 @@ public:
     virtual ~WorldSystem() = default;
     virtual void OnFrameStart() {}
     virtual void OnPhysicsStep(float /*step*/) {}
+    /// After every system's OnPhysicsStep of one step.
+    virtual void OnPhysicsStepEnd() {}
     virtual void OnDraw() {}
     virtual void OnFrameEnd() {}
 };

@@ -42,6 +42,7 @@ void Lifecycle::Wake(Component& c) {
     c.awoken = true;
     if (walking > 0) {
         pendingInsert.push_back(&c);
+        c.waitingInsert = true;
     } else {
         AddToLists(c);
     }
@@ -165,17 +166,34 @@ void Lifecycle::OnEnabledChanged(Component& c) {
 // ---------------------------------------------------------------------------------------------------------
 // Update lists
 
-void Lifecycle::InsertSorted(std::vector<Component*>& list, Component* c) {
-    // Lowest execution order first, then creation order.
-    const auto pos = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
-        if (b == nullptr) {
-            return false;
-        }
-        const int orderA = a->type->executionOrder;
-        const int orderB = b->type->executionOrder;
-        return orderA != orderB ? orderA < orderB : a->sequenceNumber < b->sequenceNumber;
+namespace {
+
+// Lowest execution order first, then creation order.
+bool EntryBefore(int order, std::uint64_t sequence, int otherOrder, std::uint64_t otherSequence) {
+    return order != otherOrder ? order < otherOrder : sequence < otherSequence;
+}
+
+}  // namespace
+
+void Lifecycle::InsertSorted(std::vector<UpdateEntry>& list, Component* c) {
+    const UpdateEntry entry{c->type->executionOrder, c->sequenceNumber, c};
+    const auto pos = std::upper_bound(list.begin(), list.end(), entry, [](const UpdateEntry& x, const UpdateEntry& y) {
+        return EntryBefore(x.order, x.sequence, y.order, y.sequence);
     });
-    list.insert(pos, c);
+    list.insert(pos, entry);
+}
+
+void Lifecycle::RemoveSorted(std::vector<UpdateEntry>& list, const Component& c) {
+    const int order = c.type->executionOrder;
+    const std::uint64_t sequence = c.sequenceNumber;
+    auto it = std::lower_bound(list.begin(), list.end(), order, [sequence](const UpdateEntry& e, int o) {
+        return EntryBefore(e.order, e.sequence, o, sequence);
+    });
+    for (; it != list.end() && it->order == order && it->sequence == sequence; ++it) {
+        if (it->component == &c) {
+            it->component = nullptr;
+        }
+    }
 }
 
 void Lifecycle::AddToLists(Component& c) {
@@ -191,14 +209,21 @@ void Lifecycle::AddToLists(Component& c) {
 }
 
 void Lifecycle::Unregister(Component& c) {
-    for (auto* list : {&updateList, &lateUpdateList, &fixedUpdateList, &pendingInsert}) {
-        for (auto& entry : *list) {
-            if (entry == &c) {
-                entry = nullptr;
-                listsHaveHoles = true;
-            }
-        }
+    // Binary searches by the component's key rather than scans: tearing a scene down stays linear.
+    if (c.type->hasUpdate) {
+        RemoveSorted(updateList, c);
     }
+    if (c.type->hasLateUpdate) {
+        RemoveSorted(lateUpdateList, c);
+    }
+    if (c.type->hasFixedUpdate) {
+        RemoveSorted(fixedUpdateList, c);
+    }
+    if (c.waitingInsert) {
+        std::replace(pendingInsert.begin(), pendingInsert.end(), &c, static_cast<Component*>(nullptr));
+        c.waitingInsert = false;
+    }
+    listsHaveHoles = true;
 }
 
 void Lifecycle::FlushInsertions() {
@@ -209,6 +234,7 @@ void Lifecycle::FlushInsertions() {
     batch.swap(pendingInsert);
     for (Component* c : batch) {
         if (c != nullptr) {
+            c->waitingInsert = false;
             AddToLists(*c);
         }
     }
@@ -220,11 +246,11 @@ void Lifecycle::RunUpdates() { RunList(updateList, &Component::Update); }
 
 void Lifecycle::RunLateUpdates() { RunList(lateUpdateList, &Component::LateUpdate); }
 
-void Lifecycle::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
+void Lifecycle::RunList(std::vector<UpdateEntry>& list, void (Component::*hook)()) {
     ++walking;
     const std::size_t count = list.size();  // components woken meanwhile wait in pendingInsert
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
+        Component* c = list[i].component;
         if (c != nullptr && c->started && c->enabled && !c->destroying && c->owner->activeInHierarchy) {
             (c->*hook)();
         }
@@ -232,7 +258,7 @@ void Lifecycle::RunList(std::vector<Component*>& list, void (Component::*hook)()
     if (--walking == 0) {
         if (listsHaveHoles) {
             for (auto* l : {&updateList, &lateUpdateList, &fixedUpdateList}) {
-                std::erase(*l, nullptr);
+                std::erase_if(*l, [](const UpdateEntry& e) { return e.component == nullptr; });
             }
             listsHaveHoles = false;
         }

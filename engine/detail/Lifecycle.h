@@ -53,8 +53,16 @@ public:
 private:
     void Wake(Component& component);
     void ProcessPendingWakes();
-    void RunList(std::vector<Component*>& list, void (Component::*hook)());
-    void InsertSorted(std::vector<Component*>& list, Component* component);
+    // Sorted by execution order, then creation; a removed component leaves a hole (its key stays, so it is
+    // found by binary search) that the end of the next walk closes.
+    struct UpdateEntry {
+        int order = 0;
+        std::uint64_t sequence = 0;
+        Component* component = nullptr;
+    };
+    void RunList(std::vector<UpdateEntry>& list, void (Component::*hook)());
+    static void InsertSorted(std::vector<UpdateEntry>& list, Component* component);
+    static void RemoveSorted(std::vector<UpdateEntry>& list, const Component& component);
     void AddToLists(Component& component);
     void FlushInsertions();
     void Unregister(Component& component);
@@ -65,9 +73,9 @@ private:
     std::vector<Handle<Component>> pendingWake;
     std::vector<Handle<Component>> pendingStart;
     std::vector<Handle<Component>> startBatch;  // RunPendingStarts' buffer, kept for its capacity
-    std::vector<Component*> updateList;
-    std::vector<Component*> lateUpdateList;
-    std::vector<Component*> fixedUpdateList;
+    std::vector<UpdateEntry> updateList;
+    std::vector<UpdateEntry> lateUpdateList;
+    std::vector<UpdateEntry> fixedUpdateList;
     std::vector<Component*> pendingInsert;  // woken while a list was walked
     int walking = 0;
     bool listsHaveHoles = false;

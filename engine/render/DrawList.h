@@ -43,6 +43,10 @@ struct CameraPass {
     Color background = Color::Black();
     Matrix4x4 view = Matrix4x4::Identity();        // world to eye, eye looking down -z (OpenGL's convention)
     Matrix4x4 projection = Matrix4x4::Identity();
+    // Linear fog over lit commands: their colour goes to `background` from fogStart to fogEnd (eye distance).
+    bool fog = false;
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
     std::vector<DrawCommand> commands;  // opaque ones first, then the sorted blended ones
 };
 

@@ -30,16 +30,19 @@ uniform mat4 uProjection;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vEyeDistance;
 void main() {
+    vec4 eye = uModelView * vec4(aPosition, 1.0);
     if (uBillboard != 0) {
         // The quad's centre goes to eye space, where its corner offset makes it face the camera.
-        vec4 eye = uModelView * vec4(aPosition, 1.0);
-        gl_Position = uProjection * vec4(eye.xy + aNormal.xy, eye.z, eye.w);
+        eye = vec4(eye.xy + aNormal.xy, eye.z, eye.w);
+        gl_Position = uProjection * eye;
         vNormal = vec3(0.0, 0.0, 1.0);
     } else {
         gl_Position = uMvp * vec4(aPosition, 1.0);
         vNormal = uNormalMatrix * aNormal;
     }
+    vEyeDistance = length(eye.xyz);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
 }
@@ -49,7 +52,11 @@ constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vEyeDistance;
 uniform sampler2D uTexture;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uLightDirection;
@@ -62,6 +69,11 @@ void main() {
         float lengthSq = dot(vNormal, vNormal);
         vec3 n = lengthSq > 0.0 ? vNormal * inversesqrt(lengthSq) : vec3(0.0);
         c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+        if (uFog != 0) {
+            // Linear from the start distance to the end one, into the camera's background colour.
+            float f = clamp((vEyeDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+            c.rgb = mix(c.rgb, uFogColor, f);
+        }
     }
     fragColor = c;
 }
@@ -133,6 +145,9 @@ bool GlRenderer::Init() {
     uniforms.billboard = glGetUniformLocation(p, "uBillboard");
     uniforms.modelView = glGetUniformLocation(p, "uModelView");
     uniforms.projection = glGetUniformLocation(p, "uProjection");
+    uniforms.fog = glGetUniformLocation(p, "uFog");
+    uniforms.fogColor = glGetUniformLocation(p, "uFogColor");
+    uniforms.fogRange = glGetUniformLocation(p, "uFogRange");
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -275,6 +290,9 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
     bool billboard = false;
     glUniform1i(uniforms.billboard, 0);
     SetMatrix(uniforms.projection, pass.projection);
+    glUniform1i(uniforms.fog, pass.fog ? 1 : 0);
+    glUniform3f(uniforms.fogColor, pass.background.r, pass.background.g, pass.background.b);
+    glUniform2f(uniforms.fogRange, pass.fogStart, pass.fogEnd);
     PixelBox scissor = box;
     for (const DrawCommand& cmd : pass.commands) {
         if (cmd.mesh == nullptr || cmd.mesh->IsEmpty()) {
@@ -305,9 +323,8 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
             billboard = cmd.billboard;
             glUniform1i(uniforms.billboard, billboard ? 1 : 0);
         }
-        if (billboard) {
-            SetMatrix(uniforms.modelView, pass.view * cmd.model);
-        } else {
+        SetMatrix(uniforms.modelView, pass.view * cmd.model);
+        if (!billboard) {
             SetMatrix(uniforms.mvp, viewProjection * cmd.model);
             SetNormalMatrix(uniforms.normalMatrix, cmd.model);
         }

@@ -54,6 +54,9 @@ private:
         GLint billboard = -1;
         GLint modelView = -1;
         GLint projection = -1;
+        GLint fog = -1;
+        GLint fogColor = -1;
+        GLint fogRange = -1;
     };
 
     GlRenderer() = default;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,14 @@
 #include "engine/TextureGenerator.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 namespace {
 
 std::vector<std::string> Names(const RenderDevice::CameraRecord& camera) {
     std::vector<std::string> out;
-    for (const auto& item : camera.items) out.push_back(item.objectName);
+    for (const auto& item : camera.items) out.emplace_back(item.ObjectName());
     return out;
 }
 
@@ -73,9 +75,9 @@ TEST_F(RenderDeviceTest, CamerasDrawByDepthAndOnlyTheLayersOfTheirMask) {
 
     const auto& frame = device().LastFrame();
     ASSERT_EQ(frame.size(), 3u);
-    EXPECT_EQ(frame[0].cameraName, "Main");
-    EXPECT_EQ(frame[1].cameraName, "Overlay");
-    EXPECT_EQ(frame[2].cameraName, "Ui");
+    EXPECT_EQ(frame[0].CameraName(), "Main");
+    EXPECT_EQ(frame[1].CameraName(), "Overlay");
+    EXPECT_EQ(frame[2].CameraName(), "Ui");
     EXPECT_EQ(Names(frame[0]), std::vector<std::string>{"Car"});
     EXPECT_TRUE(frame[1].items.empty());
     EXPECT_EQ(Names(frame[2]), std::vector<std::string>{"Button"});
@@ -200,6 +202,93 @@ TEST_F(RenderDeviceTest, ClipRectanglesAreReportedWithinTheCameraAndWhollyClippe
     EXPECT_EQ(device().FindDrawn("Free"), nullptr);
     ASSERT_NE(device().FindDrawn("Outside"), nullptr);
     EXPECT_FALSE(device().FindDrawn("Outside")->clipRect.has_value());
+}
+
+TEST_F(RenderDeviceTest, EachCameraCullsWhatIsBehindItBeyondItsFarPlaneOrAside) {
+    Camera& shortSight = MakeCamera("Short", 0.0f);
+    shortSight.SetFarClipPlane(30.0f);
+    MakeCamera("Long", 1.0f).SetFarClipPlane(200.0f);
+    // The cameras stand at z = -10 looking along +z.
+    MakeBox("Ahead", {0, 0, 0});
+    MakeBox("Behind", {0, 0, -15});
+    MakeBox("AcrossTheShortFarPlane", {0, 0, 20});  // from 19.5 to 20.5, the far plane at 20
+    MakeBox("BeyondTheShortFarPlane", {0, 0, 60});
+    MakeBox("BeyondBoth", {0, 0, 300});
+    MakeBox("Aside", {80, 0, 60});
+    MakeBox("Above", {0, 40, 30});
+    world.Step();
+
+    const auto& frame = device().LastFrame();
+    ASSERT_EQ(frame.size(), 2u);
+    EXPECT_EQ(Names(frame[0]), (std::vector<std::string>{"Ahead", "AcrossTheShortFarPlane"}));
+    EXPECT_EQ(Names(frame[1]), (std::vector<std::string>{"Ahead", "AcrossTheShortFarPlane", "BeyondTheShortFarPlane"}));
+    // The draw list carries exactly the drawn renderers' commands.
+    const render::FrameDrawList& list = device().LastDrawList();
+    ASSERT_EQ(list.passes.size(), 2u);
+    EXPECT_EQ(list.passes[0].commands.size(), 2u);
+    EXPECT_EQ(list.passes[1].commands.size(), 3u);
+}
+
+TEST_F(RenderDeviceTest, CachedBoundsFollowTheTransformAndTheMesh) {
+    MakeCamera("Main", 0.0f);
+    MeshRenderer& box = MakeBox("Box", {0, 0, 0});
+    world.Step();
+    const Rect before = device().FindDrawn("Box")->screenRect;
+    // A parent's move moves the child's box; so does a new mesh.
+    Object& parent = world.CreateObject("Parent");
+    box.GetObject().SetParent(&parent, true);
+    parent.GetTransform().SetPosition({-100, 0, 0});
+    world.Step();
+    EXPECT_EQ(device().FindDrawn("Box"), nullptr);  // out of view with its parent
+    parent.GetTransform().SetPosition({0, 0, 0});
+    world.Step();
+    ASSERT_NE(device().FindDrawn("Box"), nullptr);
+    EXPECT_EQ(device().FindDrawn("Box")->screenRect, before);
+    box.SetPrimitive(PrimitiveType::Plane);  // 10 x 10 units: a much wider rectangle
+    world.Step();
+    EXPECT_GT(device().FindDrawn("Box")->screenRect.width, before.width * 3.0f);
+    EXPECT_EQ(box.WorldBounds(), box.GetBounds());
+}
+
+TEST_F(RenderDeviceTest, FogIsPassedPerCameraWithItsBackgroundColour) {
+    Camera& fogged = MakeCamera("Fogged", 0.0f);
+    fogged.SetFog(20.0f, 80.0f);
+    fogged.SetBackgroundColor(Color::Green());
+    Camera& clear = MakeCamera("Clear", 1.0f);
+    clear.SetFog(50.0f, 10.0f);  // end not beyond start: no fog
+    Camera& broken = MakeCamera("Broken", 2.0f);
+    broken.SetFog(std::numeric_limits<float>::quiet_NaN(), 10.0f);
+    MakeBox("Box", {0, 0, 0});
+    world.Step();
+
+    const render::FrameDrawList& list = device().LastDrawList();
+    ASSERT_EQ(list.passes.size(), 3u);
+    EXPECT_TRUE(list.passes[0].fog);
+    EXPECT_EQ(list.passes[0].fogStart, 20.0f);
+    EXPECT_EQ(list.passes[0].fogEnd, 80.0f);
+    EXPECT_EQ(list.passes[0].background, Color::Green());
+    EXPECT_FALSE(list.passes[1].fog);
+    EXPECT_FALSE(list.passes[2].fog);
+    EXPECT_FALSE(broken.HasFog());
+}
+
+TEST_F(RenderDeviceTest, RemovingRenderersKeepsTheOthersInOrder) {
+    MakeCamera("Main", 0.0f);
+    std::vector<SpriteRenderer*> sprites;
+    for (int i = 0; i < 6; ++i) {
+        sprites.push_back(&MakeSprite("S" + std::to_string(i), {0, 0, 0}));
+    }
+    world.Step();
+    sprites[1]->SetEnabled(false);
+    world.DestroyImmediate(sprites[3]->GetObject());
+    sprites[4]->GetObject().SetActive(false);
+    sprites[4]->GetObject().SetActive(true);  // back, at the end of the list
+    world.Step();
+    EXPECT_EQ(Names(device().LastFrame()[0]), (std::vector<std::string>{"S0", "S2", "S5", "S4"}));
+    sprites[1]->SetEnabled(true);
+    world.DestroyImmediate(*world.Find("S0"));
+    world.Step();
+    EXPECT_EQ(Names(device().LastFrame()[0]), (std::vector<std::string>{"S2", "S5", "S4", "S1"}));
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_P(RoadWindowTest, TheRoadReadsAsARoadBehindAParkedCar) {
     bool right = false;
     for (const auto& pass : device.LastFrame()) {
         for (const auto& item : pass.items) {
-            if (item.objectName != "SceneryLeft" && item.objectName != "SceneryRight") {
+            if (item.ObjectName() != "SceneryLeft" && item.ObjectName() != "SceneryRight") {
                 continue;
             }
             const bool high = item.screenRect.YMax() > static_cast<float>(h) * 0.55f;

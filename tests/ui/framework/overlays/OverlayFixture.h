@@ -70,7 +70,7 @@ protected:
 
     const engine::RenderDevice::CameraRecord* CameraRecord(const std::string& name) const {
         for (const auto& c : world.FindService<engine::RenderDevice>()->LastFrame()) {
-            if (c.cameraName == name) {
+            if (c.CameraName() == name) {
                 return &c;
             }
         }

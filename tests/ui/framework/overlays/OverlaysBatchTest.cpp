@@ -100,13 +100,13 @@ TEST_F(OverlaysBatchTest, ABatchOfOverlaysIsDrawnByDepthThroughTheDrawRecords) {
     ASSERT_NE(overlayCamera, nullptr);
     ASSERT_EQ(overlayCamera->items.size(), 2u);
     // Depth 0 first; its quads are one renderer whose box spans a, b and c (the hidden one is left out).
-    EXPECT_EQ(overlayCamera->items[0].objectName, "Atlas_0");
+    EXPECT_EQ(overlayCamera->items[0].ObjectName(), "Atlas_0");
     const engine::Rect r = overlayCamera->items[0].screenRect;  // bottom-left origin
     EXPECT_NEAR(r.x, 10.0f, 0.01f);
     EXPECT_NEAR(r.XMax(), 260.0f, 0.01f);
     EXPECT_NEAR(r.y, 640.0f - 320.0f, 0.01f);
     EXPECT_NEAR(r.YMax(), 640.0f - 50.0f, 0.01f);
-    EXPECT_EQ(overlayCamera->items[1].objectName, "Atlas_2");
+    EXPECT_EQ(overlayCamera->items[1].ObjectName(), "Atlas_2");
     EXPECT_NEAR(overlayCamera->items[1].screenRect.x, 500.0f, 0.01f);
     // The host camera does not draw the overlay layer.
     const auto* host = CameraRecord("MainCamera");
@@ -136,7 +136,7 @@ TEST_F(OverlaysBatchTest, LaterBatchesDrawOverEarlierOnesOfTheSameDepthAndInsert
     ASSERT_NE(overlayCamera, nullptr);
     std::vector<std::string> order;
     for (const auto& item : overlayCamera->items) {
-        order.push_back(item.objectName);
+        order.emplace_back(item.ObjectName());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Front_0", "First_0", "Second_0"}));
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector3.h"
+#include "engine/World.h"
+
+// Drawing between physics steps (world.Service<DrawInterpolation>()). Bodies and the objects moved in
+// FixedUpdate move on the fixed step (50 Hz) while frames come at the display's rate, which judders. For
+// every transform listed here the world pose after each of the last two physics steps is kept, and each
+// frame is drawn with the pose in between that matches the frame's time (one step behind the simulation,
+// as fixed-step engines do); the simulation itself, the transforms and every query stay on the step. A
+// listed transform moved outside the physics step (a teleport, a reset) is drawn where it is.
+// Renderers below a listed transform are drawn with it; a camera on (or below) one looks from its drawn
+// pose. Every Rigidbody lists its own object while it is enabled.
+namespace engine {
+
+class Transform;
+
+class DrawInterpolation final : public WorldSystem {
+public:
+    explicit DrawInterpolation(World& world);
+
+    /// Lists the transform (counted: as many Remove calls as Add calls take it out). Rigidbodies list
+    /// themselves; a component that moves its object in FixedUpdate (a chase camera) lists it here.
+    void Add(const Transform& transform);
+    void Remove(const Transform& transform);
+    [[nodiscard]] bool Contains(const Transform& transform) const;
+
+    /// How far the frame is between the last two steps, from 0 (the older) to 1 (the newer).
+    [[nodiscard]] float Alpha() const { return alpha; }
+
+    /// Brings every listed transform's drawing correction up to date for this frame (the render device
+    /// calls it before it draws).
+    void Prepare();
+    /// What to multiply a world matrix of something under `transform` by to draw it where it is drawn this
+    /// frame; null when it is drawn where it is. Valid until the next Prepare.
+    [[nodiscard]] const Matrix4x4* CorrectionFor(const Transform& transform) const;
+
+    void OnPhysicsStepEnd() override;
+
+private:
+    struct Entry {
+        Handle<Object> object;
+        const Transform* transform = nullptr;
+        Vector3 previousPosition;
+        Quaternion previousRotation;
+        Vector3 position;
+        Quaternion rotation;
+        std::uint64_t stamp = 0;  // the transform's change stamp as the last step left it
+        int count = 0;
+        int steps = 0;  // steps seen since it was listed or last moved outside a step (2 is enough)
+        bool corrected = false;
+        Matrix4x4 correction = Matrix4x4::Identity();
+    };
+
+    void RemoveAt(std::size_t index);
+
+    World& world;
+    std::vector<Entry> entries;
+    float alpha = 1.0f;
+};
+
+}  // namespace engine
