@@ -350,3 +350,11 @@ void UIRankFeedbackPopup::OnShareResult(bool loggedIn) {
         }
     });
 }
+
+void UIRankFeedbackPopup::OnDisable() {
+    const UIManager* manager = UIManager::Instance();
+    const auto* frame = GetObject().GetComponent<UIPopup>();
+    if (manager != nullptr && frame != nullptr && !manager->IsPopupInStack(*frame)) {
+        Signal_OnExit(nullptr);
+    }
+}

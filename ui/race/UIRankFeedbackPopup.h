@@ -43,6 +43,9 @@ public:
     // Signals and messages.
     void Signal_OnShow(UIPopup* popup);
     void Signal_OnExit(UIPopup* popup);
+    /// Off the stack the popup has been left: its exit runs (the hide signal's message cannot reach the object
+    /// that has just gone inactive).
+    void OnDisable() override;
     void Signal_OnCollectRelease(UIButton* button);
     void Signal_OnShareRelease(UIButton* button);
     void OnBackButtonAction();

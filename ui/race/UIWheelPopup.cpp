@@ -1063,3 +1063,11 @@ void UIWheelPopup::UpdateSwipe() {
         fingerOnSpinArea = -1;
     }
 }
+
+void UIWheelPopup::OnDisable() {
+    const UIManager* manager = UIManager::Instance();
+    const auto* frame = GetObject().GetComponent<UIPopup>();
+    if (manager != nullptr && frame != nullptr && !manager->IsPopupInStack(*frame)) {
+        Signal_OnExit(nullptr);
+    }
+}

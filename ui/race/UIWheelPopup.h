@@ -83,6 +83,9 @@ public:
     // Signals and messages.
     void Signal_OnEnter(UIPopup* popup);
     void Signal_OnExit(UIPopup* popup);
+    /// Off the stack the popup has been left: its exit runs (the hide signal's message cannot reach the object
+    /// that has just gone inactive).
+    void OnDisable() override;
     void OnExitWheelPopup(UIPopup* popup) { Signal_OnExit(popup); }
     void Signal_OnSpinWheelRelease(UIButton* button);
     void Signal_OnExtraSpinRelease(UIButton* button);
