@@ -1,5 +1,6 @@
 #include "content/MainSceneScreens.h"
 
+#include "ui/race/DailyBonusScreens.h"
 #include "ui/race/LevelUpScreens.h"
 #include "ui/race/RewardChrome.h"
 #include "ui/race/WheelScreens.h"
@@ -28,11 +29,13 @@ void MainSceneScreens::Build(engine::World& w) {
     root.AddComponent<KorvaneUITransitionManager>();
 
     // The level-up popup that the player's record opens when a level is reached; the prize wheel and its
-    // popups.
+    // popups; the daily bonus calendar and its lost-streak offer.
     LevelUpScreens::BuildLevelUpPopup(w, root);
     WheelScreens::BuildWheelPopup(w, root);
     WheelScreens::BuildFeedbackPopup(w, root);
     WheelScreens::BuildNoMoreSpinsPopup(w, root);
+    DailyBonusScreens::BuildCalendarPopup(w, root);
+    DailyBonusScreens::BuildSequencePopup(w, root);
 }
 
 }  // namespace content

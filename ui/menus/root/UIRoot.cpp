@@ -14,12 +14,14 @@
 #include "core/StringUtils.h"
 #include "core/Truncation.h"
 #include "data/KorvaneDataLoader.h"
+#include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneFuelManager.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
+#include "faces/IKorvaneUITransitionManager.h"
 
 #include "engine/Messages.h"
 #include "engine/Object.h"
@@ -120,7 +122,31 @@ void UIRoot::ActivateBackground(bool visible) { SetActiveAt("OffgameBG", visible
 
 void UIRoot::ShowWarningPopup(gamedata::ShopPopupTypes /*missing*/) {}
 
-void UIRoot::ShowDailyBonusPopup() {}
+void UIRoot::ShowDailyBonusPopup() {
+    const UIManager* manager = UIManager::Instance();
+    const bool onStart = manager != nullptr && manager->ActivePageName() == "StartPage";
+    StartSequence(ShowDelayedDailyBonusPopup(onStart ? kDailyBonusDelayOnStart : 0.0f), "ShowDelayedDailyBonusPopup");
+}
+
+engine::Sequence UIRoot::ShowDelayedDailyBonusPopup(float seconds) {
+    if (seconds > 0.0f) {
+        co_await engine::WaitSeconds{seconds};
+    }
+    KorvaneDailyBonusManager* dailyBonus = KorvaneDailyBonusManager::Instance();
+    if (dailyBonus == nullptr) {
+        co_return;
+    }
+    faces::IKorvaneUITransitionManager& transitions = faces::Face<faces::IKorvaneUITransitionManager>::Get();
+    if (dailyBonus->DailyPopupHasToShow()) {
+        dailyBonus->SetDailyPopupHasToShow(false);
+        transitions.OpenPopup("DailyBonusPopup");
+    } else if (dailyBonus->DailyBonusSequencePopupHasToShow()) {
+        dailyBonus->SetDailyBonusSequencePopupHasToShow(false);
+        transitions.OpenPopup("DailyBonusSequencePopup");
+    }
+    dailyBonus->SetDailyPopupHasToShow(false);
+    dailyBonus->SetDailyBonusSequencePopupHasToShow(false);
+}
 
 void UIRoot::ShowFBLoginSequence(const std::function<void(bool loggedIn)>& callback) {
     if (callback) {

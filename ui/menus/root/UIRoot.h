@@ -6,6 +6,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Messages.h"
+#include "engine/Sequence.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@ class UILevelBar;
 class UIRoot final : public Manager<UIRoot>, public faces::IUIRoot {
 public:
     static constexpr float kTimeOutDelay = 1.2f;  // seconds from the time-out flyer's end to the continue offer
+    static constexpr float kDailyBonusDelayOnStart = 1.6f;  // seconds before the daily bonus over the start page
 
     bool canSpinWheelButtonBounce = false;  // the menu's spin-wheel button bounces while set
     std::string lastPageShown;              // the page to go back to after the first-game popups
@@ -87,6 +89,8 @@ public:
                                                       engine::Answer<"OnTimeOutFlyerEnded", &UIRoot::OnTimeOutFlyerEnded>>{};
 
 private:
+    /// Opens the daily bonus popup that is due (the calendar first, else the lost-streak offer) after a wait.
+    engine::Sequence ShowDelayedDailyBonusPopup(float seconds);
     void SetActiveAt(std::string_view path, bool active);
     engine::Sequence TimeOutSequence();
 
