@@ -2,6 +2,7 @@
 
 #include "ui/race/DailyBonusScreens.h"
 #include "ui/race/LevelUpScreens.h"
+#include "ui/race/RankScreens.h"
 #include "ui/race/RewardChrome.h"
 #include "ui/race/WheelScreens.h"
 
@@ -29,13 +30,14 @@ void MainSceneScreens::Build(engine::World& w) {
     root.AddComponent<KorvaneUITransitionManager>();
 
     // The level-up popup that the player's record opens when a level is reached; the prize wheel and its
-    // popups; the daily bonus calendar and its lost-streak offer.
+    // popups; the daily bonus calendar and its lost-streak offer; the rank popup the level bar opens.
     LevelUpScreens::BuildLevelUpPopup(w, root);
     WheelScreens::BuildWheelPopup(w, root);
     WheelScreens::BuildFeedbackPopup(w, root);
     WheelScreens::BuildNoMoreSpinsPopup(w, root);
     DailyBonusScreens::BuildCalendarPopup(w, root);
     DailyBonusScreens::BuildSequencePopup(w, root);
+    RankScreens::BuildRankPopup(w, root);
 }
 
 }  // namespace content

@@ -141,3 +141,19 @@ TEST_F(KorvaneRankManagerTest, WhatThePlayerObtainedLeavesTheUnlockables) {
 }
 
 }  // namespace
+
+// Entries of one level keep the order they are listed in (locations, then cars, then special vehicles): the
+// level-up caption and the rank strip take the first one.
+TEST_F(KorvaneRankManagerTest, EntriesOfOneLevelKeepTheirListingOrder) {
+    KorvaneRankManager& rank = Manager();
+    for (int read = 0; read < 3; ++read) {
+        std::vector<UnlockableType> atFive;
+        for (const Unlockable& item : rank.UnlockableItems()) {
+            if (item.rankLevel == 5) {
+                atFive.push_back(item.category);
+            }
+        }
+        EXPECT_EQ(atFive, (std::vector<UnlockableType>{UnlockableType::Tier, UnlockableType::Car,
+                                                        UnlockableType::SpecialVehicle}));
+    }
+}
