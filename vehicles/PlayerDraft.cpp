@@ -125,34 +125,22 @@ void PlayerDraft::Start() {
     waitForDraftTimer = waitForDraftDuration;
 }
 
-const std::vector<float>* PlayerDraft::AdvancedList(bool deltaSpeed) const {
+// The advanced lists give one value per combo level; without them (or empty) the flat value holds.
+float PlayerDraft::AdvancedValue(bool deltaSpeed) const {
     const std::vector<float>& list = deltaSpeed ? draftDeltaSpeedList : draftAccelerationList;
-    return advancedLists && !list.empty() ? &list : nullptr;
-}
-
-float PlayerDraft::currentDeltaSpeedAdvanced() const {
-    const std::vector<float>* list = AdvancedList(true);
-    if (list == nullptr) {
-        return draftDeltaSpeed;
+    if (!advancedLists || list.empty()) {
+        return deltaSpeed ? draftDeltaSpeed : draftAcceleration;
     }
     const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
     const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
     const int combo = shared != nullptr ? shared->ScoreDistanceMultiplier() : 0;
-    const auto index = static_cast<std::size_t>(std::clamp(combo - 1, 0, static_cast<int>(list->size()) - 1));
-    return (*list)[index];
+    const auto index = static_cast<std::size_t>(std::clamp(combo - 1, 0, static_cast<int>(list.size()) - 1));
+    return list[index];
 }
 
-float PlayerDraft::currentAccelerationAdvanced() const {
-    const std::vector<float>* list = AdvancedList(false);
-    if (list == nullptr) {
-        return draftAcceleration;
-    }
-    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
-    const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
-    const int combo = shared != nullptr ? shared->ScoreDistanceMultiplier() : 0;
-    const auto index = static_cast<std::size_t>(std::clamp(combo - 1, 0, static_cast<int>(list->size()) - 1));
-    return (*list)[index];
-}
+float PlayerDraft::currentDeltaSpeedAdvanced() const { return AdvancedValue(true); }
+
+float PlayerDraft::currentAccelerationAdvanced() const { return AdvancedValue(false); }
 
 // ---- Messages -----------------------------------------------------------------------------------------------
 

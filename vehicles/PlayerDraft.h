@@ -102,7 +102,7 @@ private:
     void ShowEffect(int type, int copies);
     [[nodiscard]] PlayerKinematics* Kinematics() const;
     [[nodiscard]] KorvaneGameplay* Gameplay() const;
-    [[nodiscard]] const std::vector<float>* AdvancedList(bool deltaSpeed) const;
+    [[nodiscard]] float AdvancedValue(bool deltaSpeed) const;
 
     engine::Handle<KorvaneEnvironment> environmentManager;
     mutable engine::Handle<KorvaneGameplay> gameplayManager;
