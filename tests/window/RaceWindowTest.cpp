@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/window/WindowPixels.h"
+
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
 #include "tests/data/SimulatedProcessFixture.h"
@@ -23,24 +25,10 @@
 // with the window tests' other pictures.
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using window_test::PixelAt;
+using window_test::Rgb;
+using window_test::ScreenshotDir;
 
-Rgb PixelAt(const engine::Image& image, int x, int yFromBottom) {
-    const int row = image.Height() - 1 - yFromBottom;
-    const auto p = image.Pixels();
-    const std::size_t at =
-        (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) + static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
-
-std::filesystem::path ScreenshotDir() {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    std::filesystem::path path(dir != nullptr ? dir : std::filesystem::temp_directory_path().string());
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 class RaceWindowTest : public SimulatedProcessFixture {
 protected:

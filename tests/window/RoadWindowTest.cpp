@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/window/WindowPixels.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -25,28 +27,14 @@
 // it, the way the chase camera looks. The screenshots are kept as test artefacts.
 namespace {
 
+using window_test::PixelAt;
+using window_test::Rgb;
+using window_test::ScreenshotDir;
+
+
 constexpr int kWidth = 960;
 constexpr int kHeight = 600;
 constexpr float kCarZ = 40.0f;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const engine::Image& image, int x, int yFromBottom) {
-    const int row = image.Height() - 1 - yFromBottom;
-    const auto p = image.Pixels();
-    const std::size_t at =
-        (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) + static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
-
-std::filesystem::path ArtefactDir() {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    std::filesystem::path path(dir != nullptr ? dir : std::filesystem::temp_directory_path().string());
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 // A parked car of plain boxes: the game's cars are another part's.
 void ParkedCar(engine::World& world, engine::Object& parent) {
@@ -110,7 +98,7 @@ TEST_P(RoadWindowTest, TheRoadReadsAsARoadBehindAParkedCar) {
     level.Broadcast("OnStartGame");
 
     engine::Image shot;
-    const std::filesystem::path path = ArtefactDir() / ("korvane_road_" + suffix + ".png");
+    const std::filesystem::path path = ScreenshotDir() / ("korvane_road_" + suffix + ".png");
     for (int frame = 0; frame < 20; ++frame) {
         window->PumpEvents(world);
         if (frame == 19) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/window/WindowPixels.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,17 +34,9 @@
 // its button still lies.
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using window_test::PixelAt;
+using window_test::Rgb;
 
-Rgb PixelAt(const engine::Image& image, int x, int yFromBottom) {
-    const int row = image.Height() - 1 - yFromBottom;
-    const auto p = image.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) +
-                            static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
 
 constexpr Rgb kBackground{20, 24, 60};
 
