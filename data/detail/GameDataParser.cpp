@@ -46,6 +46,17 @@ gamedata::DailyBonusData ReadDailyBonus(ConfigAttributes& attributes) {
 GameDataParser::GameDataParser(KorvaneGameData& data, Services services)
     : data(data), informServices(services == Services::Inform) {}
 
+template <class Read>
+bool GameDataParser::ForEachElement(const XMLNode& section, Read&& read) {
+    for (const XMLNode* element : section.children()) {
+        ConfigAttributes attributes(*element, error);
+        if (!read(*element, attributes) || attributes.Failed()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::int32_t> GameDataParser::ReadVersion(const XMLNode& root) {
     const auto text = root.GetAttributeAsString("version");
     return text ? ConfigAttributes::ParseInt(*text) : std::optional<std::int32_t>(0);
@@ -100,8 +111,7 @@ bool GameDataParser::Repeated(const XMLNode& element, std::string_view key) {
 }
 
 bool GameDataParser::Cars(const XMLNode& section) {
-    for (const XMLNode* car : section.children()) {
-        ConfigAttributes a(*car, error);
+    return ForEachElement(section, [&](const XMLNode& car, ConfigAttributes& a) {
         const auto id = a.Enum<gamedata::CarId>("id");
         PlayerExternalData entry;
         entry.minAcceleration = a.Required("min_acceleration");
@@ -126,15 +136,14 @@ bool GameDataParser::Cars(const XMLNode& section) {
             return false;
         }
         if (!data.carsData.emplace(id, std::move(entry)).second) {
-            return Repeated(*car, gamedata::NameOf(id));
+            return Repeated(car, gamedata::NameOf(id));
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::CarsUpdate(const XMLNode& section) {
-    for (const XMLNode* car : section.children()) {
-        ConfigAttributes a(*car, error);
+    return ForEachElement(section, [&](const XMLNode& car, ConfigAttributes& a) {
         std::string id = a.RequiredText("id");
         KorvaneGameData::CarsUpgradesMultipliers multipliers;
         multipliers.acceleration_mult = a.BareFloat("acceleration");
@@ -146,38 +155,37 @@ bool GameDataParser::CarsUpdate(const XMLNode& section) {
             return false;
         }
         if (data.carsUpgradesMultipliers.contains(id) || (discount && data.carsUpgradesDiscount.contains(id))) {
-            return Repeated(*car, id);
+            return Repeated(car, id);
         }
         if (discount) {
             data.carsUpgradesDiscount.emplace(id, *discount);
         }
         data.carsUpgradesMultipliers.emplace(std::move(id), multipliers);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Shop(const XMLNode& section) {
-    for (const XMLNode* shop : section.children()) {
+    return ForEachElement(section, [&](const XMLNode& shop, ConfigAttributes& shopAttributes) {
         std::vector<gamedata::ShopPack>* packs = nullptr;
         bool* showPerc = nullptr;
-        if (shop->tagName() == "coins") {
+        if (shop.tagName() == "coins") {
             packs = &data.coinsShop;
             showPerc = &data.coinsShopShowPerc;
-        } else if (shop->tagName() == "diamonds") {
+        } else if (shop.tagName() == "diamonds") {
             packs = &data.diamondsShop;
             showPerc = &data.diamondsShopShowPerc;
-        } else if (shop->tagName() == "fuel") {
+        } else if (shop.tagName() == "fuel") {
             packs = &data.fuelShop;
             showPerc = &data.fuelShopShowPerc;
         } else {
-            continue;
+            return true;
         }
-        ConfigAttributes shopAttributes(*shop, error);
         const std::int32_t perc = shopAttributes.BareInt("show_perc");
         if (shopAttributes.Failed()) {
             return false;
         }
-        for (const XMLNode* pack : shop->children()) {
+        for (const XMLNode* pack : shop.children()) {
             ConfigAttributes a(*pack, error);
             const gamedata::ShopPack entry{a.Required("quantity"), a.Required("price")};
             if (a.Failed()) {
@@ -186,31 +194,29 @@ bool GameDataParser::Shop(const XMLNode& section) {
             packs->push_back(entry);
             *showPerc = perc == 1;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Inapps(const XMLNode& section) {
-    for (const XMLNode* product : section.children()) {
-        ConfigAttributes a(*product, error);
+    return ForEachElement(section, [&](const XMLNode& product, ConfigAttributes& a) {
         std::string id = a.RequiredText("product_id");
         const float price = a.BareFloat("price");
         if (a.Failed()) {
             return false;
         }
         if (!data.inappPricesInDollars.emplace(id, price).second) {
-            return Repeated(*product, id);
+            return Repeated(product, id);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Specials(const XMLNode& section) {
-    for (const XMLNode* shop : section.children()) {
-        ConfigAttributes a(*shop, error);
+    return ForEachElement(section, [&](const XMLNode& shop, ConfigAttributes& a) {
         gamedata::ShopOffers offers;
-        offers.type = a.EnumFromText<gamedata::ShopPopupTypes>("tag", shop->tagName());
-        for (const XMLNode* offer : shop->children()) {
+        offers.type = a.EnumFromText<gamedata::ShopPopupTypes>("tag", shop.tagName());
+        for (const XMLNode* offer : shop.children()) {
             ConfigAttributes o(*offer, error);
             if (offer->tagName() == "popular") {
                 offers.specialOffers.push_back(o.Required("id"));
@@ -223,38 +229,36 @@ bool GameDataParser::Specials(const XMLNode& section) {
         }
         const auto type = offers.type;
         if (!data.offersData.emplace(type, std::move(offers)).second) {
-            return Repeated(*shop, gamedata::NameOf(type));
+            return Repeated(shop, gamedata::NameOf(type));
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Boosts(const XMLNode& section) {
-    for (const XMLNode* booster : section.children()) {
-        ConfigAttributes a(*booster, error);
-        const auto type = a.EnumFromText<gamedata::BoosterType>("tag", booster->tagName());
-        const float value = booster->HasAttribute("value") ? a.BareFloat("value") : a.BareFloat("multiplier");
+    return ForEachElement(section, [&](const XMLNode& booster, ConfigAttributes& a) {
+        const auto type = a.EnumFromText<gamedata::BoosterType>("tag", booster.tagName());
+        const float value = booster.HasAttribute("value") ? a.BareFloat("value") : a.BareFloat("multiplier");
         if (a.Failed()) {
             return false;
         }
         if (!data.boostValues.emplace(type, value).second) {
-            return Repeated(*booster, gamedata::NameOf(type));
+            return Repeated(booster, gamedata::NameOf(type));
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::SpecialCars(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "General") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "General") {
             Table<float> general = a.FloatTable({"duration", "delta_time", "boost_duration"});
             general.emplace("force_spawn_counter", a.FloatOr("force_spawn_counter", 3.0f));
             if (a.Failed()) {
                 return false;
             }
             data.specialCarGeneral = std::move(general);
-            continue;
+            return true;
         }
         const std::int32_t unlockLevel = a.Required("unlock_xp_level");
         const std::int32_t price = a.Required("price");
@@ -268,37 +272,36 @@ bool GameDataParser::SpecialCars(const XMLNode& section) {
         data.specialCarsPrice.push_back(price);
         data.alternativeSpecialCarsPrice.push_back(alternativeCost);
         data.specialCarsUpgrade.push_back(multiplier);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::SaveMe(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "Duration") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "Duration") {
             const float seconds = a.BareFloat("seconds");
             if (a.Failed()) {
                 return false;
             }
             data.saveMeDuration = seconds;
-        } else if (child->tagName() == "Cost") {
+        } else if (child.tagName() == "Cost") {
             std::vector<float> costs = a.FloatList("diamonds");
             if (a.Failed()) {
                 return false;
             }
             data.saveMeCost = std::move(costs);
-        } else if (const auto type = gamedata::FromName<gamedata::SaveMeButtonType>(child->tagName())) {
+        } else if (const auto type = gamedata::FromName<gamedata::SaveMeButtonType>(child.tagName())) {
             const std::array<float, 3> values{a.BareFloat("multiplier"), a.BareFloat("upgrade"),
                                               a.BareFloat("seconds")};
             if (a.Failed()) {
                 return false;
             }
             if (!data.saveMeData.emplace(*type, values).second) {
-                return Repeated(*child, child->tagName());
+                return Repeated(child, child.tagName());
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Wheel(const XMLNode& section) {
@@ -309,9 +312,8 @@ bool GameDataParser::Wheel(const XMLNode& section) {
     data.wheelData.emplace();
     data.wheelPercentages = {-1.0f, -1.0f, -1.0f};
     data.wheelQuantities = {-1, -1, -1};
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "extra_spin") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "extra_spin") {
             const std::int32_t quantity = a.BareInt("quantity");
             const std::int32_t cost = a.BareInt("cost");
             if (a.Failed()) {
@@ -319,13 +321,13 @@ bool GameDataParser::Wheel(const XMLNode& section) {
             }
             data.extraSpinQuantity = quantity;
             data.extraSpinCost = cost;
-        } else if (child->tagName() == "near_win") {
+        } else if (child.tagName() == "near_win") {
             const float perc = a.BareFloat("perc");
             if (a.Failed()) {
                 return false;
             }
             data.nearMissPercentage = perc;
-        } else if (const auto level = gamedata::FromName<gamedata::WheelItem::Level>(child->tagName())) {
+        } else if (const auto level = gamedata::FromName<gamedata::WheelItem::Level>(child.tagName())) {
             const auto index = static_cast<std::size_t>(*level);
             const float perc = a.BareFloat("perc");
             const std::int32_t quantity = a.BareInt("quantity");
@@ -334,7 +336,7 @@ bool GameDataParser::Wheel(const XMLNode& section) {
             }
             data.wheelPercentages[index] = perc;
             data.wheelQuantities[index] = quantity;
-            for (const XMLNode* prize : child->children()) {
+            for (const XMLNode* prize : child.children()) {
                 ConfigAttributes p(*prize, error);
                 gamedata::WheelItem item;
                 item.item = p.Enum<gamedata::WheelPrize>("type");
@@ -346,15 +348,14 @@ bool GameDataParser::Wheel(const XMLNode& section) {
                 (*data.wheelData)[index].push_back(item);
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::DailyBonus(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "rewards") {
-            for (const XMLNode* reward : child->children()) {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "rewards") {
+            for (const XMLNode* reward : child.children()) {
                 ConfigAttributes r(*reward, error);
                 gamedata::DailyBonusData bonus = ReadDailyBonus(r);
                 if (r.Failed()) {
@@ -362,7 +363,7 @@ bool GameDataParser::DailyBonus(const XMLNode& section) {
                 }
                 data.dailyBonusMisteryReward.push_back(std::move(bonus));
             }
-        } else if (child->tagName() == "recover_streak") {
+        } else if (child.tagName() == "recover_streak") {
             const std::int32_t cost = a.BareInt("cost");
             if (a.Failed()) {
                 return false;
@@ -372,7 +373,7 @@ bool GameDataParser::DailyBonus(const XMLNode& section) {
             gamedata::DailyBonusData bonus = ReadDailyBonus(a);
             const std::int32_t bonusId = a.BareInt("bonusId");
             if (bonus.bonusType == gamedata::DailyBonus::Mistery) {
-                for (const XMLNode* reward : child->children()) {
+                for (const XMLNode* reward : child.children()) {
                     ConfigAttributes r(*reward, error);
                     bonus.misteryRewards.push_back(ReadDailyBonus(r));
                 }
@@ -381,27 +382,26 @@ bool GameDataParser::DailyBonus(const XMLNode& section) {
                 return false;
             }
             if (!data.dailyBonuses.emplace(bonusId, std::move(bonus)).second) {
-                return Repeated(*child, std::to_string(bonusId));
+                return Repeated(child, std::to_string(bonusId));
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Advertising(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "chartboost_is_enabled") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "chartboost_is_enabled") {
             data.chartboostEnabled = a.TextOr("value", "false") == "true";
-        } else if (child->tagName() == "chartboost_limit_per_day") {
+        } else if (child.tagName() == "chartboost_limit_per_day") {
             const std::int32_t limit = a.BareInt("value");
             if (a.Failed()) {
                 return false;
             }
             data.chartboostLimitPerDay = limit;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Interstitials(const XMLNode& section) {
@@ -451,29 +451,27 @@ bool GameDataParser::VideoAds(const XMLNode& section) {
 }
 
 bool GameDataParser::AndroidVideoAds(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        if (child->tagName() == "adcolony_priority") {
-            ConfigAttributes a(*child, error);
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "adcolony_priority") {
             const std::int32_t priority = a.IntOr("value", 1);
             if (a.Failed()) {
                 return false;
             }
             data.androidAdcolonyPriority = priority;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::PoliceAndHelicopter(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "general") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "general") {
             const std::int32_t distance = a.BareInt("min_distance_from_checkpoint");
             if (a.Failed()) {
                 return false;
             }
             data.enemiesMinDistanceFromCheckpoint = distance;
-        } else if (child->tagName() == "police") {
+        } else if (child.tagName() == "police") {
             const auto percentage = a.FloatIfPresent("percentage");
             if (a.Failed()) {
                 return false;
@@ -482,7 +480,7 @@ bool GameDataParser::PoliceAndHelicopter(const XMLNode& section) {
                 data.policeSpawnPercentage = *percentage;
             }
             auto& waves = data.policeData.emplace();
-            for (const XMLNode* wave : child->children()) {
+            for (const XMLNode* wave : child.children()) {
                 ConfigAttributes w(*wave, error);
                 const std::array<float, 3> values{w.BareFloat("min_spawn_distance"), w.BareFloat("max_spawn_distance"),
                                                   w.BareFloat("percentage")};
@@ -493,9 +491,9 @@ bool GameDataParser::PoliceAndHelicopter(const XMLNode& section) {
                     return Repeated(*wave, wave->tagName());
                 }
             }
-        } else if (child->tagName() == "helicopter") {
+        } else if (child.tagName() == "helicopter") {
             auto& helicopters = data.helicopterData.emplace();
-            for (const XMLNode* helicopter : child->children()) {
+            for (const XMLNode* helicopter : child.children()) {
                 ConfigAttributes h(*helicopter, error);
                 const std::array<float, 2> values{h.BareFloat("min_spawn_distance"),
                                                   h.BareFloat("max_spawn_distance")};
@@ -507,38 +505,36 @@ bool GameDataParser::PoliceAndHelicopter(const XMLNode& section) {
                 }
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Obstacles(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "road_works") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "road_works") {
             auto table = a.IntTable({"min_duration", "max_duration", "min_distance", "max_distance"});
             if (a.Failed()) {
                 return false;
             }
             data.roadworksData = std::move(table);
-        } else if (child->tagName() == "central_mud") {
+        } else if (child.tagName() == "central_mud") {
             auto table = a.IntTable({"min_duration", "max_duration", "min_hole_duration", "max_hole_duration"});
             if (a.Failed()) {
                 return false;
             }
             data.centralMudData = std::move(table);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Traffic(const XMLNode& section) {
     auto& tables = data.trafficData.emplace();
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
         const auto range = a.Text("range");
         std::string key = "data" + range.value_or("");
         KorvaneGameData::TrafficTable table;
-        for (const XMLNode* values : child->children()) {
+        for (const XMLNode* values : child.children()) {
             ConfigAttributes v(*values, error);
             if (values->tagName() == "initial_values") {
                 table.initialValues = v.FloatTable({"start_min_spawn_distance", "start_max_spawn_distance",
@@ -555,32 +551,30 @@ bool GameDataParser::Traffic(const XMLNode& section) {
             return false;
         }
         if (!tables.emplace(key, std::move(table)).second) {
-            return Repeated(*child, key);
+            return Repeated(child, key);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::PowerUps(const XMLNode& section) {
     auto& tables = data.powerUpsData.emplace();
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
         auto table = a.FloatTable({"start_min_spawn_distance", "start_max_spawn_distance", "end_min_spawn_distance",
                                     "end_max_spawn_distance"});
         if (a.Failed()) {
             return false;
         }
-        if (!tables.emplace(std::string(child->tagName()), std::move(table)).second) {
-            return Repeated(*child, child->tagName());
+        if (!tables.emplace(std::string(child.tagName()), std::move(table)).second) {
+            return Repeated(child, child.tagName());
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::Social(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "gifts") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "gifts") {
             const std::int32_t days = a.BareInt("reset_after_days");
             const std::int32_t gifts = a.BareInt("max_gifts");
             if (a.Failed()) {
@@ -588,7 +582,7 @@ bool GameDataParser::Social(const XMLNode& section) {
             }
             data.resetGiftAfterDays = days;
             data.maxGifts = gifts;
-        } else if (child->tagName() == "invites") {
+        } else if (child.tagName() == "invites") {
             const std::int32_t days = a.BareInt("reset_after_days");
             const std::int32_t invites = a.BareInt("max_invites");
             const std::int32_t reward = a.BareInt("reward_diamonds");
@@ -598,27 +592,26 @@ bool GameDataParser::Social(const XMLNode& section) {
             data.resetInvitesAfterDays = days;
             data.maxInvites = invites;
             data.diamondsReward = reward;
-        } else if (child->tagName() == "fbadvise") {
+        } else if (child.tagName() == "fbadvise") {
             const float duration = a.BareFloat("ingame_advise_duration");
             if (a.Failed()) {
                 return false;
             }
             data.fbAdviseDuration = duration;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::RankBar(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        if (child->tagName() == "level_up_reward") {
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        if (child.tagName() == "level_up_reward") {
             auto table = a.IntTable({"first_time", "increase", "increase_every_levels"});
             if (a.Failed()) {
                 return false;
             }
             data.levelUpRewardData = std::move(table);
-        } else if (child->tagName() == "consumable_bonuses") {
+        } else if (child.tagName() == "consumable_bonuses") {
             auto table = a.FloatTable({"level_interval", "gems_quantitiy_init", "gems_quantitiy_mult",
                                         "coins_quantitiy_init", "coins_quantitiy_mult", "fuel_quantitiy_init",
                                         "fuel_quantitiy_mult", "spins_quantitiy_init", "spins_quantitiy_mult"});
@@ -627,44 +620,41 @@ bool GameDataParser::RankBar(const XMLNode& section) {
             }
             data.consumableBonusesData = std::move(table);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::LevelBonuses(const XMLNode& section) {
     auto& bonuses = data.levelBonuses;
     bonuses.clear();
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
+    return ForEachElement(section, [&](const XMLNode& /*child*/, ConfigAttributes& a) {
         const gamedata::ConsumableBonus bonus = ReadConsumableBonus(a);
         if (a.Failed()) {
             return false;
         }
         bonuses.push_back(bonus);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::LevelBonusesAlternative(const XMLNode& section) {
     auto& bonuses = data.levelBonusesAlternative;
     bonuses.clear();
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
         const gamedata::ConsumableBonus bonus = ReadConsumableBonus(a);
         if (a.Failed()) {
             return false;
         }
         if (!bonuses.emplace(bonus.level, bonus).second) {
-            return Repeated(*child, std::to_string(bonus.level));
+            return Repeated(child, std::to_string(bonus.level));
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::CarPhysics(const XMLNode& section) {
-    for (const XMLNode* child : section.children()) {
-        ConfigAttributes a(*child, error);
-        const std::string tag(child->tagName());
+    return ForEachElement(section, [&](const XMLNode& child, ConfigAttributes& a) {
+        const std::string tag(child.tagName());
         if (tag == "opponent") {
             const gamedata::OpponentPhysicParameters parameters{a.BareFloat("acceleration"), a.BareFloat("max_speed"),
                                                                 a.BareFloat("max_speed_wrong_direction"),
@@ -673,9 +663,9 @@ bool GameDataParser::CarPhysics(const XMLNode& section) {
                 return false;
             }
             if (!data.opponentPhysicData.emplace(tag, parameters).second) {
-                return Repeated(*child, tag);
+                return Repeated(child, tag);
             }
-            continue;
+            return true;
         }
         gamedata::PlayerPhysicParameters parameters;
         parameters.acceleration = a.FloatList("acceleration");
@@ -689,13 +679,13 @@ bool GameDataParser::CarPhysics(const XMLNode& section) {
             return false;
         }
         if (!data.playerPhysicData.emplace(tag, std::move(parameters)).second) {
-            return Repeated(*child, tag);
+            return Repeated(child, tag);
         }
         if (reduction) {
             data.speedReductionPerHit = *reduction;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool GameDataParser::General(const XMLNode& section) {

@@ -58,6 +58,10 @@ private:
     bool CarPhysics(const Node& section);
     bool General(const Node& section);
 
+    /// Reads each child element of a section in document order, with its own attributes; false at the first
+    /// element whose reading fails or leaves a problem in the error text.
+    template <class Read>
+    bool ForEachElement(const Node& section, Read&& read);
     /// Records a repeated key of a table; always false.
     bool Repeated(const Node& element, std::string_view key);
 

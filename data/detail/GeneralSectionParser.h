@@ -2,14 +2,17 @@
 
 #include "data/KorvaneGameData.h"
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace XOL::XML {
 class XMLNode;
 }
 
-// Reads the game data's "general" section: a list of single elements, each recognised by its tag and
-// stored in its own loader values; unknown elements are skipped. Part of the game-data parser, which owns
+// Reads the game data's "general" section: a list of single elements, each recognised by its tag in a table
+// of readers and stored in its own loader values; unknown elements are skipped. Part of the game-data parser, which owns
 // the error text.
 namespace data::detail {
 
@@ -22,8 +25,13 @@ public:
     bool Parse(const XOL::XML::XMLNode& section);
 
 private:
-    bool Element(const XOL::XML::XMLNode& element);
-    bool Slipstream(const XOL::XML::XMLNode& element);
+    struct Reading;  // one element being read, defined with the readers
+    using Reader = bool (*)(Reading&);
+
+    /// The readers by tag.
+    static std::span<const std::pair<std::string_view, Reader>> Readers();
+    static bool Slipstream(Reading& reading);
+    bool ReadElement(const XOL::XML::XMLNode& element);
 
     KorvaneGameData& data;
     std::string& error;
