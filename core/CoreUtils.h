@@ -51,8 +51,11 @@ template <std::ranges::random_access_range Range, class Generator>
     requires std::invocable<Generator&> && std::integral<std::invoke_result_t<Generator&>>
 void CoreUtils::Shuffle(Range&& array, Generator&& random) {
     using Value = std::ranges::range_value_t<Range>;
-    const auto first = std::ranges::begin(array);
     const std::size_t count = static_cast<std::size_t>(std::ranges::distance(array));
+    if (count == 0) {
+        return;  // nothing to draw; an empty array may have no storage to move into at all
+    }
+    const auto first = std::ranges::begin(array);
     std::vector<std::pair<std::uint8_t, std::size_t>> keys;
     keys.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -51,6 +51,9 @@ TEST_P(CameraSkyTest, SkyFollowsTheClimbingCameraUpOnlyWithoutStaticHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, CameraSkyTest,
                          ::testing::Values(Case{true, 50.0f},     // keeps the height it woke at
-                                           Case{false, 30.0f}));  // camera's 20 m plus the offset's 10
+                                           Case{false, 30.0f}),   // camera's 20 m plus the offset's 10
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.staticHeight ? "StaticHeight" : "FollowsTheCamera");
+                         });
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 #include <vector>
 
@@ -79,7 +81,10 @@ TEST_P(CurveSearchTest, PolylineEvaluatesByDistance) {
     EXPECT_FLOAT_EQ(start.time, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(LinearAndBinary, CurveSearchTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(LinearAndBinary, CurveSearchTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Linear" : "Binary");
+                         });
 
 TEST_F(CurveTest, SplineThroughEvenPointsOnALineIsTheLine) {
     const Curve curve(Interpolation::CatmullRom, false,
@@ -121,7 +126,10 @@ TEST_P(CurveTimeFromSpaceTest, FindsTheParameterOfADistance) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NewtonAndRungeKutta, CurveTimeFromSpaceTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(NewtonAndRungeKutta, CurveTimeFromSpaceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Newton" : "RungeKutta");
+                         });
 
 TEST_F(CurveTest, ArcLengthIsSignedByTheParameterOrder) {
     const Curve curve(Interpolation::CatmullRom, false, HalfCircle(10.0f, 6));

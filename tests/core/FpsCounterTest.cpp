@@ -8,6 +8,7 @@
 #include "engine/RenderDevice.h"
 #include "engine/TextMesh.h"
 #include "engine/World.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -46,7 +47,10 @@ TEST_P(FpsCounterDecimalsTest, ShowsTheAverageRateWithDecimalsClampedToZeroToTen
 
 INSTANTIATE_TEST_SUITE_P(Decimals, FpsCounterDecimalsTest,
                          ::testing::Values(DecimalsCase{1, "10.0"}, DecimalsCase{0, "10"},
-                                           DecimalsCase{12, "10.0000000000"}, DecimalsCase{-1, "10"}));
+                                           DecimalsCase{12, "10.0000000000"}, DecimalsCase{-1, "10"}),
+                         [](const ::testing::TestParamInfo<DecimalsCase>& info) {
+                             return "Decimals" + TestNamePart(std::to_string(info.param.nbDecimal));
+                         });
 
 TEST_F(FpsCounterTest, HiddenUntilAskedThenDrawnOnItsOwnOverlay) {
     FpsCounter& counter = Make(1);

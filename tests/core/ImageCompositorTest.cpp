@@ -17,6 +17,15 @@ using XOL::Core::BlitOp;
 using XOL::Core::BlitOpType;
 using XOL::Core::ImageUtils;
 
+// Cases named after their operation.
+struct BlitOpName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        static constexpr const char* kNames[] = {"Copy", "Blend", "Multiply", "Add", "CopyAlpha"};
+        return kNames[static_cast<int>(info.param.type)];
+    }
+};
+
 struct MaterialCase {
     BlitOpType type;
     const char* name;
@@ -44,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MaterialCase{BlitOpType::Blend, "Image-Blend", "Blend SrcAlpha OneMinusSrcAlpha", "ColorMask RGB"},
                       MaterialCase{BlitOpType::Multiply, "Image-Multiply", "Blend Zero SrcColor", "ColorMask RGB"},
                       MaterialCase{BlitOpType::Add, "Image-Add", "Blend One One", "ColorMask RGB"},
-                      MaterialCase{BlitOpType::CopyAlpha, "Image-CopyAlpha", "Blend Off", "ColorMask A"}));
+                      MaterialCase{BlitOpType::CopyAlpha, "Image-CopyAlpha", "Blend Off", "ColorMask A"}),
+    BlitOpName{});
 
 TEST(BlitMaterialCountTest, CountHasNoMaterial) { EXPECT_EQ(ImageUtils::GetMaterial(BlitOpType::Count), nullptr); }
 
@@ -77,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CombineCase{BlitOpType::Blend, {1.0f, 0.0f, 0.0f, 0.5f}, {0.7f, 0.3f, 0.4f, 0.6f}},
                       CombineCase{BlitOpType::Multiply, {0.5f, 0.5f, 1.0f, 0.0f}, {0.2f, 0.3f, 0.8f, 0.6f}},
                       CombineCase{BlitOpType::Add, {0.4f, 0.6f, 0.0f, 0.0f}, {0.8f, 1.0f, 0.8f, 0.6f}},
-                      CombineCase{BlitOpType::CopyAlpha, {0.0f, 0.0f, 0.0f, 1.0f}, {0.4f, 0.6f, 0.8f, 1.0f}}));
+                      CombineCase{BlitOpType::CopyAlpha, {0.0f, 0.0f, 0.0f, 1.0f}, {0.4f, 0.6f, 0.8f, 1.0f}}),
+    BlitOpName{});
 
 TEST(ImageCompositorTest, BlitsDrawSourceRectanglesIntoDestinationRectanglesInOrder) {
     // A 2 x 2 source: red, green along the bottom row; blue, white above.

@@ -2,6 +2,7 @@
 
 #include "core/XMLReader.h"
 #include "engine/Log.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Values, XMLNodeFloatTest,
                                          FloatCase{"2.5E-1", 0.25f}, FloatCase{".5", 0.5f}, FloatCase{"5.", 5.0f},
                                          FloatCase{"007", 7.0f}, FloatCase{"0.1", 0.1f},
                                          FloatCase{"3.4028235e38", 3.4028235e38f}, FloatCase{"1e-50", 0.0f},
-                                         FloatCase{"0e999999", 0.0f}));
+                                         FloatCase{"0e999999", 0.0f}),
+                         CaseText{});
 
 struct IntCase {
     const char* text;
@@ -88,7 +90,8 @@ TEST_P(XMLNodeIntTest, ParsesInvariantText) {
 INSTANTIATE_TEST_SUITE_P(Values, XMLNodeIntTest,
                          testing::Values(IntCase{"42", 42}, IntCase{"-7", -7}, IntCase{"+9", 9}, IntCase{" 8\t", 8},
                                          IntCase{"0012", 12}, IntCase{"-0", 0}, IntCase{"2147483647", 2147483647},
-                                         IntCase{"-2147483648", -2147483647 - 1}));
+                                         IntCase{"-2147483648", -2147483647 - 1}),
+                         CaseText{});
 
 // A present value that is not a number gives the getter's default, with one warning naming it.
 TEST(XMLNodeTest, MalformedNumbersGiveTheDefault) {
@@ -145,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Values, XMLNodeVectorTest,
                                          // A malformed component makes the whole value malformed.
                                          VectorCase{"1,x,3", {9.0f, 9.0f, 9.0f}},
                                          VectorCase{"1, ,3", {9.0f, 9.0f, 9.0f}},
-                                         VectorCase{"(1,2,3)", {9.0f, 9.0f, 9.0f}}));
+                                         VectorCase{"(1,2,3)", {9.0f, 9.0f, 9.0f}}),
+                         CaseText{});
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/XOLBounds.h"
 #include "core/XOLVector3.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ TEST(XOLMathTest, RateLimitCapsEachDirection) {
 }
 
 struct RectCase {
+    const char* name;
     TestRect a;
     TestRect b;
     ClipStatus expected;
@@ -52,13 +54,14 @@ TEST_P(XOLMathRectTest, ClipStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rects, XOLMathRectTest,
-    testing::Values(RectCase{{0, 0, 10, 10}, {2, 2, 3, 3}, ClipStatus::Inside},
-                    RectCase{{0, 0, 10, 10}, {0, 0, 10, 10}, ClipStatus::Inside},  // edges may coincide
-                    RectCase{{0, 0, 10, 10}, {8, 8, 5, 5}, ClipStatus::Overlapping},
-                    RectCase{{2, 2, 3, 3}, {0, 0, 10, 10}, ClipStatus::Overlapping},
-                    RectCase{{0, 0, 10, 10}, {10, 0, 5, 5}, ClipStatus::Overlapping},  // touching counts
-                    RectCase{{0, 0, 10, 10}, {10.5f, 0, 5, 5}, ClipStatus::Outside},
-                    RectCase{{0, 0, 10, 10}, {0, -6, 5, 5}, ClipStatus::Outside}));
+    testing::Values(RectCase{"Inside", {0, 0, 10, 10}, {2, 2, 3, 3}, ClipStatus::Inside},
+                    RectCase{"EdgesMayCoincide", {0, 0, 10, 10}, {0, 0, 10, 10}, ClipStatus::Inside},
+                    RectCase{"OverACorner", {0, 0, 10, 10}, {8, 8, 5, 5}, ClipStatus::Overlapping},
+                    RectCase{"AroundTheOther", {2, 2, 3, 3}, {0, 0, 10, 10}, ClipStatus::Overlapping},
+                    RectCase{"TouchingCounts", {0, 0, 10, 10}, {10, 0, 5, 5}, ClipStatus::Overlapping},
+                    RectCase{"Beside", {0, 0, 10, 10}, {10.5f, 0, 5, 5}, ClipStatus::Outside},
+                    RectCase{"Below", {0, 0, 10, 10}, {0, -6, 5, 5}, ClipStatus::Outside}),
+    CaseName{});
 
 TEST(XOLMathTest, BoxClipStatus) {
     const XOLBounds big({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f});

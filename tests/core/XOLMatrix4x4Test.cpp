@@ -3,6 +3,7 @@
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
 #include "tests/core/MathTestUtil.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,12 @@ TEST_P(XOLMatrix4x4RotationTest, DecomposesRotationAndScale) {
     ExpectNear(m.scale(), {2.0f, 0.5f, 3.0f});
 }
 
+// Names of the rotations below, in their order.
+std::string RotationName(const testing::TestParamInfo<XOLQuaternion>& info) {
+    static constexpr const char* kNames[] = {"Identity", "Y40", "X180", "Y180", "Z180", "Oblique170", "ObliqueMinus120"};
+    return kNames[info.index];
+}
+
 // Half turns exercise every branch of the matrix-to-quaternion conversion.
 INSTANTIATE_TEST_SUITE_P(Rotations, XOLMatrix4x4RotationTest,
                          testing::Values(XOLQuaternion::identity, XOLQuaternion::AngleAxis(40.0f, {0.0f, 1.0f, 0.0f}),
@@ -92,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Rotations, XOLMatrix4x4RotationTest,
                                          XOLQuaternion::AngleAxis(180.0f, {0.0f, 1.0f, 0.0f}),
                                          XOLQuaternion::AngleAxis(180.0f, {0.0f, 0.0f, 1.0f}),
                                          XOLQuaternion::AngleAxis(170.0f, {1.0f, 1.0f, 0.2f}),
-                                         XOLQuaternion::AngleAxis(-120.0f, {-0.3f, 0.4f, 2.0f})));
+                                         XOLQuaternion::AngleAxis(-120.0f, {-0.3f, 0.4f, 2.0f})),
+                         RotationName);
 
 TEST(XOLMatrix4x4Test, SetRotationKeepsScaleAndPosition) {
     XOLMatrix4x4 m =

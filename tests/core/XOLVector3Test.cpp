@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "tests/core/MathTestUtil.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,8 @@ TEST_P(XOLVector3ParseTest, ReadsCommaSeparatedNumbers) {
 INSTANTIATE_TEST_SUITE_P(Texts, XOLVector3ParseTest,
                          testing::Values(ParseCase{"1.5", {1.5f, 0.0f, 0.0f}}, ParseCase{"1,2", {1.0f, 2.0f, 0.0f}},
                                          ParseCase{" -1.25 , 2e1 ,+3", {-1.25f, 20.0f, 3.0f}},
-                                         ParseCase{"1,2,3,junk", {1.0f, 2.0f, 3.0f}}));
+                                         ParseCase{"1,2,3,junk", {1.0f, 2.0f, 3.0f}}),
+                         CaseText{});
 
 TEST(XOLVector3Test, ParseRejectsTextThatIsNotNumbers) {
     for (const char* text : {"abc", "1,,3", "", "1.5.2", "(1,2,3)"}) {

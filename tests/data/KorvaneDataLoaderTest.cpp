@@ -12,6 +12,7 @@
 #include "faces/IKorvaneInterstitialsManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "tests/support/faces/FaceComponent.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -178,7 +179,10 @@ TEST_P(LoaderEncryptionTest, ArchivesProtectedEitherWayAreRead) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, LoaderEncryptionTest,
                          ::testing::Values(static_cast<zip_uint16_t>(ZIP_EM_AES_256),
-                                           static_cast<zip_uint16_t>(ZIP_EM_TRAD_PKWARE)));
+                                           static_cast<zip_uint16_t>(ZIP_EM_TRAD_PKWARE)),
+                         [](const ::testing::TestParamInfo<zip_uint16_t>& info) {
+                             return std::string(info.param == ZIP_EM_AES_256 ? "Aes256" : "TraditionalPkware");
+                         });
 
 struct BadArchiveCase {
     const char* name;
@@ -343,7 +347,10 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, RemoveAdsReminderTest,
                          ::testing::Values(ReminderCase{3, {true, false, false, true, false, false, true}},
                                            ReminderCase{1, {true, true, true}},
                                            ReminderCase{0, {true, false, false, false}},
-                                           ReminderCase{-1, {false, false, false}}));
+                                           ReminderCase{-1, {false, false, false}}),
+                         [](const ::testing::TestParamInfo<ReminderCase>& info) {
+                             return "Frequency" + TestNamePart(std::to_string(info.param.frequency));
+                         });
 
 TEST_F(LoaderTest, TheRemoveAdsReminderNeedsAnInAppManagerAndANonPayingUser) {
     KorvaneDataLoader& loader = Loader();

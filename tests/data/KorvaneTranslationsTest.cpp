@@ -3,6 +3,7 @@
 #include "data/KorvaneDataLoader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LanguageCase {
+    const char* name;
     const char* lcAll;
     const char* lcMessages;
     const char* lang;
@@ -143,13 +145,14 @@ TEST_P(DeviceLanguageTest, ComesFromTheFirstLocaleVariableSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DeviceLanguageTest,
-                         ::testing::Values(LanguageCase{nullptr, nullptr, "it_IT.UTF-8", "it"},
-                                           LanguageCase{"fr_FR", nullptr, "it_IT.UTF-8", "fr"},
-                                           LanguageCase{"", "de_AT@euro", "it_IT", "de"},
-                                           LanguageCase{nullptr, nullptr, "C.UTF-8", "en"},
-                                           LanguageCase{nullptr, nullptr, "POSIX", "en"},
-                                           LanguageCase{nullptr, nullptr, nullptr, "en"},
-                                           LanguageCase{nullptr, nullptr, "PT_br", "pt"},
-                                           LanguageCase{nullptr, nullptr, "../../etc", "en"}));
+                         ::testing::Values(LanguageCase{"FromLang", nullptr, nullptr, "it_IT.UTF-8", "it"},
+                                           LanguageCase{"LcAllBeforeLang", "fr_FR", nullptr, "it_IT.UTF-8", "fr"},
+                                           LanguageCase{"LcMessagesWhenLcAllIsEmpty", "", "de_AT@euro", "it_IT", "de"},
+                                           LanguageCase{"CLocaleIsEnglish", nullptr, nullptr, "C.UTF-8", "en"},
+                                           LanguageCase{"PosixIsEnglish", nullptr, nullptr, "POSIX", "en"},
+                                           LanguageCase{"NoLocaleIsEnglish", nullptr, nullptr, nullptr, "en"},
+                                           LanguageCase{"CaseIsIgnored", nullptr, nullptr, "PT_br", "pt"},
+                                           LanguageCase{"APathIsNoLanguage", nullptr, nullptr, "../../etc", "en"}),
+                         CaseName{});
 
 }  // namespace

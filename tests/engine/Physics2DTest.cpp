@@ -11,6 +11,7 @@
 #include "engine/Physics2D.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/World.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ TEST_F(Physics2DTest, SolidShapesTouchOnlyWhenTheirLayersCollide) {
 }
 
 struct MotorCase {
+    const char* name;
     float maxTorque;
     float expectedDegreesPerSecond;  // after one second
 };
@@ -215,9 +217,11 @@ TEST_P(HingeMotorTest, MotorTurnsTheWheelClockwiseUpToItsSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics2D, HingeMotorTest,
-                         ::testing::Values(MotorCase{10000.0f, -90.0f},
+                         ::testing::Values(MotorCase{"StrongMotorReachesItsSpeed", 10000.0f, -90.0f},
                                            // 0.05 N m over an inertia of 0.5: 0.1 rad/s gained per second
-                                           MotorCase{0.05f, static_cast<float>(-0.1 * kRadToDeg)}));
+                                           MotorCase{"WeakMotorGainsSpeedSlowly", 0.05f,
+                                                     static_cast<float>(-0.1 * kRadToDeg)}),
+                         CaseName{});
 
 TEST_F(Physics2DTest, HingeWithAConnectedAnchorSwingsTheBodyAroundIt) {
     // The pin sits 1 m to the left of the body: turning clockwise about it lifts the body.

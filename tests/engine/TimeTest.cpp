@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/Time.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
 struct StepCase {
+    const char* name;
     float fixedStep;
     float timeScale;
     double frame;
@@ -33,11 +35,12 @@ TEST_P(TimeSteps, PhysicsStepsOwedPerFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimeSteps,
-                         ::testing::Values(StepCase{0.02f, 1.0f, 1.0 / 60.0, 60, 50},   // one second
-                                           StepCase{0.02f, 0.5f, 1.0 / 60.0, 60, 25},   // slow motion
-                                           StepCase{0.0f, 1.0f, 1.0 / 60.0, 60, 0},     // step 0: none, no spin
-                                           StepCase{0.02f, 0.0f, 1.0 / 60.0, 60, 0},    // paused
-                                           StepCase{0.001f, 1.0f, 0.25, 1, 8}));        // capped per frame
+                         ::testing::Values(StepCase{"OneSecond", 0.02f, 1.0f, 1.0 / 60.0, 60, 50},
+                                           StepCase{"SlowMotion", 0.02f, 0.5f, 1.0 / 60.0, 60, 25},
+                                           StepCase{"StepZeroRunsNoneAndNeverSpins", 0.0f, 1.0f, 1.0 / 60.0, 60, 0},
+                                           StepCase{"Paused", 0.02f, 0.0f, 1.0 / 60.0, 60, 0},
+                                           StepCase{"CappedPerFrame", 0.001f, 1.0f, 0.25, 1, 8}),
+                         CaseName{});
 
 TEST(Time, LongFrameIsClampedToTheMaximumStepButUnscaledIsNot) {
     engine::Time t;
