@@ -1,7 +1,7 @@
 #include "app/DesktopGame.h"
 #include "app/GameOptions.h"
 
-#include "tests/app/GameProcess.h"
+#include "tests/support/app/GameProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIPopup.h"

@@ -2,7 +2,7 @@
 
 #include "core/XOLMath.h"
 #include "engine/Log.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 

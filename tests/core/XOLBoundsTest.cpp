@@ -1,7 +1,7 @@
 #include "core/XOLBounds.h"
 
 #include "core/XOLMatrix4x4.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/Vector3Lerp.h"
 #include "core/XOLQuaternionSlerp.h"
 #include "core/XOLVector3Lerp.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "core/Vector3Mix.h"
 #include "core/XOLVector3Mix.h"
 #include "engine/Log.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/Vector3PID.h"
 #include "core/XOLVector3PID.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 

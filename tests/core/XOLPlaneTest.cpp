@@ -1,6 +1,6 @@
 #include "core/XOLPlane.h"
 
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/XOLQuaternion.h"
 
 #include "engine/Quaternion.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/XOLVector3.h"
 
 #include "engine/Log.h"
-#include "tests/core/MathTestUtil.h"
+#include "tests/support/core/MathTestUtil.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

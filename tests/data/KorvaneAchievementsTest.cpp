@@ -12,7 +12,7 @@
 #include "data/KorvaneAchievements.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneSocial.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/KorvaneAchievements.h"
 #include "data/KorvaneBooster.h"
 #include "data/KorvaneEconomy.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/core/FakeLevelRoot.h"
 #include "tests/support/faces/FakeUIRoot.h"
 

@@ -8,7 +8,7 @@
 #include "data/KorvaneFuelManager.h"
 #include "data/KorvaneRankManager.h"
 #include "data/KorvaneSessionsManager.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 #include "engine/Log.h"
 #include "engine/Preferences.h"

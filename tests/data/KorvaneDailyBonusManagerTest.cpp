@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 #include "data/EmbeddedDocuments.h"
 #include "data/DateTimeManager.h"
 #include "data/DeviceClock.h"

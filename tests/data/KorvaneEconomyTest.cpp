@@ -5,7 +5,7 @@
 
 #include "data/KorvaneEconomy.h"
 #include "data/PriceData.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 #include "engine/Log.h"
 

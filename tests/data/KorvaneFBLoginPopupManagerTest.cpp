@@ -8,7 +8,7 @@
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneFBLoginPopupManager.h"
 #include "data/KorvaneSessionsManager.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 namespace {
 

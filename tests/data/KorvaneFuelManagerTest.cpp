@@ -19,7 +19,7 @@
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/KorvaneRankManager.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 namespace {
 

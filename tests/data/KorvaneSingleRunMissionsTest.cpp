@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 #include "data/DriverMission.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/KorvaneAchievements.h"

@@ -8,7 +8,7 @@
 #include "data/KorvaneSessionsManager.h"
 #include "data/KorvaneSpinGameManager.h"
 #include "engine/Random.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/UtcDate.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "data/UtcDate.h"
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IVlSocialApiManager.h"
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/faces/FaceComponent.h"
 
 #include "engine/Log.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 
 #include "engine/Log.h"
 

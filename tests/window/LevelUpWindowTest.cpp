@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "content/GameScenes.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/GameScenes.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"

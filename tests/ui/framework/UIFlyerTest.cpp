@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/framework/UITestWorld.h"
+#include "tests/support/ui/framework/UITestWorld.h"
 #include "ui/framework/UIFlyer.h"
 #include "ui/framework/UITextField.h"
 #include "ui/framework/UIWidgets.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/framework/UITestWorld.h"
+#include "tests/support/ui/framework/UITestWorld.h"
 #include "ui/framework/UILayoutAndScaling.h"
 
 #include "engine/RenderDevice.h"

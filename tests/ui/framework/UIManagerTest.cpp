@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/framework/UITestWorld.h"
+#include "tests/support/ui/framework/UITestWorld.h"
 
 #include "engine/Camera.h"
 #include "engine/Log.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/ui/framework/UITestWorld.h"
+#include "tests/support/ui/framework/UITestWorld.h"
 #include "ui/framework/UINineSlice.h"
 
 #include "engine/Log.h"

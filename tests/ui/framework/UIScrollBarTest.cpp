@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "tests/ui/framework/UITestWorld.h"
+#include "tests/support/ui/framework/UITestWorld.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIScroller.h"

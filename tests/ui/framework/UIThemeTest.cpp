@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/ui/framework/UITestWorld.h"
+#include "tests/support/ui/framework/UITestWorld.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UITextField.h"

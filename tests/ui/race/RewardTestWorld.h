@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/data/SavedStateFixture.h"
+#include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/faces/FaceComponent.h"
 
 #include "ui/race/RewardChrome.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/framework/UITestWorld.h"
+#include "tests/support/ui/framework/UITestWorld.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UINineSlice.h"
