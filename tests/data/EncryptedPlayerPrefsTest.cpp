@@ -7,15 +7,14 @@
 #include "data/BuildSettings.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "engine/Preferences.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
 class EncryptedPlayerPrefsTest : public ::testing::Test {
 protected:
     EncryptedPlayerPrefsTest()
-        : dir(std::filesystem::temp_directory_path() /
-              ("korvane-epp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        : dir(TestFolder("korvane-epp-")),
           store(dir / "prefs.json") {
         EncryptedPlayerPrefs::UseStore(&store);
     }

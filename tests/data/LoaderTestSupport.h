@@ -6,11 +6,10 @@
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +26,7 @@ namespace loadertest {
 // The data folder and the default preference store point into a fresh temporary folder while it lives.
 class TempDataFolder {
 public:
-    TempDataFolder() : path(std::filesystem::temp_directory_path() / FolderName()) {
+    TempDataFolder() : path(TestFolder("korvane-loader-")) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         engine::Paths::SetDataFolder(path);
@@ -43,16 +42,6 @@ public:
     TempDataFolder& operator=(const TempDataFolder&) = delete;
 
     std::filesystem::path path;
-
-private:
-    static std::string FolderName() {
-        std::string name = "korvane-loader-" + std::to_string(::getpid()) + "-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name) {
-            c = c == '/' ? '_' : c;
-        }
-        return name;
-    }
 };
 
 // The archive password as the loader derives it from the build settings.

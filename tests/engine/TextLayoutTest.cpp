@@ -2,6 +2,7 @@
 
 #include "engine/Font.h"
 #include "engine/Log.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +310,7 @@ TEST_F(TextLayoutTest, GrowingTheAtlasKeepsEarlierGlyphs) {
 }
 
 TEST(FontTest, MissingOrBrokenFontFileIsAnErrorNotACrash) {
-    const auto junk = std::filesystem::temp_directory_path() / "korvane_not_a_font.ttf";
+    const auto junk = TestFolder("korvane-not-a-font-").concat(".ttf");
     std::ofstream(junk) << "not a font";
     for (const auto& path : {std::filesystem::path("/nonexistent/NoSuchFont.ttf"), junk}) {
         LogCapture log;
@@ -325,7 +326,7 @@ TEST(FontTest, MissingOrBrokenFontFileIsAnErrorNotACrash) {
 
 TEST(FontTest, MissingStyleFacesAreSynthesisedFromTheRegularFace) {
     const FontFiles dejaVu = FontFiles::DejaVuSans();
-    const auto junk = std::filesystem::temp_directory_path() / "korvane_not_an_italic.ttf";
+    const auto junk = TestFolder("korvane-not-an-italic-").concat(".ttf");
     std::ofstream(junk) << "not a font";
     LogCapture log;
     auto font = Font::Load(FontFiles{dejaVu.regular, "/nonexistent/Bold.ttf", junk, {}});

@@ -12,6 +12,7 @@
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
+#include "tests/support/TestFolder.h"
 
 // What the test game data varies.
 struct GameDataOptions {
@@ -29,9 +30,7 @@ struct GameDataOptions {
 class SavedStateFixture : public ::testing::Test {
 protected:
     SavedStateFixture()
-        : dir(std::filesystem::temp_directory_path() /
-              ("korvane-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        : dir(TestFolder("korvane-record-")),
           store(std::make_unique<engine::Preferences>(dir / "prefs.json")) {
         std::filesystem::create_directories(dir);
         engine::Paths::SetDataFolder(dir);  // no cached archive: the embedded documents are used

@@ -14,6 +14,7 @@
 #include "engine/Device.h"
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
+#include "tests/support/TestFolder.h"
 
 // Runs of the application in a row on one data folder, as separate processes would see it: a temporary
 // data folder, no network, and the device date and tick count in the test's hands (deviceNow, tick).
@@ -21,9 +22,7 @@
 class SimulatedProcessFixture : public ::testing::Test {
 protected:
     explicit SimulatedProcessFixture(const std::string& prefix)
-        : dir(std::filesystem::temp_directory_path() /
-              (prefix + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        : dir(TestFolder(prefix)),
           file(dir / "prefs.json") {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
