@@ -1,3 +1,4 @@
+#include "tests/support/TestNames.h"
 #include "tests/ui/race/RewardTestWorld.h"
 
 #include "ui/race/UILevelBar.h"
@@ -131,6 +132,12 @@ TEST_P(UILevelBarHighestLevel, AddsExperienceBelowTheHighestLevelOnly) {
 INSTANTIATE_TEST_SUITE_P(Levels, UILevelBarHighestLevel,
                          ::testing::Values(HighestLevelCase{"10", 9, true}, HighestLevelCase{"10", 10, false},
                                            HighestLevelCase{"", 1, true}, HighestLevelCase{"", 60, true},
-                                           HighestLevelCase{"-1", 40, true}));
+                                           HighestLevelCase{"-1", 40, true}),
+                         [](const ::testing::TestParamInfo<HighestLevelCase>& info) {
+                             const std::string max = *info.param.maxLevel != '\0'
+                                                         ? "Highest" + TestNamePart(info.param.maxLevel)
+                                                         : std::string("NoHighest");
+                             return max + "AtLevel" + std::to_string(info.param.level);
+                         });
 
 }  // namespace
