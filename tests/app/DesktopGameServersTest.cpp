@@ -1,6 +1,6 @@
 #include "app/DesktopGame.h"
 
-#include "tests/app/GameProcess.h"
+#include "tests/support/app/GameProcess.h"
 #include "tests/data/LoaderTestSupport.h"
 
 #include "data/DeviceClock.h"
