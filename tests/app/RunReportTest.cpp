@@ -1,4 +1,4 @@
-#include "tests/app/GameProcess.h"
+#include "tests/support/app/GameProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "content/GameScenes.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 
 #include "data/PlayerPersistentData.h"

@@ -4,7 +4,7 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
 
 #include "data/PlayerPersistentData.h"
 
