@@ -217,6 +217,8 @@ void BuildCheckpoint(engine::World& w, engine::Object& root) {
     trigger.SetCenter({0.0f, 4.0f, 0.0f});
     trigger.SetIsTrigger(true);
     root.AddComponent<CheckpointTrigger>();
+    // A body moved by code only, so the spawner takes the gate off the road once the car has passed it.
+    root.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
     // The gantry and the chequered strip are one mesh each, with their colours in the vertices.
     std::vector<engine::PrimitiveMesh::Part> gantry;
     const auto box = [](engine::Vector3 at, engine::Vector3 size, Color color) {

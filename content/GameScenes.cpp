@@ -3,6 +3,7 @@
 #include "content/GameSounds.h"
 #include "content/MainSceneScreens.h"
 #include "content/CarTemplates.h"
+#include "content/PopulationTemplates.h"
 #include "content/RaceScene.h"
 #include "content/race/EnvironmentScene.h"
 #include "content/StartupSequence.h"
@@ -79,6 +80,7 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
     GameLayers::Register();
     GameSounds::Register();
     CarTemplates::Register(world);
+    PopulationTemplates::Register(world);
     // The first scene: the frame clock that every game clock follows, kept across every later load, and the
     // start-up that brings in the main scene and Europe.
     world.RegisterScene(kFirstScene, [](engine::World& w, engine::Scene&) {

@@ -1,6 +1,7 @@
 #include "content/RaceScene.h"
 
 #include "content/CarTemplates.h"
+#include "content/PopulationTemplates.h"
 
 #include "race/FollowCharacter.h"
 #include "race/KorvaneCore.h"
@@ -53,8 +54,8 @@ void BuildController(engine::World& w, engine::Object& level) {
     // The missions and weekly challenges load and save with the player's record.
     gameplay.AddComponent<KorvaneSingleRunMissions>();
     gameplay.AddComponent<KorvaneWeeklyChallenges>();
-    // The pools of everything the race puts on the road (their template list comes with the road's content).
-    gameplay.AddComponent<KorvaneObjectsPool>();
+    // The pools of everything the race puts on the road (the environments add their traffic).
+    gameplay.AddComponent<KorvaneObjectsPool>().poolList = PopulationTemplates::MainPoolList(w);
     gameplay.AddComponent<TrackObstaclesManager>();  // road works and central mud, placed by the spawner
     gameplay.AddComponent<KorvaneEnvironment>();
     auto& controller = gameplay.AddComponent<KorvaneGameplay>();
@@ -71,10 +72,7 @@ void BuildController(engine::World& w, engine::Object& level) {
             controller.slipstreamFX[static_cast<std::size_t>(n - 1)] = effect->GetHandle();
         }
     }
-    auto& spawner = gameplay.AddComponent<KorvaneSpawnManager>();
-    if (engine::Object* checkpoint = w.Template(CarTemplates::kCheckpoint)) {
-        spawner.checkpointTemplate = checkpoint->GetHandle();
-    }
+    gameplay.AddComponent<KorvaneSpawnManager>().objectsToSpawn = PopulationTemplates::SpawnRules();
 }
 
 void BuildSounds(engine::World& w, engine::Object& level) {

@@ -1,6 +1,8 @@
 #include "content/RunReporter.h"
 
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneObjectsPool.h"
+#include "race/KorvaneSpawnManager.h"
 #include "race/UISharedData.h"
 
 #include "data/PlayerPersistentData.h"
@@ -111,6 +113,11 @@ std::string RunReporter::ReportText() const {
     report["jumps"] = jumps;
     report["max_combo"] = gameplay != nullptr ? gameplay->MaxRunCombo() : 0;
     report["slipstreams"] = gameplay != nullptr ? gameplay->SlipstreamRunCount() : 0;
+    const KorvaneSpawnManager* spawner = gameplay != nullptr ? gameplay->GetComponent<KorvaneSpawnManager>() : nullptr;
+    const KorvaneObjectsPool* pools = gameplay != nullptr ? gameplay->GetComponent<KorvaneObjectsPool>() : nullptr;
+    report["traffic_spawned"] = spawner != nullptr ? spawner->RunCounters().trafficSpawned : 0;
+    report["max_live_opponents"] = spawner != nullptr ? spawner->RunCounters().maxLiveOpponents : 0;
+    report["pool_growths"] = pools != nullptr ? pools->GrowthCount() : 0;
     report["ended_by"] = EndedBy();
     nlohmann::ordered_json timing;
     timing["mean_frame_ms"] = timedFrames > 0 ? frameMsSum / static_cast<double>(timedFrames) : 0.0;

@@ -413,7 +413,9 @@ void KorvaneGameplay::StartReadyGoSequence() {
     faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, text,
                                                          faces::Face<faces::IUIRoot>::Get().RootObject(), "OnReadyEnded");
     KorvaneBooster::Instance().ActivateEquippedBoosters();
-    // The spawner's four starting traffic cars come with the traffic.
+    if (KorvaneSpawnManager* spawner = spawnManager.Get()) {
+        spawner->SpawnTrafficRandomly(0.0f, 4, 28.0f);  // the first cars, before the rules place any
+    }
 }
 
 void KorvaneGameplay::RaceStarted() {

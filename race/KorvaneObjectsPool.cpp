@@ -114,6 +114,7 @@ engine::Object* KorvaneObjectsPool::GetUnusedObject(ObjectType kind) {
     if (grown == nullptr) {
         return nullptr;
     }
+    ++growthCount;
     pool->AddObject(*grown);
     pool->SetUsedObject(*grown);
     return grown;

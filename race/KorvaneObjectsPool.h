@@ -126,6 +126,8 @@ public:
     [[nodiscard]] Pool* GetPool(ObjectType kind) const;
     /// Objects made so far of the kind (0 before the pools are built).
     [[nodiscard]] std::int32_t InstancesCount(ObjectType kind) const;
+    /// How many times a dry pool grew by one since the application started.
+    [[nodiscard]] std::int32_t GrowthCount() const { return growthCount; }
 
     // Taking back.
     /// Gives an effect back under the kind its EffectBehaviour names.
@@ -172,6 +174,7 @@ private:
     std::optional<std::vector<engine::Handle<engine::Object>>> additionalObjects;  // made for the environment
     std::vector<ObjectType> additionalObjectsType;
     engine::RandomStream random{"KorvaneObjectsPool"};
+    std::int32_t growthCount = 0;
 
     static inline engine::Handle<KorvaneObjectsPool> instance;
 };

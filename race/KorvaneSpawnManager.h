@@ -1,69 +1,221 @@
 #pragma once
 
+#include "race/KorvaneEnvironment.h"
+#include "race/KorvaneObjectsPool.h"
+#include "race/RoadObstaclesSpawner.h"
+#include "race/SpawnableObjectClass.h"
+#include "race/TrackObstaclesManager.h"
+
+#include "core/IntrusiveList.h"
+#include "faces/IOpponentKinematics.h"
+#include "faces/TruckBehaviourTypes.h"
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Messages.h"
 #include "engine/Object.h"
+#include "engine/RandomStream.h"
+#include "engine/Vector3.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-// The spawner of the road's objects, on the object tagged "GameplayManagers". This build places only the
-// countdown's checkpoints: one every checkpointDistance metres of the car's run, 200 m ahead of the car,
-// from a small ring of checkpoint objects made from the scene's template and reused (a gate off the road is
-// parked far below it); traffic, bonuses, trucks and pursuers come with the full spawner, which keeps these
-// names.
-class KorvaneSpawnManager final : public engine::Component {
-public:
-    static constexpr float kPlacementAhead = 200.0f;
-    static constexpr std::size_t kCheckpointRing = 2;
+class BonusBehaviour;
+class KorvaneGameplay;
 
-    KorvaneSpawnManager() = default;
-    /// Copies the scene settings; the copy makes its own checkpoint objects.
-    KorvaneSpawnManager(const KorvaneSpawnManager& other)
-        : engine::Component(other),
-          checkpointTemplate(other.checkpointTemplate),
-          checkpointDistance(other.checkpointDistance),
-          turboTrafficMultiplier(other.turboTrafficMultiplier) {}
+// The spawner that fills the endless road ahead of the player's car, on the object tagged
+// "GameplayManagers". It owns the spawn rules (one per kind: traffic, trucks, bonuses, checkpoints, each a
+// spacing in metres of the car's run), advances the due ones once per physics step, picks one by priority
+// and places it from the pools 200 m ahead of the car in a lane it chooses; it steps every active car and
+// bonus, keeps lanes closed for a few seconds after a placement, places the road works and the central mud
+// the road obstacles ask for, thins out what the car has left behind and returns everything at game over.
+class KorvaneSpawnManager final : public engine::Component, public RoadObstaclesSpawner {
+public:
+    using ObjectType = KorvaneObjectsPool::ObjectType;
+    using TrasformType = TruckBehaviourTypes::TrasformType;
+    using TrafficDirectionConfiguration = KorvaneEnvironment::TrafficDirectionConfiguration;
+
+    static constexpr float kPlacementAhead = 200.0f;
+    static constexpr int kLanes = 5;
+
+    KorvaneSpawnManager();
+    /// Copies the scene settings; the copy starts with nothing placed.
+    KorvaneSpawnManager(const KorvaneSpawnManager& other);
+    ~KorvaneSpawnManager() override;
 
     // Scene settings.
-    engine::Handle<engine::Object> checkpointTemplate;
-    std::int32_t checkpointDistance = 1000;  // replaced by the game data's when the component wakes; -1: none
-    float turboTrafficMultiplier = 1.0f;     // the traffic step's factor; nearly 0 during a turbo
-    std::vector<engine::Handle<engine::Object>> opponents;  // placed and not yet despawned
+    std::vector<SpawnableObjectClass> objectsToSpawn;  // the rules
+    std::int32_t checkpointDistance = 1000;            // replaced by the game data's when the component wakes
+    std::int32_t objectDistanceForRemoving = 30;       // metres behind the car for objects other than traffic
+    std::int32_t carsEvaluatedPerFrame = 4;
+    float percentageForceSpecialVehicle = 70.0f;
 
-    /// The gates on the road, nearest first placed.
-    [[nodiscard]] std::vector<const engine::Object*> PlacedCheckpoints() const;
-    /// The run distance at which the next checkpoint is placed; -1 before the first.
-    [[nodiscard]] float NextCheckpointPosition() const { return nextCheckpointPosition; }
-    [[nodiscard]] const std::vector<engine::Handle<engine::Object>>& ActiveOpponents() const { return opponents; }
+    // The traffic rule's spacings: lowest values ("limit"), decrease per checkpoint ("increment") and
+    // initial values, the highest they take ("init"); read from the game data.
+    float maxStartMinSpawn = 0, maxStartMaxSpawn = 0, maxEndMinSpawn = 0, maxEndMaxSpawn = 0;
+    float deltaStartMinSpawn = 0, deltaStartMaxSpawn = 0, deltaEndMinSpawn = 0, deltaEndMaxSpawn = 0;
+    float min_startMinSpawn = 0, min_startMaxSpawn = 0, min_endMinSpawn = 0, min_endMaxSpawn = 0;
+
+    float turboTrafficMultiplier = 1.0f;  // the traffic step's factor; nearly 0 during a turbo
+    float helicopterMultiplier = 1.0f;
+    std::array<float, kLanes> freeLanes{-1, -1, -1, -1, -1};  // seconds a lane stays closed; below 0: open
 
     // Messages.
-    void OnGameover();
     void OnStartGame();
-    void OnChangeVehicleSpawnData() {}
-    void SaveDistancesForSpecialCar(float /*z*/) {}
-    void RestoreDistancesForSpecialCar(float /*z*/) {}
-    void OnTankActivated(bool /*active*/) {}
+    void RaceStarted();
+    void OnGameover();
+    void PlayerIsResurrected();
+    void OnChangeVehicleSpawnData();
+    void SaveDistancesForSpecialCar(float z);
+    void RestoreDistancesForSpecialCar(float z);
+    void OnChangePlayerCar();
+    void TruckRemoved();
+    void SpawnSingleObstacle(TrackObstaclesManager::SpawnObstacleData data);
+    void AvoidLaneForRoadWork(int lane);
+    void ActivateBlockRoad(int lane);
+    void OnTankActivated(bool on);
+    void OnTankShot(bool right);
+    void OnPauseChangeLaneUpdate();
+    void Nothing() {}
     static constexpr auto kMessages = engine::Answers<
-        engine::Answer<"OnGameover", &KorvaneSpawnManager::OnGameover>,
         engine::Answer<"OnStartGame", &KorvaneSpawnManager::OnStartGame>,
+        engine::Answer<"RaceStarted", &KorvaneSpawnManager::RaceStarted>,
+        engine::Answer<"OnGameover", &KorvaneSpawnManager::OnGameover>,
+        engine::Answer<"PlayerIsResurrected", &KorvaneSpawnManager::PlayerIsResurrected>,
         engine::Answer<"OnChangeVehicleSpawnData", &KorvaneSpawnManager::OnChangeVehicleSpawnData>,
         engine::Answer<"SaveDistancesForSpecialCar", &KorvaneSpawnManager::SaveDistancesForSpecialCar>,
         engine::Answer<"RestoreDistancesForSpecialCar", &KorvaneSpawnManager::RestoreDistancesForSpecialCar>,
-        engine::Answer<"OnTankActivated", &KorvaneSpawnManager::OnTankActivated>>{};
+        engine::Answer<"OnChangePlayerCar", &KorvaneSpawnManager::OnChangePlayerCar>,
+        engine::Answer<"TruckRemoved", &KorvaneSpawnManager::TruckRemoved>,
+        engine::Answer<"SpawnSingleObstacle", &KorvaneSpawnManager::SpawnSingleObstacle>,
+        engine::Answer<"AvoidLaneForRoadWork", &KorvaneSpawnManager::AvoidLaneForRoadWork>,
+        engine::Answer<"ActivateBlockRoad", &KorvaneSpawnManager::ActivateBlockRoad>,
+        engine::Answer<"OnTankActivated", &KorvaneSpawnManager::OnTankActivated>,
+        engine::Answer<"OnTankShot", &KorvaneSpawnManager::OnTankShot>,
+        engine::Answer<"OnPauseChangeLaneUpdate", &KorvaneSpawnManager::OnPauseChangeLaneUpdate>,
+        engine::Answer<"OnPause", &KorvaneSpawnManager::Nothing>,
+        engine::Answer<"OnResume", &KorvaneSpawnManager::Nothing>,
+        engine::Answer<"RemoveHelicopter", &KorvaneSpawnManager::Nothing>>{};
 
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
+
+    // Rules.
+    /// Reads the traffic, bonus and checkpoint spacings of the rules from the game data.
+    void UpdateTrafficDataByPlayerLevel();
+    [[nodiscard]] static bool IsABonus(ObjectType kind) { return KorvaneObjectsPool::IsABonus(kind); }
+
+    // Placing.
+    /// Places `quantity` objects of the rule's kind `spacing` metres apart in one lane (chosen here when
+    /// forcedLane is -1); the car component of the last one placed, or null.
+    faces::IOpponentKinematics* SpawnObject(const SpawnableObjectClass& rule, int quantity, float spacing,
+                                            int forcedLane, engine::Vector3 offset);
+    /// Places `quantity` traffic cars, each in its own chosen lane, at start offset + i × spacing.
+    void SpawnTrafficRandomly(float startOffset, int quantity, float spacing);
+    /// Places one transform truck as the rules would.
+    void ForceSpawn();
+    /// Tries each lane of the range once, in a random order; -1 when none qualifies.
+    [[nodiscard]] int ChooseFreeLane(bool isBadGuy, bool isTruck);
+    [[nodiscard]] bool LaneIsFree(int lane) const;
+    [[nodiscard]] bool TruckWillSpawnShortlyHere(int lane) const;
+    [[nodiscard]] bool TruckWillSpawnShortly() const;
+    [[nodiscard]] std::vector<int> GetLanesOccuppiedByTrucks() const override;
+    /// Destroys the nearest traffic car or pursuer on one side within (minimum, maximum) metres ahead.
+    bool ShotNearestTrafficVehicle(bool right, float minimum, float maximum);
+    /// Returns every placed object to its pool.
+    void DestroyAllObjects();
+
+    // Special vehicles of the transform trucks.
+    void ResetAvailableSpecialVehicles();
+    [[nodiscard]] TrasformType GetNextSpecialVehicles();
+    void MoreSpecialVehiclesActivated(TrasformType vehicle) { moreSpecialVehicle = vehicle; }
+    void ResetSpecialVehiclesActivated() { moreSpecialVehicle = TrasformType::None; }
+    void MoreTrucksActivated(float multiplier);
+    void MoreTrucksDectivated();
+
+    // The intrusive lists the cars and bonuses link themselves into while enabled.
+    [[nodiscard]] XOL::Core::IntrusiveList<faces::IOpponentKinematics>& Opponents() { return opponentsList; }
+    [[nodiscard]] XOL::Core::IntrusiveList<BonusBehaviour>& Bonuses() { return bonusesList; }
+
+    // Readings.
+    [[nodiscard]] const std::vector<engine::Handle<engine::Object>>& ActiveOpponents() const { return opponents; }
+    [[nodiscard]] float NextCheckpointPosition() const { return nextCheckpointPosition; }
+    [[nodiscard]] float TurboTrafficMultiplier() const { return turboTrafficMultiplier; }
+    void SetTurboTrafficMultiplier(float value) { turboTrafficMultiplier = value; }
+    [[nodiscard]] int TruckLane() const { return nextTruckLane; }
+    [[nodiscard]] int IsTruckOnScreen() const { return isTruckOnScreen; }
+    void SetIsTruckOnScreen(int value) { isTruckOnScreen = value; }
+    [[nodiscard]] bool Started() const { return started; }
+    [[nodiscard]] const std::vector<float>& NextTruckSpawnPositions() const { return nextTruckSpawnPosition; }
+    [[nodiscard]] int CarCounter() const { return carCounter; }
+    [[nodiscard]] TrafficDirectionConfiguration BackupLanesConfig() const { return backupLanesConfig; }
+    /// The run's counts, for the run report.
+    struct Counters {
+        std::int32_t trafficSpawned = 0;
+        std::int32_t maxLiveOpponents = 0;
+    };
+    [[nodiscard]] const Counters& RunCounters() const { return counters; }
 
 private:
-    void PlaceCheckpoint(float carZ);
-    void DespawnBehind(float carZ);
+    void FindReferences();
+    void RulePass(float d, bool turbo, bool special);
+    void ChooseAndPlace(float d);
+    [[nodiscard]] float RuleStep(const SpawnableObjectClass& rule, std::size_t index);
+    void DespawnPass();
+    [[nodiscard]] bool ShouldRemove(engine::Object& object, float playerZ, float runDistance) const;
+    void RemoveAt(std::size_t index);
+    void ReturnToPool(engine::Object& object);
+    void PlaceInWorld(engine::Object& object, engine::Vector3 position, engine::Quaternion rotation) const;
+    [[nodiscard]] bool InTurbo() const;
+    [[nodiscard]] float RunDistance() const;
+    [[nodiscard]] float PlayerZ() const;
+    [[nodiscard]] bool IsInWrongDirection(int lane) const;
+    [[nodiscard]] TrafficDirectionConfiguration Layout() const;
+    void SendToTraffic(std::string_view message);
+    template <class A>
+    void SendToTraffic(std::string_view message, const A& arg);
+    engine::Sequence BlockRoadSequence(int lane);
+    static void SetKind(engine::Object& object, ObjectType kind);
+    [[nodiscard]] static ObjectType KindOf(const engine::Object& object);
 
-    float checkpointDue = -1.0f;  // the checkpoint rule's next due distance
+    engine::Handle<KorvaneGameplay> gameplayManager;
+    engine::Handle<KorvaneObjectsPool> pools;
+    engine::Handle<TrackObstaclesManager> trackObstaclesManager;
+    engine::Handle<KorvaneEnvironment> environmentManager;
+
+    std::vector<engine::Handle<engine::Object>> opponents;  // placed, not yet despawned, in placement order
+    std::vector<std::size_t> wantToSpawn;                   // indices of the rules due in this step
+    std::optional<std::size_t> spawnDelayed;                // an always-spawn rule held over
+    std::vector<bool> stepRefused;                          // the rule's step was logged as unusable
+    bool started = false;
+    float lastPositionSpawn = 80.0f;
+    engine::Handle<engine::Component> lastOpponentSpawn;  // the car of the last placement by priority
+    std::vector<float> nextTruckSpawnPosition;
+    int nextTruckLane = -1;
+    bool truckIsComing = false;
     float nextCheckpointPosition = -1.0f;
-    std::array<engine::Handle<engine::Object>, kCheckpointRing> checkpoints{};
-    std::size_t nextRingSlot = 0;
+    bool moreTrucks = false;
+    float currentTruckMultiplier = 1.0f;
+    float backupTruckMultiplier = 1.0f;
+    int vehicleTrafficIndex = -1;
+    std::array<float, 4> backupTrafficValues{};
+    int isTruckOnScreen = 0;
+    TrafficDirectionConfiguration backupLanesConfig = TrafficDirectionConfiguration::AllForward;
+    XOL::Core::IntrusiveList<faces::IOpponentKinematics> opponentsList;
+    XOL::Core::IntrusiveList<BonusBehaviour> bonusesList;
+    float updateTimer = 0.1f;
+    int carCounter = 0;
+    TrasformType moreSpecialVehicle = TrasformType::None;
+    float initialPlayerDistance = 0.0f;
+    TrasformType lastSpecialVehiclesSpawned = TrasformType::None;
+    std::vector<TrasformType> availableSpecialVehicles;
+    int currentSpecialVehiclesIdx = 0;
+    Counters counters;
+
+    engine::RandomStream random{"KorvaneSpawnManager"};
+    engine::RandomStream specialVehiclesRandom{"KorvaneSpawnManager.SpecialVehicles"};
 };

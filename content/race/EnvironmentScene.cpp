@@ -1,5 +1,7 @@
 #include "content/race/EnvironmentScene.h"
 
+#include "content/PopulationTemplates.h"
+
 #include "content/race/RoadBlockFactory.h"
 #include "content/race/MeshBuilder.h"
 #include "content/race/RoadLook.h"
@@ -64,7 +66,8 @@ void EnvironmentScene::Build(engine::World& world, const std::string& suffix) {
     const EnvironmentLook& look = RoadLook::For(suffix);
     engine::Object& root = world.CreateObject("Root_" + suffix);
     // The environment's own pool entries; the race controller hands them to the pools when it loads.
-    world.CreateObject("AdditionalItems", &root).AddComponent<AdditionalPoolElements>();
+    world.CreateObject("AdditionalItems", &root).AddComponent<AdditionalPoolElements>().additionalPoolList =
+        PopulationTemplates::EnvironmentPoolList(world, suffix);
     root.AddComponent<TexShiftManager>();  // the environment's scrolling textures register here
 
     engine::Object& trackObject = world.CreateObject("Track", &root);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "race/KorvaneObjectsPool.h"
+#include "race/SpawnableObjectClass.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+// The templates of what the spawner puts on the road, built by code: six traffic cars per environment
+// family (from the car builder, with indicator arrows), the carrier trucks with their tilted ramps, the
+// pick-ups (spinning coin discs, bolt, magnet, translucent shield, clock), the road-work barriers and the
+// guard rails of the central mud, and the pooled effects (explosions, smoke, sparks, pick-up flashes). Also
+// the pool entries that list them and the spawner's rules.
+namespace content {
+
+class PopulationTemplates {
+public:
+    PopulationTemplates() = delete;
+
+    static void Register(engine::World& world);
+    /// The name of a traffic template: "Traffic_" + environment suffix + "_" + index (0..5).
+    [[nodiscard]] static std::string TrafficTemplate(const std::string& suffix, int index);
+    /// The main scene's pool entries: every kind but the traffic.
+    [[nodiscard]] static std::vector<KorvaneObjectsPool::PoolData> MainPoolList(engine::World& world);
+    /// An environment's own entries: its traffic cars.
+    [[nodiscard]] static std::vector<KorvaneObjectsPool::PoolData> EnvironmentPoolList(engine::World& world,
+                                                                                        const std::string& suffix);
+    /// The spawner's rules (traffic, bonus and checkpoint spacings are read from the game data).
+    [[nodiscard]] static std::vector<SpawnableObjectClass> SpawnRules();
+};
+
+}  // namespace content
