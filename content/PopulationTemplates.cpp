@@ -2,9 +2,14 @@
 
 #include "content/CarTemplates.h"
 #include "race/BonusBehaviour.h"
+#include "race/EffectBehaviour.h"
+#include "race/GuardRailBehaviour.h"
+#include "race/RoadWorkBehaviour.h"
+#include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
 #include "vehicles/CarModelBuilder.h"
 #include "vehicles/OpponentKinematics.h"
+#include "vehicles/TruckBehaviour.h"
 
 #include "faces/GameLayers.h"
 
@@ -56,14 +61,14 @@ Part Box(Vector3 at, Vector3 size, Color color, engine::Quaternion rotation = en
     return part;
 }
 
-[[maybe_unused]] Part Shape(engine::PrimitiveType type, Vector3 at, Vector3 size, Color color,
+Part Shape(engine::PrimitiveType type, Vector3 at, Vector3 size, Color color,
            engine::Quaternion rotation = engine::Quaternion::Identity()) {
     Part part = Box(at, size, color, rotation);
     part.type = type;
     return part;
 }
 
-[[maybe_unused]] std::shared_ptr<engine::Material> Lit() {
+std::shared_ptr<engine::Material> Lit() {
     static const auto material = std::make_shared<engine::Material>();
     return material;
 }
@@ -76,7 +81,7 @@ std::shared_ptr<engine::Material> Unlit(Color color, bool transparent = false) {
     return material;
 }
 
-[[maybe_unused]] void Mesh(engine::World& w, engine::Object& parent, const char* name, const std::vector<Part>& parts,
+void Mesh(engine::World& w, engine::Object& parent, const char* name, const std::vector<Part>& parts,
           std::shared_ptr<engine::Material> material, Vector3 at = {}) {
     engine::Object& object = w.CreateObject(name, &parent);
     object.GetTransform().SetLocalPosition(at);
@@ -126,6 +131,265 @@ int IdBase(Family family) {
     return static_cast<int>(OpponentKinematics::OpponentId::TrafficEu1);
 }
 
+// ---- Carrier trucks -----------------------------------------------------------------------------------------------
+
+// The truck's origin sits at the foot of its ramp, so the car reaches the ramp before the truck's body.
+constexpr float kTruckLength = 13.0f;
+constexpr float kTruckWidth = 2.6f;
+
+void BuildTruck(engine::World& w, engine::Object& root, TruckBehaviour::TruckType type) {
+    const Color paint = type == TruckBehaviour::TruckType::Turbo       ? Color::FromBytes(215, 35, 30)
+                        : type == TruckBehaviour::TruckType::Transform ? Color::FromBytes(250, 170, 20)
+                                                                        : Color::FromBytes(40, 110, 200);
+    const Color steel = Color::FromBytes(150, 155, 160);
+    const Color dark = Color::FromBytes(30, 30, 34);
+    const Color tyre = Color::FromBytes(22, 22, 22);
+    const float half = kTruckWidth * 0.5f;
+    std::vector<Part> parts = {
+        // the trailer's bed and side rails
+        Box({0.0f, 1.35f, 5.0f}, {kTruckWidth, 0.3f, 8.0f}, steel),
+        Box({-half + 0.08f, 1.65f, 5.0f}, {0.16f, 0.3f, 8.0f}, paint),
+        Box({half - 0.08f, 1.65f, 5.0f}, {0.16f, 0.3f, 8.0f}, paint),
+        // the cab: a tall box with a dark windscreen and a grille
+        Box({0.0f, 2.0f, 10.6f}, {kTruckWidth, 2.6f, 2.6f}, paint),
+        Box({0.0f, 2.6f, 11.92f}, {kTruckWidth - 0.3f, 0.9f, 0.05f}, dark),
+        Box({0.0f, 1.2f, 11.92f}, {kTruckWidth - 0.6f, 0.6f, 0.05f}, steel),
+        Box({0.0f, 0.95f, 10.6f}, {kTruckWidth + 0.02f, 0.5f, 2.7f}, dark),
+    };
+    // The ramp: a tilted plate from the road up to the bed, with yellow and black chevrons.
+    const engine::Quaternion tilt = engine::Quaternion::Euler({-20.0f, 0.0f, 0.0f});
+    parts.push_back(Box({0.0f, 0.72f, -0.05f}, {kTruckWidth - 0.2f, 0.12f, 4.1f}, Color::FromBytes(120, 124, 128), tilt));
+    for (int i = 0; i < 4; ++i) {
+        const float t = -1.6f + static_cast<float>(i);
+        const Color stripe = i % 2 == 0 ? Color::FromBytes(255, 215, 0) : dark;
+        parts.push_back(Box({0.0f, 0.72f + t * 0.342f + 0.07f, -0.05f + t * 0.94f}, {kTruckWidth - 0.3f, 0.03f, 0.5f}, stripe, tilt));
+    }
+    for (float z : {2.2f, 3.4f, 7.8f, 10.8f}) {
+        for (float x : {-half + 0.2f, half - 0.2f}) {
+            parts.push_back(Shape(engine::PrimitiveType::Cylinder, {x, 0.55f, z}, {1.1f, 0.4f, 1.1f}, tyre,
+                                  engine::Quaternion::Euler({0.0f, 0.0f, 90.0f})));
+        }
+    }
+    Mesh(w, root, "Truck", parts, Lit());
+    static const auto shadow = Unlit(Color::FromBytes(0, 0, 0, 110), true);
+    engine::Object& blob = w.CreateObject("veh_shadow", &root);
+    blob.GetTransform().SetLocalPosition({0.0f, 0.02f, 5.0f});
+    blob.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    blob.GetTransform().SetLocalScale({kTruckWidth + 0.6f, kTruckLength, 1.0f});
+    blob.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Quad), shadow);
+    engine::Object& place = w.CreateObject("carPlaceholder", &root);
+    place.GetTransform().SetLocalPosition({0.0f, 1.5f, 5.5f});
+
+    DrivingBody(root, {kTruckWidth, 3.3f, 10.0f}, {0.0f, 1.65f, 7.0f}, 100.0f);
+    auto& car = root.AddComponent<OpponentKinematics>();
+    car.isTruck = true;
+    auto& truck = root.AddComponent<TruckBehaviour>();
+    truck.truckType = type;
+    if (type == TruckBehaviour::TruckType::Transform) {
+        truck.bigFootRef = w.Template("Cargo_Bigfoot")->GetHandle();
+        truck.tankRef = w.Template("Cargo_Tank")->GetHandle();
+        truck.firetruckRef = w.Template("Cargo_Firetruck")->GetHandle();
+        truck.ufoRef = w.Template("Cargo_Ufo")->GetHandle();
+        truck.planeRef = w.Template("Cargo_Plane")->GetHandle();
+    }
+    const Kind kind = type == TruckBehaviour::TruckType::Turbo       ? Kind::TruckTurbo
+                      : type == TruckBehaviour::TruckType::Transform ? Kind::TruckTransform
+                                                                      : Kind::TruckNormal;
+    root.AddComponent<SpawnableObjectType>().type = kind;
+}
+
+// The special vehicles a transform truck carries, as models only.
+void BuildCargo(engine::World& w, engine::Object& root, KorvaneSpawnManager::TrasformType type) {
+    using T = KorvaneSpawnManager::TrasformType;
+    const Color dark = Color::FromBytes(30, 30, 34);
+    std::vector<Part> parts;
+    switch (type) {
+        case T::Bigfoot:
+            parts = {Box({0.0f, 1.3f, 0.0f}, {2.0f, 0.8f, 3.6f}, Color::FromBytes(30, 160, 60)),
+                     Box({0.0f, 2.0f, -0.3f}, {1.7f, 0.6f, 1.6f}, dark)};
+            for (float x : {-1.05f, 1.05f}) {
+                for (float z : {-1.2f, 1.2f}) {
+                    parts.push_back(Shape(engine::PrimitiveType::Cylinder, {x, 0.8f, z}, {1.6f, 0.6f, 1.6f}, dark,
+                                          engine::Quaternion::Euler({0.0f, 0.0f, 90.0f})));
+                }
+            }
+            break;
+        case T::Tank:
+            parts = {Box({0.0f, 0.6f, 0.0f}, {2.3f, 0.8f, 3.8f}, Color::FromBytes(90, 110, 60)),
+                     Box({0.0f, 1.3f, -0.2f}, {1.4f, 0.6f, 1.6f}, Color::FromBytes(80, 100, 55)),
+                     Shape(engine::PrimitiveType::Cylinder, {0.0f, 1.3f, 1.4f}, {0.22f, 1.6f, 0.22f}, dark,
+                           engine::Quaternion::Euler({90.0f, 0.0f, 0.0f}))};
+            break;
+        case T::Firetruck:
+            parts = {Box({0.0f, 1.0f, 0.0f}, {2.1f, 1.5f, 4.4f}, Color::FromBytes(210, 20, 20)),
+                     Box({0.0f, 1.9f, -0.4f}, {0.5f, 0.2f, 3.2f}, Color::FromBytes(220, 220, 220))};
+            break;
+        case T::Ufo:
+            parts = {Shape(engine::PrimitiveType::Sphere, {0.0f, 1.2f, 0.0f}, {3.2f, 0.6f, 3.2f}, Color::FromBytes(180, 190, 205)),
+                     Shape(engine::PrimitiveType::Sphere, {0.0f, 1.55f, 0.0f}, {1.2f, 0.8f, 1.2f}, Color::FromBytes(120, 230, 255))};
+            break;
+        default:
+            parts = {Shape(engine::PrimitiveType::Cylinder, {0.0f, 1.2f, 0.0f}, {0.7f, 4.2f, 0.7f}, Color::White(),
+                           engine::Quaternion::Euler({90.0f, 0.0f, 0.0f})),
+                     Box({0.0f, 1.2f, 0.2f}, {4.6f, 0.1f, 0.9f}, Color::FromBytes(200, 40, 40)),
+                     Box({0.0f, 1.5f, -1.8f}, {0.1f, 0.8f, 0.5f}, Color::FromBytes(200, 40, 40))};
+            break;
+    }
+    Mesh(w, root, "Model", parts, Lit());
+}
+
+// ---- Road hazards ------------------------------------------------------------------------------------------------
+
+// A still piece: a body moved by code only, so the spawner can take it off the road by distance too.
+void StillBody(engine::Object& root, Vector3 triggerSize, Vector3 triggerCenter) {
+    root.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+    root.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    auto& trigger = root.AddComponent<engine::BoxCollider>(triggerSize);
+    trigger.SetCenter(triggerCenter);
+    trigger.SetIsTrigger(true);
+}
+
+// A road-work barrier: a red and white striped board on two legs, with a cone each side.
+void BuildRoadWork(engine::World& w, engine::Object& root) {
+    const Color red = Color::FromBytes(220, 30, 30);
+    const Color white = Color::FromBytes(245, 245, 245);
+    const Color orange = Color::FromBytes(255, 120, 0);
+    std::vector<Part> parts;
+    for (int i = 0; i < 6; ++i) {
+        const float x = -1.25f + 0.5f * static_cast<float>(i);
+        parts.push_back(Box({x, 0.95f, 0.0f}, {0.5f, 0.42f, 0.08f}, i % 2 == 0 ? red : white));
+        parts.push_back(Box({x, 0.45f, 0.0f}, {0.5f, 0.2f, 0.08f}, i % 2 == 0 ? white : red));
+    }
+    for (float x : {-1.2f, 1.2f}) {
+        parts.push_back(Box({x, 0.5f, 0.0f}, {0.1f, 1.0f, 0.1f}, Color::FromBytes(90, 90, 90)));
+        parts.push_back(Box({x, 0.04f, 0.0f}, {0.2f, 0.08f, 0.7f}, Color::FromBytes(60, 60, 60)));
+        parts.push_back(Shape(engine::PrimitiveType::Cylinder, {x * 1.35f, 0.4f, 0.6f}, {0.4f, 0.8f, 0.4f}, orange));
+        parts.push_back(Shape(engine::PrimitiveType::Cylinder, {x * 1.35f, 0.45f, 0.6f}, {0.42f, 0.14f, 0.42f}, white));
+    }
+    Mesh(w, root, "Barrier", parts, Lit());
+    StillBody(root, {3.0f, 1.6f, 0.8f}, {0.0f, 0.8f, 0.0f});
+    root.AddComponent<RoadWorkBehaviour>();
+    root.AddComponent<SpawnableObjectType>().type = Kind::RoadWork;
+}
+
+// The central mud: a brown strip in the centre lane between low guard rails. Central pieces are laid
+// turned round, one every 49 m, so each covers the 49 m ahead of where it is placed.
+void BuildGuardRail(engine::World& w, engine::Object& root, Kind kind) {
+    const float length = kind == Kind::CentralGuardRail ? 49.0f : kind == Kind::StartGuardRail ? 24.0f : 6.0f;
+    const float sign = kind == Kind::StartGuardRail ? 1.0f : -1.0f;  // the start piece is laid unturned
+    const float mid = sign * length * 0.5f;
+    const Color mud = Color::FromBytes(105, 72, 40);
+    const Color wet = Color::FromBytes(80, 55, 30);
+    const Color rail = Color::FromBytes(200, 205, 210);
+    std::vector<Part> parts = {Box({0.0f, 0.02f, mid}, {2.6f, 0.03f, length}, mud)};
+    for (int i = 0; i < static_cast<int>(length / 4.0f); ++i) {
+        const float z = sign * (2.0f + 4.0f * static_cast<float>(i));
+        parts.push_back(Box({(i % 3 - 1) * 0.6f, 0.04f, z}, {0.9f, 0.02f, 1.6f}, wet));
+    }
+    for (float x : {-1.45f, 1.45f}) {
+        parts.push_back(Box({x, 0.55f, mid}, {0.12f, 0.28f, length}, rail));
+        for (int i = 0; i <= static_cast<int>(length / 6.0f); ++i) {
+            parts.push_back(Box({x, 0.3f, sign * 6.0f * static_cast<float>(i)}, {0.1f, 0.6f, 0.1f}, Color::FromBytes(120, 120, 120)));
+        }
+    }
+    Mesh(w, root, "Mud", parts, Lit());
+    StillBody(root, {2.6f, 2.0f, length}, {0.0f, 1.0f, mid});
+    root.AddComponent<GuardRailBehaviour>().guardrailType = kind;
+    root.AddComponent<SpawnableObjectType>().type = kind;
+}
+
+// ---- Pick-ups ----------------------------------------------------------------------------------------------------
+
+// A pick-up rolls on its own body and is collected through its trigger.
+void BonusBody(engine::Object& root, float radius) {
+    root.SetLayer(GameLayers::kBonus);
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetMass(1.0f);
+    body.SetUseGravity(false);
+    body.SetConstraints(Constraints::FreezeRotation);
+    auto& trigger = root.AddComponent<engine::SphereCollider>(radius);
+    trigger.SetCenter({0.0f, 1.0f, 0.0f});
+    trigger.SetIsTrigger(true);
+}
+
+BonusBehaviour& Bonus(engine::Object& root, Kind kind, float radius, int coins, float spin, float bob) {
+    BonusBody(root, radius);
+    auto& bonus = root.AddComponent<BonusBehaviour>();
+    bonus.bonusType = kind;
+    bonus.coinsGiven = coins;
+    bonus.rotationSpeed = spin;
+    bonus.verticalSpeed = bob;
+    root.AddComponent<SpawnableObjectType>().type = kind;
+    return bonus;
+}
+
+// The visual of a pick-up, turning with the pick-up about the vertical axis through its centre.
+engine::Object& Visual(engine::World& w, engine::Object& root, float height) {
+    engine::Object& visual = w.CreateObject("Visual", &root);
+    visual.GetTransform().SetLocalPosition({0.0f, height, 0.0f});
+    return visual;
+}
+
+const engine::Quaternion kUpright = engine::Quaternion::Euler({90.0f, 0.0f, 0.0f});  // a disc facing the car
+
+void BuildCoin(engine::World& w, engine::Object& root, bool big) {
+    const float s = big ? 1.6f : 1.0f;
+    engine::Object& visual = Visual(w, root, 1.0f);
+    const Color gold = Color::FromBytes(255, 200, 30);
+    const Color rim = Color::FromBytes(215, 150, 10);
+    Mesh(w, visual, "Coin",
+         {Shape(engine::PrimitiveType::Cylinder, {}, {0.9f * s, 0.14f, 0.9f * s}, rim, kUpright),
+          Shape(engine::PrimitiveType::Cylinder, {}, {0.72f * s, 0.17f, 0.72f * s}, gold, kUpright),
+          Box({0.0f, 0.0f, 0.0f}, {0.14f * s, 0.42f * s, 0.19f}, rim)},
+         Unlit(Color::White()));
+    Bonus(root, big ? Kind::BonusMoneyBig : Kind::BonusMoney, 1.1f, big ? 5 : 1, 180.0f, 0.0f);
+}
+
+void BuildBolt(engine::World& w, engine::Object& root) {
+    engine::Object& visual = Visual(w, root, 1.2f);
+    const Color blue = Color::FromBytes(60, 170, 255);
+    const Color yellow = Color::FromBytes(255, 235, 60);
+    Mesh(w, visual, "Bolt",
+         {Box({0.12f, 0.38f, 0.0f}, {0.22f, 0.62f, 0.2f}, yellow, engine::Quaternion::Euler({0.0f, 0.0f, -25.0f})),
+          Box({0.0f, 0.0f, 0.0f}, {0.6f, 0.16f, 0.2f}, yellow, engine::Quaternion::Euler({0.0f, 0.0f, -10.0f})),
+          Box({-0.12f, -0.38f, 0.0f}, {0.22f, 0.62f, 0.2f}, yellow, engine::Quaternion::Euler({0.0f, 0.0f, -25.0f})),
+          Shape(engine::PrimitiveType::Sphere, {}, {1.3f, 1.3f, 0.25f}, blue)},
+         Unlit(Color::White()));
+    Bonus(root, Kind::BonusTurbo, 1.2f, 0, 120.0f, 4.0f);
+}
+
+void BuildMagnet(engine::World& w, engine::Object& root) {
+    engine::Object& visual = Visual(w, root, 1.2f);
+    const Color red = Color::FromBytes(225, 40, 40);
+    const Color steel = Color::FromBytes(220, 225, 230);
+    Mesh(w, visual, "Magnet",
+         {Box({0.0f, -0.3f, 0.0f}, {0.9f, 0.25f, 0.25f}, red), Box({-0.34f, 0.05f, 0.0f}, {0.22f, 0.55f, 0.25f}, red),
+          Box({0.34f, 0.05f, 0.0f}, {0.22f, 0.55f, 0.25f}, red), Box({-0.34f, 0.42f, 0.0f}, {0.22f, 0.2f, 0.26f}, steel),
+          Box({0.34f, 0.42f, 0.0f}, {0.22f, 0.2f, 0.26f}, steel)},
+         Lit());
+    Bonus(root, Kind::BonusMagnet, 1.2f, 0, 90.0f, 4.0f);
+}
+
+void BuildShield(engine::World& w, engine::Object& root) {
+    engine::Object& visual = Visual(w, root, 1.2f);
+    Mesh(w, visual, "Core", {Shape(engine::PrimitiveType::Sphere, {}, {0.55f, 0.55f, 0.55f}, Color::FromBytes(80, 255, 160))},
+         Unlit(Color::White()));
+    Mesh(w, visual, "Bubble", {Shape(engine::PrimitiveType::Sphere, {}, {1.4f, 1.4f, 1.4f}, Color::White())},
+         Unlit(Color::FromBytes(120, 220, 255, 90), true));
+    Bonus(root, Kind::BonusShield, 1.2f, 0, 60.0f, 4.0f);
+}
+
+void BuildClock(engine::World& w, engine::Object& root) {
+    engine::Object& visual = Visual(w, root, 1.2f);
+    Mesh(w, visual, "Clock",
+         {Shape(engine::PrimitiveType::Cylinder, {}, {1.0f, 0.16f, 1.0f}, Color::FromBytes(40, 120, 230), kUpright),
+          Shape(engine::PrimitiveType::Cylinder, {0.0f, 0.0f, -0.03f}, {0.82f, 0.16f, 0.82f}, Color::White(), kUpright),
+          Box({0.0f, 0.16f, -0.12f}, {0.06f, 0.34f, 0.04f}, Color::FromBytes(20, 20, 20)),
+          Box({0.11f, 0.0f, -0.12f}, {0.24f, 0.06f, 0.04f}, Color::FromBytes(20, 20, 20))},
+         Unlit(Color::White()));
+    Bonus(root, Kind::BonusTime, 1.2f, 0, 90.0f, 4.0f);
+}
+
 // ---- Effects -----------------------------------------------------------------------------------------------------
 
 engine::ParticleSystemSettings Burst(Color color, float speed, float size, int count, float lifetime, float duration) {
@@ -144,26 +408,28 @@ engine::ParticleSystemSettings Burst(Color color, float speed, float size, int c
     return s;
 }
 
-void RegisterEffect(engine::World& world, const std::string& name, engine::ParticleSystemSettings settings) {
-    world.RegisterTemplate(name, [settings](engine::World&, engine::Object& root) {
+// An effect that places itself where it is asked for and goes back to its pool when its particles are done.
+void RegisterEffect(engine::World& world, const std::string& name, Kind kind, engine::ParticleSystemSettings settings) {
+    world.RegisterTemplate(name, [settings, kind](engine::World&, engine::Object& root) {
         root.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
         root.AddComponent<engine::ParticleSystem>(settings);
+        root.AddComponent<EffectBehaviour>().effectType = kind;
     });
 }
 
 void RegisterEffects(engine::World& world) {
-    RegisterEffect(world, "Fx_Explosion", Burst(Color::FromBytes(255, 150, 40), 5.0f, 0.9f, 40, 0.6f, 0.2f));
-    RegisterEffect(world, "Fx_CarExplosion", Burst(Color::FromBytes(255, 110, 20), 7.0f, 1.4f, 70, 0.8f, 0.25f));
+    RegisterEffect(world, "Fx_Explosion", Kind::Explosion, Burst(Color::FromBytes(255, 150, 40), 5.0f, 0.9f, 40, 0.6f, 0.2f));
+    RegisterEffect(world, "Fx_CarExplosion", Kind::CarExplosion, Burst(Color::FromBytes(255, 110, 20), 7.0f, 1.4f, 70, 0.8f, 0.25f));
     engine::ParticleSystemSettings smoke = Burst(Color::FromBytes(70, 70, 70, 200), 1.5f, 1.6f, 30, 1.4f, 0.8f);
     smoke.gravityModifier = -0.05f;
-    RegisterEffect(world, "Fx_Smoke", smoke);
-    RegisterEffect(world, "Fx_Sparks", Burst(Color::FromBytes(255, 230, 120), 9.0f, 0.15f, 40, 0.35f, 0.1f));
-    RegisterEffect(world, "Fx_PickupCoins", Burst(Color::FromBytes(255, 215, 40), 4.0f, 0.3f, 24, 0.4f, 0.1f));
-    RegisterEffect(world, "Fx_PickupBolt", Burst(Color::FromBytes(90, 200, 255), 4.0f, 0.35f, 24, 0.4f, 0.1f));
-    RegisterEffect(world, "Fx_PickupMagnet", Burst(Color::FromBytes(230, 60, 60), 4.0f, 0.35f, 24, 0.4f, 0.1f));
-    RegisterEffect(world, "Fx_PickupShield", Burst(Color::FromBytes(120, 255, 170), 4.0f, 0.35f, 24, 0.4f, 0.1f));
-    RegisterEffect(world, "Fx_WoodHit", Burst(Color::FromBytes(200, 150, 90), 5.0f, 0.3f, 30, 0.5f, 0.1f));
-    RegisterEffect(world, "Fx_AsphaltCrack", Burst(Color::FromBytes(40, 40, 40), 2.0f, 0.6f, 20, 0.8f, 0.1f));
+    RegisterEffect(world, "Fx_Smoke", Kind::Smoke, smoke);
+    RegisterEffect(world, "Fx_Sparks", Kind::Sparks, Burst(Color::FromBytes(255, 230, 120), 9.0f, 0.15f, 40, 0.35f, 0.1f));
+    RegisterEffect(world, "Fx_PickupCoins", Kind::PickupCoins, Burst(Color::FromBytes(255, 215, 40), 4.0f, 0.3f, 24, 0.4f, 0.1f));
+    RegisterEffect(world, "Fx_PickupBolt", Kind::PickupBolt, Burst(Color::FromBytes(90, 200, 255), 4.0f, 0.35f, 24, 0.4f, 0.1f));
+    RegisterEffect(world, "Fx_PickupMagnet", Kind::PickupMagnet, Burst(Color::FromBytes(230, 60, 60), 4.0f, 0.35f, 24, 0.4f, 0.1f));
+    RegisterEffect(world, "Fx_PickupShield", Kind::PickupShield, Burst(Color::FromBytes(120, 255, 170), 4.0f, 0.35f, 24, 0.4f, 0.1f));
+    RegisterEffect(world, "Fx_WoodHit", Kind::WoodHitFx, Burst(Color::FromBytes(200, 150, 90), 5.0f, 0.3f, 30, 0.5f, 0.1f));
+    RegisterEffect(world, "Fx_AsphaltCrack", Kind::AsphaltCrack, Burst(Color::FromBytes(40, 40, 40), 2.0f, 0.6f, 20, 0.8f, 0.1f));
 }
 
 // ---- Checkpoint --------------------------------------------------------------------------------------------------
@@ -195,12 +461,48 @@ void PopulationTemplates::Register(engine::World& world) {
             });
         }
     }
+    using T = KorvaneSpawnManager::TrasformType;
+    for (const auto& [name, type] : {std::pair{"Cargo_Bigfoot", T::Bigfoot}, std::pair{"Cargo_Tank", T::Tank},
+                                     std::pair{"Cargo_Firetruck", T::Firetruck}, std::pair{"Cargo_Ufo", T::Ufo},
+                                     std::pair{"Cargo_Plane", T::Plane}}) {
+        world.RegisterTemplate(name, [type](engine::World& w, engine::Object& root) { BuildCargo(w, root, type); });
+    }
+    using Truck = TruckBehaviour::TruckType;
+    world.RegisterTemplate("Truck_Normal", [](engine::World& w, engine::Object& root) { BuildTruck(w, root, Truck::Normal); });
+    world.RegisterTemplate("Truck_Turbo", [](engine::World& w, engine::Object& root) { BuildTruck(w, root, Truck::Turbo); });
+    world.RegisterTemplate("Truck_Transform",
+                           [](engine::World& w, engine::Object& root) { BuildTruck(w, root, Truck::Transform); });
+    world.RegisterTemplate("RoadWork", BuildRoadWork);
+    for (const auto& [name, kind] : {std::pair{"GuardRail_Start", Kind::StartGuardRail},
+                                     std::pair{"GuardRail_Central", Kind::CentralGuardRail},
+                                     std::pair{"GuardRail_End", Kind::EndGuardRail}}) {
+        world.RegisterTemplate(name, [kind](engine::World& w, engine::Object& root) { BuildGuardRail(w, root, kind); });
+    }
+    world.RegisterTemplate("Bonus_Money", [](engine::World& w, engine::Object& root) { BuildCoin(w, root, false); });
+    world.RegisterTemplate("Bonus_MoneyBig", [](engine::World& w, engine::Object& root) { BuildCoin(w, root, true); });
+    world.RegisterTemplate("Bonus_Turbo", BuildBolt);
+    world.RegisterTemplate("Bonus_Magnet", BuildMagnet);
+    world.RegisterTemplate("Bonus_Shield", BuildShield);
+    world.RegisterTemplate("Bonus_Time", BuildClock);
     RegisterEffects(world);
 }
 
 std::vector<KorvaneObjectsPool::PoolData> PopulationTemplates::MainPoolList(engine::World& world) {
     std::vector<KorvaneObjectsPool::PoolData> list;
     list.push_back(Entry(world, Kind::Checkpoint, {CarTemplates::kCheckpoint}, 2));
+    list.push_back(Entry(world, Kind::TruckNormal, {"Truck_Normal"}, 3));
+    list.push_back(Entry(world, Kind::TruckTurbo, {"Truck_Turbo"}, 3));
+    list.push_back(Entry(world, Kind::TruckTransform, {"Truck_Transform"}, 2));
+    list.push_back(Entry(world, Kind::RoadWork, {"RoadWork"}, 24));  // one every 14 m over the road ahead
+    list.push_back(Entry(world, Kind::StartGuardRail, {"GuardRail_Start"}, 2));
+    list.push_back(Entry(world, Kind::CentralGuardRail, {"GuardRail_Central"}, 8));
+    list.push_back(Entry(world, Kind::EndGuardRail, {"GuardRail_End"}, 2));
+    list.push_back(Entry(world, Kind::BonusMoney, {"Bonus_Money"}, 20));
+    list.push_back(Entry(world, Kind::BonusMoneyBig, {"Bonus_MoneyBig"}, 24));  // road works announce with them
+    list.push_back(Entry(world, Kind::BonusTurbo, {"Bonus_Turbo"}, 4));
+    list.push_back(Entry(world, Kind::BonusMagnet, {"Bonus_Magnet"}, 2));
+    list.push_back(Entry(world, Kind::BonusShield, {"Bonus_Shield"}, 2));
+    list.push_back(Entry(world, Kind::BonusTime, {"Bonus_Time"}, 2));
     list.push_back(Entry(world, Kind::Explosion, {"Fx_Explosion"}, 8));
     list.push_back(Entry(world, Kind::CarExplosion, {"Fx_CarExplosion"}, 8));
     list.push_back(Entry(world, Kind::Smoke, {"Fx_Smoke"}, 8));
@@ -231,6 +533,19 @@ std::vector<SpawnableObjectClass> PopulationTemplates::SpawnRules() {
     std::vector<SpawnableObjectClass> rules;
     rules.emplace_back(Kind::Checkpoint, 0, 0.0f, 0.0f, 0.0f, 0.0f);
     rules.emplace_back(Kind::TrafficVehicle, 10, 0.0f, 0.0f, 0.0f, 0.0f);
+    // Trucks keep the scene's spacings; a transform truck is never dropped and waits out a special event.
+    rules.emplace_back(Kind::TruckTransform, 0, 1900.0f, 2800.0f, 1900.0f, 2800.0f);
+    rules.back().alwaysSpawn = true;
+    rules.back().avoidSpecialEvents = true;
+    rules.emplace_back(Kind::TruckTurbo, 1, 1100.0f, 1600.0f, 1100.0f, 1600.0f);
+    rules.emplace_back(Kind::TruckNormal, 1, 700.0f, 1000.0f, 700.0f, 1000.0f);
+    rules.emplace_back(Kind::BonusMagnet, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    rules.emplace_back(Kind::BonusShield, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    rules.emplace_back(Kind::BonusTime, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    rules.emplace_back(Kind::BonusTurbo, 3, 0.0f, 0.0f, 0.0f, 0.0f);
+    rules.emplace_back(Kind::BonusMoneyBig, 5, 0.0f, 0.0f, 0.0f, 0.0f);
+    rules.emplace_back(Kind::BonusMoney, 6, 0.0f, 0.0f, 0.0f, 0.0f);
+    rules.back().avoidSpecialEvents = true;  // a turbo fills the road with traffic to smash, not with coins
     return rules;
 }
 

@@ -118,6 +118,9 @@ std::string RunReporter::ReportText() const {
     report["traffic_spawned"] = spawner != nullptr ? spawner->RunCounters().trafficSpawned : 0;
     report["max_live_opponents"] = spawner != nullptr ? spawner->RunCounters().maxLiveOpponents : 0;
     report["pool_growths"] = pools != nullptr ? pools->GrowthCount() : 0;
+    report["coins_picked"] = gameplay != nullptr ? gameplay->CoinsPicked() : 0;
+    report["trucks_jumped"] = spawner != nullptr ? spawner->RunCounters().trucksJumped : 0;
+    report["hazards_hit"] = spawner != nullptr ? spawner->RunCounters().hazardsHit : 0;
     report["ended_by"] = EndedBy();
     nlohmann::ordered_json timing;
     timing["mean_frame_ms"] = timedFrames > 0 ? frameMsSum / static_cast<double>(timedFrames) : 0.0;

@@ -17,6 +17,7 @@
 
 #include "core/TimeManager.h"
 #include "core/Truncation.h"
+#include "data/KorvaneAchievements.h"
 #include "data/KorvaneBooster.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneSingleRunMissions.h"
@@ -366,6 +367,7 @@ void KorvaneGameplay::OnInitGameplayTime() {
     } else {
         saveMeCounter = 0;
         coinsForSession = 0;
+        coinsPicked = 0;
     }
     scoreForSession = 0;
     StopSequence("ClearRestartFromSaveMe");
@@ -544,6 +546,72 @@ void KorvaneGameplay::OnSaveMeBoltPressed(std::int32_t extraSeconds) {
                                 engine::SendOptions::DontRequireReceiver);
     }
     ActivateTurbo();
+}
+
+// ---- Pick-ups -----------------------------------------------------------------------------------------------
+
+void KorvaneGameplay::OnBonusCollected(BonusBehaviour::BonusData bonus) {
+    using Kind = KorvaneObjectsPool::ObjectType;
+    if (PlayerKinematics().PlayerIsDead()) {
+        return;
+    }
+    KorvaneSounds* sounds = KorvaneSounds::Instance();
+    switch (bonus.type) {
+        case Kind::BonusTurbo: {
+            if (sounds != nullptr) {
+                sounds->PlaySpeech(KorvaneSounds::Speech::Bolt);
+            }
+            BroadcastFromLevelRoot("OnGenericMissionEvent", MissionType::CollectBolt);
+            ++boosts.turboCounter;
+            if (boosts.turboCounter <= 3) {
+                faces::Face<faces::IUIIngamePage>::Get().OnTurboBonusCollected(boosts.turboCounter);
+                if (sounds != nullptr) {
+                    sounds->PlayTurboBonusCollected(boosts.turboCounter);
+                }
+            }
+            if (boosts.turboCounter >= 3) {
+                boosts.turboCounter = 0;
+                if (const engine::Object* car = playerObject.Get()) {
+                    GetObject().SendMessage("SaveDistancesForSpecialCar", car->GetTransform().Position().z,
+                                            engine::SendOptions::DontRequireReceiver);
+                }
+                ActivateTurbo();
+            }
+            break;
+        }
+        case Kind::BonusMoney:
+        case Kind::BonusMoneyBig: {
+            const bool big = bonus.type == Kind::BonusMoneyBig;
+            const std::int32_t coins = bonus.coinsToGain * moneyMultiplier;
+            coinsPicked += coins;
+            SetCoinsCollected(coinsForSession + coins);
+            BroadcastFromLevelRoot("OnGenericMissionEvent", big ? MissionType::CollectBigCoins : MissionType::CollectCoins);
+            if (sounds != nullptr) {
+                sounds->PlayBonusCollected(big ? KorvaneSounds::Bonus::BigMoney : KorvaneSounds::Bonus::Money);
+            }
+            if (KorvaneAchievements* achievements = KorvaneAchievements::Instance()) {
+                achievements->AchievementEvent(KorvaneAchievements::AchievementType::COINS_MEDIUM, static_cast<float>(coins));
+                achievements->AchievementEvent(KorvaneAchievements::AchievementType::COINS_HARD, static_cast<float>(coins));
+            }
+            break;
+        }
+        case Kind::BonusMagnet:
+            BroadcastFromLevelRoot("OnGenericMissionEvent", MissionType::CollectMagnet);
+            boosts.StartMagnet();
+            SendToPlayer("ActivateMagnetFx", true);
+            if (sounds != nullptr) {
+                sounds->PlayBonusCollected(KorvaneSounds::Bonus::Magnet);
+            }
+            break;
+        case Kind::BonusShield:
+            BroadcastFromLevelRoot("OnGenericMissionEvent", MissionType::CollectShield);
+            if (sounds != nullptr) {
+                sounds->PlayBonusCollected(KorvaneSounds::Bonus::Shield);
+            }
+            SendToPlayer("OnShieldActive", true);
+            break;
+        default: break;
+    }
 }
 
 // ---- Boosters and boosts ------------------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "race/BonusBehaviour.h"
+
 class KorvaneEnvironment;
 class KorvaneInterfaceSounds;
 class KorvaneSpawnManager;
@@ -85,6 +87,7 @@ public:
     void OnSaveMeTimePressed(std::int32_t extraSeconds);
     void OnSaveMeBoltPressed(std::int32_t extraSeconds);
     void OnSaveMeHelpingHandPressed(std::int32_t extraSeconds);
+    void OnBonusCollected(BonusBehaviour::BonusData bonus);
     void OnEquipBooster(BoosterType booster);
     void OnChangeCarEvent(engine::Vector3 position);
     void ActivateTruckTurbo(bool active);
@@ -104,6 +107,7 @@ public:
         engine::Answer<"OnSaveMeTimePressed", &KorvaneGameplay::OnSaveMeTimePressed>,
         engine::Answer<"OnSaveMeBoltPressed", &KorvaneGameplay::OnSaveMeBoltPressed>,
         engine::Answer<"OnSaveMeHelpingHandPressed", &KorvaneGameplay::OnSaveMeHelpingHandPressed>,
+        engine::Answer<"OnBonusCollected", &KorvaneGameplay::OnBonusCollected>,
         engine::Answer<"OnEquipBooster", &KorvaneGameplay::OnEquipBooster>,
         engine::Answer<"OnChangeCarEvent", &KorvaneGameplay::OnChangeCarEvent>,
         engine::Answer<"ActivateTruckTurbo", &KorvaneGameplay::ActivateTruckTurbo>,
@@ -179,6 +183,8 @@ public:
     [[nodiscard]] bool FirstTimeSaveMeShown() const { return firstTimeSaveMeShown; }
     void SetFirstTimeSaveMeShown(bool value) { firstTimeSaveMeShown = value; }
     [[nodiscard]] std::int32_t CoinsCollected() const { return coinsForSession; }
+    /// The coins the run's picked-up coins paid (part of CoinsCollected).
+    [[nodiscard]] std::int32_t CoinsPicked() const { return coinsPicked; }
     /// Stores the run's coins and tells the in-race page.
     void SetCoinsCollected(std::int32_t coins);
     [[nodiscard]] std::int32_t CurrentRunScore() const { return scoreForSession; }
@@ -254,6 +260,7 @@ private:
     bool isBadGuyActive = false;
     bool isHelicopterActive = false;
     std::int32_t coinsForSession = 0;
+    std::int32_t coinsPicked = 0;
     std::int32_t scoreForSession = 0;
     engine::Handle<engine::Object> carBaseSelectedRef;
     engine::Handle<engine::Object> carSelectedRef;

@@ -512,8 +512,7 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
         if (kind == ObjectType::TrafficVehicle) {
             ++counters.trafficSpawned;
         }
-        opponents.push_back(object->GetHandle());
-        counters.maxLiveOpponents = std::max(counters.maxLiveOpponents, static_cast<std::int32_t>(opponents.size()));
+        Track(*object);
         last = car;
     }
     return last;
@@ -642,8 +641,22 @@ void KorvaneSpawnManager::SpawnSingleObstacle(TrackObstaclesManager::SpawnObstac
             bonus->SetIsInRoadWorks(true);
         }
     }
-    opponents.push_back(object->GetHandle());
-    counters.maxLiveOpponents = std::max(counters.maxLiveOpponents, static_cast<std::int32_t>(opponents.size()));
+    Track(*object);
+}
+
+void KorvaneSpawnManager::Track(engine::Object& object) {
+    const engine::Handle<engine::Object> handle = object.GetHandle();
+    if (const auto stale = std::find(opponents.begin(), opponents.end(), handle); stale != opponents.end()) {
+        opponents.erase(stale);
+    }
+    opponents.push_back(handle);
+    // Entries whose object already went back to its pool by itself wait for the despawn pass; they are not
+    // on the road any more.
+    const auto live = std::count_if(opponents.begin(), opponents.end(), [](const engine::Handle<engine::Object>& h) {
+        const engine::Object* o = h.Get();
+        return o != nullptr && o->ActiveInHierarchy();
+    });
+    counters.maxLiveOpponents = std::max(counters.maxLiveOpponents, static_cast<std::int32_t>(live));
 }
 
 void KorvaneSpawnManager::AvoidLaneForRoadWork(int lane) {
@@ -677,7 +690,7 @@ engine::Sequence KorvaneSpawnManager::BlockRoadSequence(int lane) {
     PlaceInWorld(*object, {KorvaneEnvironment::LaneX(lane), 0.0f, PlayerZ() + kPlacementAhead},
                  engine::Quaternion::Euler({0.0f, yaw, 0.0f}));
     SetKind(*object, ObjectType::RoadBlock);
-    opponents.push_back(object->GetHandle());
+    Track(*object);
     AvoidLaneForRoadWork(lane);
 }
 
@@ -779,7 +792,8 @@ void KorvaneSpawnManager::DespawnPass() {
     // From the end of the range, so a removal leaves the indices still to examine in place.
     for (int i = e - 1; i >= c; --i) {
         engine::Object* object = opponents[static_cast<std::size_t>(i)].Get();
-        if (object == nullptr) {
+        if (object == nullptr || !object->ActiveInHierarchy()) {
+            // Destroyed, or back in its pool by itself (collected, crushed, passed by).
             opponents.erase(opponents.begin() + i);
             continue;
         }

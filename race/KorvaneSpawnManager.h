@@ -157,7 +157,12 @@ public:
     struct Counters {
         std::int32_t trafficSpawned = 0;
         std::int32_t maxLiveOpponents = 0;
+        std::int32_t trucksJumped = 0;
+        std::int32_t hazardsHit = 0;
     };
+    /// A truck launched the car; a road-work barrier or a guard rail was hit.
+    void CountTruckJump() { ++counters.trucksJumped; }
+    void CountHazardHit() { ++counters.hazardsHit; }
     [[nodiscard]] const Counters& RunCounters() const { return counters; }
 
 private:
@@ -168,6 +173,9 @@ private:
     void DespawnPass();
     [[nodiscard]] bool ShouldRemove(engine::Object& object, float playerZ, float runDistance) const;
     void RemoveAt(std::size_t index);
+    /// Appends a placed object; an entry left over from its last placement (it went back to its pool by
+    /// itself, like a collected bonus or a crushed barrier) is dropped first, so each object is listed once.
+    void Track(engine::Object& object);
     void ReturnToPool(engine::Object& object);
     void PlaceInWorld(engine::Object& object, engine::Vector3 position, engine::Quaternion rotation) const;
     [[nodiscard]] bool InTurbo() const;

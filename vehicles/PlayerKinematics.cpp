@@ -1,4 +1,5 @@
 #include "vehicles/PlayerKinematics.h"
+#include "vehicles/TruckBehaviour.h"
 
 #include "vehicles/PlayerDraft.h"
 #include "vehicles/PlayerGameData.h"
@@ -670,9 +671,25 @@ void PlayerKinematics::StartLifting() {
 }
 
 void PlayerKinematics::OnTruckEnter(engine::Object& truck) {
-    // The truck's behaviour (its kind, the vehicle it carries, its ramp) comes with the trucks; a truck
-    // without one is a scene set-up error that stops the climb.
-    engine::Log::Error(kLog, "the truck \"" + truck.Name() + "\" has no truck behaviour; no climb");
+    const auto* behaviour = truck.GetComponent<TruckBehaviour>();
+    const auto* truckBody = truck.GetComponent<engine::Rigidbody>();
+    engine::Rigidbody* body = PlayerRigidbody();
+    if (behaviour == nullptr || truckBody == nullptr) {
+        // A scene set-up error: nothing to climb.
+        engine::Log::Error(kLog, "the truck \"" + truck.Name() + "\" has no truck behaviour or body; no climb");
+        return;
+    }
+    if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
+        sounds->PlayGeneralGameSound(KorvaneSounds::GeneralGameSounds::Ramp);
+    }
+    engine::Vector3 v = body != nullptr ? body->Velocity() : engine::Vector3{};
+    v.x = 0.0f;
+    v.z = jump.StartLifting(GetTransform(), v.z, truckBody->Velocity().z);
+    if (body != nullptr) {
+        body->SetVelocity(v);
+    }
+    truckOverType = static_cast<int>(behaviour->TypeOfTruck());
+    transformInto = static_cast<int>(behaviour->CarOverTruckType());
 }
 
 void PlayerKinematics::CompleteJump(float distanceZ) {

@@ -4,6 +4,8 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneSpawnManager.h"
+#include "race/SpawnableObjectType.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 
 #include "data/PlayerPersistentData.h"
@@ -19,10 +21,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 // The race as a player sees it: the game's own scenes in a real window, 30 s into the first run with the
-// chase camera on its default view. The screenshot is kept
-// with the window tests' other pictures.
+// chase camera on its default view, with the traffic and the coins the spawner has put on the road. The
+// screenshot is kept with the window tests' other pictures.
 namespace {
 
 using window_test::PixelAt;
@@ -36,7 +39,7 @@ protected:
     ~RaceWindowTest() override { PlayerPersistentData::ResetInstance(); }
 };
 
-TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownTheRoad) {
+TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownABusyRoad) {
     engine::WindowSettings settings;
     settings.title = "Korvane race test";
     settings.width = 1280;
@@ -48,6 +51,9 @@ TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownTheRoad) {
     }
     std::optional<engine::Image> shot;
     engine::Vector3 carOnScreen{};
+    std::set<int> trafficLanes;  // lanes of the traffic cars in view ahead of the car
+    int trafficAhead = 0;
+    int coinsAhead = 0;
     {
         engine::World world;
         world.GetTime().UseManualSource();
@@ -79,7 +85,24 @@ TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownTheRoad) {
                 window->Present();
             }
             if (take && gameplay != nullptr && gameplay->PlayerObject() != nullptr && engine::Camera::Main() != nullptr) {
-                carOnScreen = engine::Camera::Main()->WorldToScreenPoint(gameplay->PlayerObject()->GetTransform().Position());
+                const engine::Vector3 car = gameplay->PlayerObject()->GetTransform().Position();
+                carOnScreen = engine::Camera::Main()->WorldToScreenPoint(car);
+                const auto* spawner = gameplay->GetComponent<KorvaneSpawnManager>();
+                for (const auto& handle : spawner->ActiveOpponents()) {
+                    const engine::Object* object = handle.Get();
+                    const auto* kind = object != nullptr ? object->GetComponent<SpawnableObjectType>() : nullptr;
+                    const float ahead = object != nullptr ? object->GetTransform().Position().z - car.z : -1.0f;
+                    if (kind == nullptr || !object->ActiveInHierarchy() || ahead <= 0.0f || ahead > 180.0f) {
+                        continue;
+                    }
+                    if (kind->type == KorvaneObjectsPool::ObjectType::TrafficVehicle) {
+                        ++trafficAhead;
+                        trafficLanes.insert(object->GetComponent<faces::IOpponentKinematics>()->CurrentLane());
+                    } else if (kind->type == KorvaneObjectsPool::ObjectType::BonusMoney ||
+                               kind->type == KorvaneObjectsPool::ObjectType::BonusMoneyBig) {
+                        ++coinsAhead;
+                    }
+                }
             }
         }
     }
@@ -88,16 +111,25 @@ TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownTheRoad) {
     const int h = shot->Height();
     // Seen from behind, in the middle and below the middle of the picture (at top speed the view pulls back,
     // which lifts the car toward the middle).
-    EXPECT_NEAR(carOnScreen.x, w * 0.5f, w * 0.08f);
+    // The car may be in any of the five lanes, dodging traffic.
+    EXPECT_GT(carOnScreen.x, w * 0.05f);
+    EXPECT_LT(carOnScreen.x, w * 0.95f);
     EXPECT_GT(carOnScreen.y, h * 0.05f);
     EXPECT_LT(carOnScreen.y, h * 0.5f);
-    // Ahead of the car the road runs on to the top of the picture: asphalt grey down its middle.
-    for (const float height : {0.75f, 0.97f}) {
-        const Rgb road = PixelAt(*shot, w / 2, static_cast<int>(h * height));
-        EXPECT_LT(std::abs(road.r - road.b), 30) << height << ": " << road.r << " " << road.g << " " << road.b;
-        EXPECT_LT(road.r, 150);
-        EXPECT_GT(road.r, 50);
+    // Ahead of the car the road runs on toward the top of the picture: asphalt grey across its middle,
+    // between the cars that drive on it.
+    for (const float height : {0.6f, 0.75f}) {
+        int asphalt = 0;
+        for (float x = 0.35f; x < 0.66f; x += 0.05f) {
+            const Rgb road = PixelAt(*shot, static_cast<int>(w * x), static_cast<int>(h * height));
+            asphalt += std::abs(road.r - road.b) < 30 && road.r < 150 && road.r > 50 ? 1 : 0;
+        }
+        EXPECT_GE(asphalt, 3) << height;
     }
+    // The road is busy: traffic in more than one lane ahead, and a row of coins to collect.
+    EXPECT_GE(trafficAhead, 3);
+    EXPECT_GE(trafficLanes.size(), 2u);
+    EXPECT_GE(coinsAhead, 5);
 }
 
 }  // namespace

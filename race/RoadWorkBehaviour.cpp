@@ -1,0 +1,89 @@
+#include "race/RoadWorkBehaviour.h"
+
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneObjectsPool.h"
+#include "race/KorvaneSounds.h"
+#include "race/KorvaneSpawnManager.h"
+#include "race/LevelRoot.h"
+
+#include "engine/Collider.h"
+#include "engine/Rigidbody.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+namespace {
+
+constexpr float kPassedBy = 30.0f;
+
+// The object of the player's car behind a collider: its own, or its body's.
+engine::Object* PlayerOf(engine::Collider& other) {
+    if (other.GetObject().CompareTag("Player")) {
+        return &other.GetObject();
+    }
+    engine::Rigidbody* body = other.AttachedRigidbody();
+    return body != nullptr && body->GetObject().CompareTag("Player") ? &body->GetObject() : nullptr;
+}
+
+}  // namespace
+
+float RoadWorkBehaviour::SpeedFactor(DamageLevel level) {
+    switch (level) {
+        case DamageLevel::Low: return 0.95f;
+        case DamageLevel::Medium: return 0.9f;
+        case DamageLevel::High: return 0.85f;
+    }
+    return 1.0f;
+}
+
+engine::Object* RoadWorkBehaviour::Player() {
+    if (player.Get() == nullptr) {
+        if (engine::Object* car = GetObject().GetWorld().FindWithTag("Player")) {
+            player = car->GetHandle();
+        }
+    }
+    return player.Get();
+}
+
+void RoadWorkBehaviour::Update() {
+    const engine::Object* car = Player();
+    if (car != nullptr && car->GetTransform().Position().z - GetTransform().Position().z > kPassedBy) {
+        if (KorvaneObjectsPool* pools = KorvaneObjectsPool::Instance()) {
+            pools->NotifyDestroyingParent(GetObject(), KorvaneObjectsPool::ObjectType::RoadWork);
+        }
+    }
+}
+
+void RoadWorkBehaviour::OnTriggerEnter(engine::Collider& other) {
+    engine::Object* car = PlayerOf(other);
+    if (car == nullptr || !GetObject().ActiveInHierarchy()) {
+        return;
+    }
+    if (auto* body = car->GetComponent<engine::Rigidbody>()) {
+        engine::Vector3 v = body->Velocity();
+        if (v.z > 5.0f) {
+            v.z *= SpeedFactor(damageLevel);
+            body->SetVelocity(v);
+        }
+    }
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    const auto vehicle = gameplay != nullptr ? gameplay->CurrentSpecialCar() : KorvaneGameplay::CarId::None;
+    if (vehicle != KorvaneGameplay::CarId::Tank && vehicle != KorvaneGameplay::CarId::Firetruck) {
+        if (const LevelRoot* level = LevelRoot::Instance()) {
+            level->GetObject().BroadcastMessage("HitBarrier", engine::SendOptions::DontRequireReceiver);
+        }
+    }
+    if (gameplay != nullptr) {
+        if (auto* spawner = gameplay->GetComponent<KorvaneSpawnManager>()) {
+            spawner->CountHazardHit();
+        }
+    }
+    if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
+        sounds->PlayGeneralGameSound(KorvaneSounds::GeneralGameSounds::WoodHit);
+    }
+    KorvaneObjectsPool* pools = KorvaneObjectsPool::Instance();
+    if (pools != nullptr) {
+        engine::Transform& at = car->GetTransform();
+        pools->RequestEffect(at, at.Forward() * 1.3f + at.Up() * 1.5f, KorvaneObjectsPool::ObjectType::WoodHitFx, true);
+        pools->NotifyDestroyingParent(GetObject(), KorvaneObjectsPool::ObjectType::RoadWork);
+    }
+}

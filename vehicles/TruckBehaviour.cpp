@@ -1,0 +1,195 @@
+#include "vehicles/TruckBehaviour.h"
+
+#include "vehicles/OpponentKinematics.h"
+#include "vehicles/PlayerKinematics.h"
+
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneSounds.h"
+#include "race/KorvaneSpawnManager.h"
+#include "race/LevelRoot.h"
+
+#include "data/KorvaneSingleRunMissionsTypes.h"
+#include "data/UnlockingManager.h"
+#include "faces/GameLayers.h"
+
+#include "engine/Collider.h"
+#include "engine/Physics.h"
+#include "engine/PhysicsLayers.h"
+#include "engine/RaycastHit.h"
+#include "engine/Rigidbody.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+namespace {
+
+using MissionType = KorvaneSingleRunMissionsTypes::MissionType;
+constexpr float kFollowerProbe = 90.0f;
+
+}  // namespace
+
+TruckBehaviour::TruckBehaviour(const TruckBehaviour& other)
+    : engine::Component(other),
+      TruckBehaviourTypes(other),
+      truckType(other.truckType),
+      bigFootRef(other.bigFootRef),
+      tankRef(other.tankRef),
+      firetruckRef(other.firetruckRef),
+      ufoRef(other.ufoRef),
+      planeRef(other.planeRef),
+      distanceCheck(other.distanceCheck) {}
+
+TruckBehaviour::~TruckBehaviour() = default;
+
+void TruckBehaviour::Awake() {
+    if (auto* car = GetComponent<OpponentKinematics>()) {
+        truckKin = car->HandleAs<OpponentKinematics>();
+    }
+    if (engine::Object* managers = GetObject().GetWorld().FindWithTag("GameplayManagers")) {
+        if (auto* spawner = managers->GetComponent<KorvaneSpawnManager>()) {
+            spawnManager = spawner->HandleAs<KorvaneSpawnManager>();
+        }
+    }
+}
+
+engine::Object* TruckBehaviour::CargoTemplate(TrasformType type) const {
+    switch (type) {
+        case TrasformType::Bigfoot: return bigFootRef.Get();
+        case TrasformType::Tank: return tankRef.Get();
+        case TrasformType::Firetruck: return firetruckRef.Get();
+        case TrasformType::Ufo: return ufoRef.Get();
+        case TrasformType::Plane: return planeRef.Get();
+        default: return nullptr;
+    }
+}
+
+void TruckBehaviour::OnReset() {
+    jumpStarted = false;
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+        body->SetMass(100.0f);
+    }
+    if (truckType == TruckType::Transform) {
+        if (KorvaneSpawnManager* spawner = spawnManager.Get()) {
+            fakeCarType = spawner->GetNextSpecialVehicles();
+        }
+        UnlockingManager& unlocking = UnlockingManager::Instance();
+        if (unlocking.ForceSpawnSpecialVehicleCounter()) {
+            const TrasformType bought = UnlockingManager::FromCarIdToTrasformType(unlocking.LastSpecialVehicleUnlocked());
+            if (bought != TrasformType::None) {
+                fakeCarType = bought;
+            }
+        }
+        ReplaceFakeCar();
+    }
+    if (GetObject().ActiveInHierarchy()) {
+        StartSequence(FollowerCheck(), "FollowerCheck");
+    }
+}
+
+void TruckBehaviour::ReplaceFakeCar() {
+    engine::World& world = GetObject().GetWorld();
+    if (engine::Object* old = fakeCarInstance.Get()) {
+        world.Destroy(*old);
+        fakeCarInstance.Reset();
+    }
+    engine::Object* cargo = CargoTemplate(fakeCarType);
+    if (cargo == nullptr) {
+        return;
+    }
+    engine::Object& instance = world.Instantiate(*cargo, &GetObject());
+    instance.SetActive(true);
+    if (const engine::Object* place = GetObject().Find("carPlaceholder")) {
+        instance.GetTransform().SetLocalPosition(place->GetTransform().LocalPosition());
+        instance.GetTransform().SetLocalRotation(place->GetTransform().LocalRotation());
+    }
+    fakeCarInstance = instance.GetHandle();
+}
+
+void TruckBehaviour::RemoveFakeCar() {
+    if (!jumpStarted) {
+        return;
+    }
+    if (engine::Object* old = fakeCarInstance.Get()) {
+        GetObject().GetWorld().Destroy(*old);
+        fakeCarInstance.Reset();
+    }
+}
+
+engine::Vector3 TruckBehaviour::FakeCarPosition() const {
+    const engine::Object* cargo = fakeCarInstance.Get();
+    return cargo != nullptr ? cargo->GetTransform().Position() : engine::Vector3{};
+}
+
+engine::Sequence TruckBehaviour::FollowerCheck() {
+    co_await engine::WaitSeconds{0.5f};
+    const std::uint32_t ignore = (1u << engine::PhysicsLayers::kIgnoreRaycast) | (1u << GameLayers::kBlocks) |
+                                 (1u << GameLayers::kBonus) | (1u << GameLayers::kPlayer);
+    engine::RaycastHit hit;
+    const engine::Vector3 origin = GetTransform().Position() + engine::Vector3::Up();
+    if (!engine::Physics::Raycast(origin, -engine::Vector3::Forward(), hit, kFollowerProbe,
+                                  engine::PhysicsLayers::kDefaultRaycastLayers & ~ignore)) {
+        co_return;
+    }
+    engine::Collider* collider = hit.GetCollider();
+    engine::Object* other = collider != nullptr ? &collider->GetObject() : nullptr;
+    if (other == nullptr || other == &GetObject()) {
+        co_return;
+    }
+    const auto* car = other->GetComponent<OpponentKinematics>();
+    if (car != nullptr && !car->IsTruck()) {
+        other->SendMessage("ChangeLaneForRoadWorks", engine::SendOptions::DontRequireReceiver);
+    }
+}
+
+void TruckBehaviour::Update() {
+    const OpponentKinematics* truck = truckKin.Get();
+    if (truck == nullptr || truck->IsExploded()) {
+        return;
+    }
+    if (playerRef.Get() == nullptr) {
+        if (engine::Object* player = GetObject().GetWorld().FindWithTag("Player")) {
+            playerRef = player->GetHandle();
+        }
+    }
+    engine::Object* player = playerRef.Get();
+    PlayerKinematics* car = player != nullptr ? player->GetComponent<PlayerKinematics>() : nullptr;
+    if (car == nullptr || car->PlayerIsDead() || player->GetTransform().Position().y > 10.0f) {
+        return;
+    }
+    if (const KorvaneGameplay* gameplay = car->GameplayManager()) {
+        const auto vehicle = gameplay->CurrentSpecialCar();
+        if (vehicle == KorvaneGameplay::CarId::Ufo || vehicle == KorvaneGameplay::CarId::Plane) {
+            return;
+        }
+    }
+    if (car->PrevLane() != car->CurrentLane() || car->CurrentLane() != truck->CurrentLane()) {
+        return;
+    }
+    const float dz = GetTransform().Position().z - player->GetTransform().Position().z;
+    auto* collider = GetComponent<engine::Collider>();
+    if (dz > 0.0f && dz < distanceCheck && !jumpStarted && car->IsOnLane()) {
+        if (const LevelRoot* level = LevelRoot::Instance()) {
+            level->GetObject().BroadcastMessage("OnGenericMissionEvent", MissionType::Jump,
+                                                engine::SendOptions::DontRequireReceiver);
+            if (truckType == TruckType::Turbo) {
+                if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
+                    sounds->PlaySpeech(KorvaneSounds::Speech::TruckTurbo);
+                }
+                level->GetObject().BroadcastMessage("OnGenericMissionEvent", MissionType::OverRedTruck,
+                                                    engine::SendOptions::DontRequireReceiver);
+            }
+        }
+        jumpStarted = true;
+        if (collider != nullptr) {
+            collider->SetEnabled(false);
+        }
+        if (KorvaneSpawnManager* spawner = spawnManager.Get()) {
+            spawner->CountTruckJump();
+        }
+        car->OnTruckEnter(GetObject());
+    } else if (dz < 0.0f && jumpStarted) {
+        jumpStarted = false;
+        if (collider != nullptr) {
+            collider->SetEnabled(true);
+        }
+    }
+}

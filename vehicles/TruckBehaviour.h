@@ -1,0 +1,64 @@
+#pragma once
+
+#include "faces/TruckBehaviourTypes.h"
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Messages.h"
+#include "engine/Object.h"
+#include "engine/Sequence.h"
+#include "engine/Vector3.h"
+
+#include <cstdint>
+
+class KorvaneSpawnManager;
+class OpponentKinematics;
+
+// A carrier truck: a traffic vehicle with a ramp at its back, beside the truck's OpponentKinematics.
+// When the player's car, settled in the truck's lane, comes within a few metres of the truck it starts the
+// car's climb up the ramp (once per pass) and counts the jump for the missions; a transform truck carries
+// a model of the special vehicle the car will get. Right after it is placed it asks the car following it in
+// its lane to move over.
+class TruckBehaviour final : public engine::Component, public TruckBehaviourTypes {
+public:
+    enum class TruckType : std::int32_t { None = -1, Normal = 0, Turbo = 1, Transform = 2 };
+
+    TruckBehaviour() = default;
+    TruckBehaviour(const TruckBehaviour& other);
+    ~TruckBehaviour() override;
+
+    // Template settings.
+    TruckType truckType = TruckType::Normal;
+    engine::Handle<engine::Object> bigFootRef, tankRef, firetruckRef, ufoRef, planeRef;  // the cargo models
+    float distanceCheck = 7.0f;
+
+    static inline std::int32_t tutorialTruckCount = 0;
+
+    // Messages.
+    void OnReset();
+    void RemoveFakeCar();
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnReset", &TruckBehaviour::OnReset>,
+                                                      engine::Answer<"RemoveFakeCar", &TruckBehaviour::RemoveFakeCar>>{};
+
+    void Awake() override;
+    void Update() override;
+
+    [[nodiscard]] TruckType TypeOfTruck() const { return truckType; }
+    [[nodiscard]] TrasformType CarOverTruckType() const { return fakeCarType; }
+    void SetCarOverTruckType(TrasformType type) { fakeCarType = type; }
+    /// The cargo's world position; zero without one.
+    [[nodiscard]] engine::Vector3 FakeCarPosition() const;
+    [[nodiscard]] bool JumpStarted() const { return jumpStarted; }
+
+private:
+    void ReplaceFakeCar();
+    engine::Sequence FollowerCheck();
+    [[nodiscard]] engine::Object* CargoTemplate(TrasformType type) const;
+
+    engine::Handle<KorvaneSpawnManager> spawnManager;
+    engine::Handle<OpponentKinematics> truckKin;
+    engine::Handle<engine::Object> playerRef;
+    engine::Handle<engine::Object> fakeCarInstance;
+    TrasformType fakeCarType = TrasformType::None;
+    bool jumpStarted = false;
+};
