@@ -1,0 +1,78 @@
+#include "tests/vehicles/VehicleTestWorld.h"
+
+#include "vehicles/OpponentKinematics.h"
+#include "vehicles/TruckBehaviour.h"
+
+#include "race/SpawnableObjectType.h"
+
+#include <cmath>
+
+namespace {
+
+class TrafficTest : public VehicleTestWorld {
+protected:
+    /// A traffic car (or a truck) as the spawner places one: in a lane, at a z, reset.
+    OpponentKinematics& Place(int lane, float z, bool truck = false) {
+        engine::Object& object = world.CreateObject(truck ? "TruckNormal" : "TrafficVehicle", level);
+        object.GetTransform().SetPosition({0.0f, 0.0f, z});
+        auto& rb = object.AddComponent<engine::Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.SetMass(100.0f);
+        object.AddComponent<engine::BoxCollider>(engine::Vector3{1.8f, 1.4f, 4.0f}).SetCenter({0.0f, 0.7f, 0.0f});
+        auto& opponent = object.AddComponent<OpponentKinematics>();
+        opponent.isTruck = truck;
+        if (truck) {
+            object.AddComponent<TruckBehaviour>();
+        }
+        opponent.SetCurrentLane(lane);
+        opponent.OnReset();
+        return opponent;
+    }
+};
+
+TEST_F(TrafficTest, EachCarDrivesItsLaneAtItsSpeedAndOncomingLanesDriveBackwards) {
+    environment->currentEnvironment = KorvaneEnvironment::Environments::USA;  // lanes 0 and 1 oncoming
+    OpponentKinematics& forward = Place(3, 100.0f);
+    OpponentKinematics& oncoming = Place(0, 100.0f);
+    Steps(100);
+    const engine::Rigidbody* f = forward.OpponentRigidbody();
+    const engine::Rigidbody* o = oncoming.OpponentRigidbody();
+    EXPECT_NEAR(f->Position().x, KorvaneEnvironment::LaneX(3), 0.05f);
+    EXPECT_NEAR(o->Position().x, KorvaneEnvironment::LaneX(0), 0.05f);
+    // The drive pushes whenever the car is at or below its cap, so it hovers within one push above it.
+    EXPECT_NEAR(f->Velocity().z, forward.maxSpeed * OpponentKinematics::kToMetersPerSecs, 1.1f);
+    EXPECT_NEAR(o->Velocity().z, -oncoming.maxSpeedBackwards * OpponentKinematics::kToMetersPerSecs, 1.1f);
+    EXPECT_GT(forward.GetTransform().Forward().z, 0.99f);
+    EXPECT_LT(oncoming.GetTransform().Forward().z, -0.99f) << "an oncoming car faces the player";
+}
+
+TEST_F(TrafficTest, AForcedLaneChangeFromAnEdgeLaneWithNoFreeLaneGoesOneLaneIn) {
+    // Walls of traffic beside both edge cars leave their probes nothing free.
+    for (const int lane : {0, 4}) {
+        SCOPED_TRACE(lane);
+        OpponentKinematics& car = Place(lane, 60.0f);
+        Place(lane == 0 ? 1 : 3, 70.0f);
+        Steps(1);  // the cars' first frame
+        car.ChangeLaneForRoadWorks();
+        Steps(150);
+        EXPECT_EQ(car.CurrentLane(), lane == 0 ? 1 : 3);
+    }
+}
+
+TEST_F(TrafficTest, ACarrierTruckLaunchesTheCarOncePerPassWhenItIsSettledInTheTrucksLane) {
+    StartRace();
+    Steps(5);
+    const int lane = kinematics->CurrentLane();
+    const float carZ = car->GetTransform().Position().z;
+    Place(lane == 4 ? 3 : lane + 1, carZ + 5.0f, true);  // another lane: nothing
+    Steps(1);
+    EXPECT_FALSE(kinematics->IsLifting());
+    OpponentKinematics& truck = Place(lane, carZ + 6.5f, true);
+    Steps(1);
+    EXPECT_TRUE(kinematics->IsLifting());
+    const auto* ramp = truck.GetComponent<TruckBehaviour>();
+    EXPECT_TRUE(ramp->JumpStarted());
+    EXPECT_FALSE(truck.GetComponent<engine::Collider>()->Enabled()) << "the car climbs through the truck's body";
+}
+
+}  // namespace
