@@ -4,6 +4,7 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneSpawnManager.h"
 #include "vehicles/PlayerAutopilot.h"
 
 #include "data/EncryptedPlayerPrefs.h"
@@ -13,6 +14,7 @@
 #include "engine/Preferences.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -82,6 +84,39 @@ void BM_AutoplayedRaceFrame(benchmark::State& state) {
 }
 // 3000 frames are 50 s of racing: a stretch with a checkpoint or two in it.
 BENCHMARK(BM_AutoplayedRaceFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the road at its densest: traffic placed as fast as the spawner's spacing allows (the
+// factor a turbo sets), with the live objects on the road counted.
+void BM_AutoplayedRaceFrameDenseTraffic(benchmark::State& state) {
+    Race race;
+    for (int i = 0; i < 20000 && !race.Racing(); ++i) {
+        race.Frame();
+    }
+    KorvaneSpawnManager* spawner = KorvaneGameplay::Instance()->GetComponent<KorvaneSpawnManager>();
+    const auto dense = [spawner] { spawner->turboTrafficMultiplier = 0.002f; };
+    for (int i = 0; i < 600; ++i) {  // ten seconds: the road fills up and every pool has its size
+        dense();
+        race.Frame();
+    }
+    double live = 0.0;
+    std::size_t most = 0;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        dense();
+        race.Frame();
+        std::size_t n = 0;
+        for (const auto& handle : spawner->ActiveOpponents()) {
+            n += handle.Get() != nullptr && handle.Get()->ActiveInHierarchy() ? 1 : 0;
+        }
+        live += static_cast<double>(n);
+        most = std::max(most, n);
+    }
+    allocations.Report(state);
+    state.counters["live_objects"] = live / static_cast<double>(state.iterations());
+    state.counters["live_objects_max"] = static_cast<double>(most);
+    state.counters["racing"] = race.Racing() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_AutoplayedRaceFrameDenseTraffic)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessRunToItsTimeOut(benchmark::State& state) {
     long frames = 0;

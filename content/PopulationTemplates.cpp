@@ -429,6 +429,11 @@ void RegisterEffects(engine::World& world) {
     RegisterEffect(world, "Fx_PickupMagnet", Kind::PickupMagnet, Burst(Color::FromBytes(230, 60, 60), 4.0f, 0.35f, 24, 0.4f, 0.1f));
     RegisterEffect(world, "Fx_PickupShield", Kind::PickupShield, Burst(Color::FromBytes(120, 255, 170), 4.0f, 0.35f, 24, 0.4f, 0.1f));
     RegisterEffect(world, "Fx_WoodHit", Kind::WoodHitFx, Burst(Color::FromBytes(200, 150, 90), 5.0f, 0.3f, 30, 0.5f, 0.1f));
+    world.RegisterTemplate("Fx_Fireworks", [](engine::World&, engine::Object& root) {
+        engine::ParticleSystemSettings burst = Burst(Color::FromBytes(255, 220, 90), 6.0f, 2.0f, 60, 1.0f, 0.15f);
+        burst.gravityModifier = 0.3f;
+        root.AddComponent<engine::ParticleSystem>(burst);
+    });
     RegisterEffect(world, "Fx_AsphaltCrack", Kind::AsphaltCrack, Burst(Color::FromBytes(40, 40, 40), 2.0f, 0.6f, 20, 0.8f, 0.1f));
 }
 

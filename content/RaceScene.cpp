@@ -6,6 +6,7 @@
 #include "race/FollowCharacter.h"
 #include "race/KorvaneCore.h"
 #include "race/KorvaneEnvironment.h"
+#include "race/KorvaneFireworks.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneInterfaceSounds.h"
 #include "race/KorvaneObjectsPool.h"
@@ -73,6 +74,14 @@ void BuildController(engine::World& w, engine::Object& level) {
         }
     }
     gameplay.AddComponent<KorvaneSpawnManager>().objectsToSpawn = PopulationTemplates::SpawnRules();
+}
+
+// The reward screens' fireworks, kept with the race's managers.
+void BuildFireworks(engine::World& w, engine::Object& level) {
+    auto& fireworks = w.CreateObject("Fireworks", &level).AddComponent<KorvaneFireworks>();
+    if (engine::Object* burst = w.Template("Fx_Fireworks")) {
+        fireworks.fireworksTemplate = burst->GetHandle();
+    }
 }
 
 void BuildSounds(engine::World& w, engine::Object& level) {
@@ -179,6 +188,7 @@ void RaceScene::Build(engine::World& w, engine::Object& level) {
         player.SetTag("Player");
     }
     BuildSounds(w, level);
+    BuildFireworks(w, level);
     w.CreateObject("KorvaneCore").AddComponent<KorvaneCore>();
     BuildCameraRig(w);
 }

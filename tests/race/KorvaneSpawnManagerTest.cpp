@@ -142,6 +142,16 @@ TEST_F(KorvaneSpawnManagerTest, ARuleSeenFirstIsOnlyScheduledAndACoinRowIsFiveCo
     EXPECT_LE(big.size(), 1u) << "only the last coin of a row on a forward lane can be big";
 }
 
+TEST_F(KorvaneSpawnManagerTest, ACoinRowOnAnOncomingLaneIsAllBigCoinsAndClosesItsLane) {
+    environment->currentEnvironment = KorvaneEnvironment::Environments::USA;  // lanes 0 and 1 oncoming
+    Rules({Rule(Kind::BonusMoney, 1, 100, 100, 100, 100)});
+    StartRun();
+    spawner->SpawnObject(spawner->objectsToSpawn[0], 5, 5.0f, 0, {});
+    EXPECT_EQ(Placed(), std::vector<Kind>(5, Kind::BonusMoneyBig));
+    EXPECT_GE(spawner->freeLanes[0], 0.0f);
+    EXPECT_EQ(spawner->ChooseFreeLane(false, false) == 0, false) << "a closed lane is not chosen";
+}
+
 TEST_F(KorvaneSpawnManagerTest, OfTwoRulesDueTogetherTheLowerPriorityWinsAndTiesKeepTheEarlier) {
     struct Case {
         int trafficPriority, truckPriority;

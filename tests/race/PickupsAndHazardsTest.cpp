@@ -5,6 +5,7 @@
 #include "race/KorvaneObjectsPool.h"
 #include "race/RoadWorkBehaviour.h"
 #include "race/SpawnableObjectType.h"
+#include "race/TrackObstaclesManager.h"
 
 #include "engine/BoxCollider.h"
 #include "engine/Log.h"
@@ -60,7 +61,11 @@ protected:
         barrier.templates[0].Get()->AddComponent<RoadWorkBehaviour>();
         auto mud = templ("mud", Kind::CentralGuardRail);
         mud.templates[0].Get()->AddComponent<GuardRailBehaviour>();
-        pools->poolList = {coin, barrier, mud};
+        auto start = templ("mudStart", Kind::StartGuardRail);
+        start.templates[0].Get()->AddComponent<GuardRailBehaviour>().guardrailType = Kind::StartGuardRail;
+        auto big = templ("bigcoin", Kind::BonusMoneyBig);
+        big.templates[0].Get()->AddComponent<BonusBehaviour>().bonusType = Kind::BonusMoneyBig;
+        pools->poolList = {coin, barrier, mud, start, big};
         pools->FillPools();
     }
 
@@ -185,6 +190,44 @@ TEST_F(PickupsAndHazardsTest, ASingleObstacleIsPlacedInItsLaneAheadAndClosesTheL
     EXPECT_GE(spawner->freeLanes[1], 0.0f);
     spawner->SpawnSingleObstacle({Kind::RoadWork, 7, 0.0f});  // no such lane
     EXPECT_EQ(spawner->ActiveOpponents().size(), 1u);
+}
+
+TEST_F(PickupsAndHazardsTest, RoadWorksInNewYorkAndMudInTheUsaArePlacedByTheSpawnerInTheirLanes) {
+    auto& obstacles = managers->AddComponent<TrackObstaclesManager>();
+    obstacles.roadWorksMinLenght = obstacles.roadWorksMaxLenght = 100.0f;
+    world.Step(0.02);  // the obstacles find the spawner
+    ASSERT_NE(obstacles.Spawner(), nullptr);
+    using Race = TrackObstaclesManager::RaceState;
+    for (float z = 1000.0f; z < 1050.0f; z += 1.0f) {
+        car->GetTransform().SetPosition({0.0f, 0.0f, z});
+        obstacles.Step(Race{true, false, KorvaneEnvironment::Environments::NY, z});
+    }
+    const int lane = obstacles.RoadWorksLane();
+    ASSERT_GE(lane, 0);
+    std::vector<Kind> kinds;
+    for (const auto& handle : spawner->ActiveOpponents()) {
+        const engine::Object* piece = handle.Get();
+        kinds.push_back(piece->GetComponent<SpawnableObjectType>()->type);
+        EXPECT_FLOAT_EQ(piece->GetTransform().Position().x, KorvaneEnvironment::LaneX(lane));
+    }
+    // Two big coins announce the works, then a barrier every 14 m; no new object goes into that lane.
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BonusMoneyBig, Kind::BonusMoneyBig, Kind::RoadWork, Kind::RoadWork}));
+    EXPECT_FALSE(spawner->LaneIsFree(lane));
+    EXPECT_TRUE(spawner->ActiveOpponents().front().Get()->GetComponent<BonusBehaviour>()->IsInRoadWorks());
+
+    spawner->DestroyAllObjects();
+    obstacles.RaceStarted();
+    obstacles.guardRailMinLenght = obstacles.guardRailMaxLenght = 200.0f;
+    for (float z = 2000.0f; z < 2030.0f; z += 1.0f) {
+        car->GetTransform().SetPosition({0.0f, 0.0f, z});
+        obstacles.Step(Race{true, false, KorvaneEnvironment::Environments::USA, z});
+    }
+    kinds.clear();
+    for (const auto& handle : spawner->ActiveOpponents()) {
+        kinds.push_back(handle.Get()->GetComponent<SpawnableObjectType>()->type);
+        EXPECT_FLOAT_EQ(handle.Get()->GetTransform().Position().x, 0.0f) << "the centre lane";
+    }
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::StartGuardRail, Kind::CentralGuardRail}));
 }
 
 }  // namespace

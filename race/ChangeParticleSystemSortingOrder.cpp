@@ -1,0 +1,10 @@
+#include "race/ChangeParticleSystemSortingOrder.h"
+
+#include "engine/Object.h"
+#include "engine/ParticleSystem.h"
+
+void ChangeParticleSystemSortingOrder::Start() {
+    if (auto* system = GetComponent<engine::ParticleSystem>()) {
+        system->SetSortingOrder(NewSortingOrder);
+    }
+}
