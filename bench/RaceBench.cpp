@@ -100,10 +100,21 @@ void BM_AutoplayedRaceFrameDenseTraffic(benchmark::State& state) {
     }
     double live = 0.0;
     std::size_t most = 0;
+    // Frames where something was placed on the road or taken off it, and the allocations of the others.
+    long changing = 0;
+    std::uint64_t quietAllocations = 0;
     const bench::AllocationScope allocations;
     for (auto _ : state) {
         dense();
+        const std::size_t listed = spawner->ActiveOpponents().size();
+        const std::int32_t spawned = spawner->RunCounters().trafficSpawned;
+        const std::uint64_t before = bench::Allocations().calls;
         race.Frame();
+        if (listed != spawner->ActiveOpponents().size() || spawned != spawner->RunCounters().trafficSpawned) {
+            ++changing;
+        } else {
+            quietAllocations += bench::Allocations().calls - before;
+        }
         std::size_t n = 0;
         for (const auto& handle : spawner->ActiveOpponents()) {
             n += handle.Get() != nullptr && handle.Get()->ActiveInHierarchy() ? 1 : 0;
@@ -114,6 +125,10 @@ void BM_AutoplayedRaceFrameDenseTraffic(benchmark::State& state) {
     allocations.Report(state);
     state.counters["live_objects"] = live / static_cast<double>(state.iterations());
     state.counters["live_objects_max"] = static_cast<double>(most);
+    state.counters["frames_placing"] = static_cast<double>(changing);
+    const long quiet = static_cast<long>(state.iterations()) - changing;
+    state.counters["allocs_per_quiet_frame"] =
+        quiet > 0 ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
     state.counters["racing"] = race.Racing() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_AutoplayedRaceFrameDenseTraffic)->Iterations(1200)->Unit(benchmark::kMicrosecond);

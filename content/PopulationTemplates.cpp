@@ -525,7 +525,7 @@ std::vector<KorvaneObjectsPool::PoolData> PopulationTemplates::EnvironmentPoolLi
                                                                                    const std::string& suffix) {
     KorvaneObjectsPool::PoolData traffic;
     traffic.objType = Kind::TrafficVehicle;
-    traffic.quantity = 6;  // per model: 36 cars, more than the road ever holds at once
+    traffic.quantity = 8;  // per model: 48 cars, more than the road holds even in a turbo
     for (int i = 0; i < kTrafficModels; ++i) {
         if (engine::Object* templ = world.Template(TrafficTemplate(suffix, i))) {
             traffic.templates.push_back(templ->GetHandle());

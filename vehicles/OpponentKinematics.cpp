@@ -632,7 +632,6 @@ void OpponentKinematics::OnCollisionEnter(const engine::Collision& collision) {
     if (!player && lastCollisionTime != -1.0f) {
         return;
     }
-    const KorvaneGameplay* gameplay = Gameplay();
     const faces::IPlayerKinematics* car = player ? other->GetComponent<faces::IPlayerKinematics>() : nullptr;
     if (player && car != nullptr && car->IsJumping() && !isTruck) {
         if (auto* collider = GetComponent<engine::Collider>()) {
@@ -671,7 +670,7 @@ void OpponentKinematics::OnCollisionEnter(const engine::Collision& collision) {
         lastCollisionTime = now;
         sideAcc = backupSideAcc;
         if (isChangingLaneCollision) {
-            // already being shoved to the next lane
+            // Already being shoved to the next lane: nothing more.
         } else if (edge) {
             if (player) {
                 DestroyedCarEvents();
@@ -707,7 +706,6 @@ void OpponentKinematics::OnCollisionEnter(const engine::Collision& collision) {
         }
     }
     ContactEffects(collision, side);
-    (void)gameplay;
 }
 
 void OpponentKinematics::ContactEffects(const engine::Collision& collision, bool side) {

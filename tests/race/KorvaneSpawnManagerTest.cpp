@@ -239,6 +239,30 @@ TEST_F(KorvaneSpawnManagerTest, TheDespawnPassWaitsForTwoObjectsAndRestartsAfter
     EXPECT_EQ(pools->GetPool(Kind::TrafficVehicle)->FreeCount(), 7) << "the newest stays out of the pool";
 }
 
+TEST_F(KorvaneSpawnManagerTest, OnAFullRoadACarLeftBehindIsGoneWithinAFewFrames) {
+    Rules({Rule(Kind::TrafficVehicle, 1, 1e6f, 1e6f, 1e6f, 1e6f)});  // placed by hand only
+    pools->poolList[1].quantity = 40;
+    pools->FillPools();
+    StartRun();
+    DriveTo(0.0f);
+    spawner->freeLanes.fill(-1.0f);
+    for (int i = 0; i < 40; ++i) {
+        spawner->SpawnTrafficRandomly(static_cast<float>(i), 1, 0.0f);
+        spawner->freeLanes.fill(-1.0f);
+    }
+    ASSERT_EQ(spawner->ActiveOpponents().size(), 40u);
+    engine::Object* left = spawner->ActiveOpponents()[20].Get();
+    left->GetTransform().SetPosition({0.0f, 0.0f, -9.0f});  // the car has just passed it
+    int frames = 0;
+    while (left->ActiveInHierarchy() && frames < 60) {
+        world.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_FALSE(left->ActiveInHierarchy());
+    EXPECT_LE(frames, 18) << "within 0.3 s at 60 frames a second";
+    EXPECT_EQ(spawner->ActiveOpponents().size(), 39u);
+}
+
 TEST_F(KorvaneSpawnManagerTest, ATruckGoesOnlyIntoAReservedLaneAndReservesTheNextOnesAtOnce) {
     Rules({Rule(Kind::TruckNormal, 1, 100, 100, 100, 100)});
     StartRun();
