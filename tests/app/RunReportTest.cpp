@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The game binary in autoplayed headless runs (the acceptance run: 120 s of steering, 21600 frames), read
 // back through the run reports they write.
@@ -35,6 +36,33 @@ protected:
             return {};
         }
         return gametest::ReadFile(report);
+    }
+
+    /// One run per seed, all started at once, each in a home of its own; the reports' texts in seed order
+    /// (empty for a run that failed).
+    std::vector<std::string> RunTextsAtOnce(const std::vector<int>& seeds) {
+        std::vector<std::unique_ptr<gametest::GameHome>> own;
+        std::vector<std::unique_ptr<gametest::GameProcess>> games;
+        std::vector<gametest::fs::path> reports;
+        for (const int seed : seeds) {
+            own.push_back(std::make_unique<gametest::GameHome>());
+            reports.push_back(own.back()->root / "report.json");
+            games.push_back(std::make_unique<gametest::GameProcess>(
+                *own.back(), std::vector<std::string>{"--headless", "--autopilot", "--autopilot-for", "120", "--seed",
+                                                      std::to_string(seed), "--frames", "21600", "--report",
+                                                      reports.back().string()}));
+        }
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            const gametest::Outcome outcome = games[i]->Finish(280s);
+            if (!outcome.exited || outcome.status != 0) {
+                ADD_FAILURE() << "the run with seed " << seeds[i] << " failed: " << outcome.err;
+                texts.emplace_back();
+            } else {
+                texts.push_back(gametest::ReadFile(reports[i]));
+            }
+        }
+        return texts;
     }
 
     Json Run(const std::string& home, int seed) { return Json::parse(RunText(home, seed), nullptr, false); }
@@ -74,9 +102,11 @@ TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBes
 }
 
 TEST_F(RunReportTest, TheSameSeedGivesTheSameReportAndAnotherSeedAnotherOne) {
-    const std::string a = RunText("a", 7);
-    const std::string b = RunText("b", 7);
-    const std::string c = RunText("c", 8);
+    // The three runs are independent: they run side by side, each in its own home.
+    const std::vector<std::string> texts = RunTextsAtOnce({7, 7, 8});
+    const std::string& a = texts[0];
+    const std::string& b = texts[1];
+    const std::string& c = texts[2];
     ASSERT_FALSE(a.empty() || b.empty() || c.empty());
     ASSERT_NE(a.find("\"timing\""), std::string::npos);
     EXPECT_EQ(WithoutTiming(a), WithoutTiming(b));
