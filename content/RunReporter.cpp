@@ -64,6 +64,15 @@ void RunReporter::Update() {
     }
     wasInAir = inAir;
     sawDeath = sawDeath || car.PlayerIsDead();
+    if (!startTime && gameplay->Gameplaystarted()) {
+        startTime = gameplay->InitGameplayTime();  // the time the start granted
+    }
+    if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
+        if (const UISharedData* shared = root->GetComponent<UISharedData>()) {
+            interfaceDistanceFalls += shared->InterfaceDistance() < lastInterfaceDistance ? 1 : 0;
+            lastInterfaceDistance = shared->InterfaceDistance();
+        }
+    }
     if (!runEnded && sawDeath && gameplay->GameState() == KorvaneGameplay::GameplayStates::Offgame &&
         faces::Face<faces::IUIManager>::Get().ActivePageName() == "RewardPage") {
         runEnded = true;
@@ -102,7 +111,16 @@ std::string RunReporter::ReportText() const {
     const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
     const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
     report["interface_distance"] = shared != nullptr ? shared->InterfaceDistance() : 0;
+    report["interface_distance_falls"] = interfaceDistanceFalls;
     report["checkpoints"] = gameplay != nullptr ? std::max(0, gameplay->CheckpointCounter() - 1) : 0;
+    nlohmann::ordered_json grants = nlohmann::ordered_json::array();
+    if (gameplay != nullptr) {
+        for (const KorvaneGameplay::CheckpointGrant& grant : gameplay->CheckpointGrants()) {
+            grants.push_back({{"seconds_left", grant.secondsLeft}, {"time_set", grant.timeSet}});
+        }
+    }
+    report["start_time_s"] = startTime.value_or(0.0f);
+    report["checkpoint_times"] = grants;
     report["time_left_s"] = gameplay != nullptr ? gameplay->GameplayTime() : 0.0f;
     report["coins"] = gameplay != nullptr ? gameplay->CoinsCollected() : 0;
     report["score"] = gameplay != nullptr ? gameplay->CurrentRunScore() : 0;

@@ -43,6 +43,9 @@ private:
     bool wasInAir = false;
     bool sawDeath = false;
     bool runEnded = false;
+    std::int32_t lastInterfaceDistance = 0;
+    std::optional<float> startTime;
+    int interfaceDistanceFalls = 0;  // frames in which the shown distance went down
     std::optional<std::int32_t> bestMetersLoaded;
     int quitHook = -1;
 };

@@ -91,6 +91,7 @@ KorvaneGameplay* KorvaneGameplay::Instance() { return instance.Get(); }
 // ---- Start-up -----------------------------------------------------------------------------------------------
 
 void KorvaneGameplay::Awake() {
+    checkpointGrants.reserve(256);  // a checkpoint passed while racing allocates nothing
     if (const KorvaneDataLoader* data = KorvaneDataLoader::Instance()) {
         collisionProtectionTime = data->GetCollisionProtectionTime();
         countdown.checkpointTimeList = data->GetCheckpointTimes();
@@ -377,6 +378,7 @@ void KorvaneGameplay::OnInitGameplayTime() {
         countdown.checkpointCounter = 0;
         boosts.carChangedTimer = -1.0f;
         boosts.carTurboTimer = -1.0f;
+        checkpointGrants.clear();
         if (UISharedData* shared = SharedData()) {
             shared->OnRestartRace();
         }
@@ -454,7 +456,11 @@ void KorvaneGameplay::OnUpdateGameplayTime(bool justStarted) {
                               engine::SendOptions::DontRequireReceiver);
         }
     }
+    const float secondsLeft = countdown.gameplayTime;
     countdown.UpdateGameplayTime(justStarted);
+    if (!justStarted) {
+        checkpointGrants.push_back({secondsLeft, countdown.gameplayTime});
+    }
     if (justStarted) {
         SendToPlayer("OnTutorialEnd");
     }

@@ -152,6 +152,13 @@ public:
     [[nodiscard]] GameplayStates GameState() const { return gameState; }
     /// Every state the controller has been in, in order (the run report's record).
     [[nodiscard]] const std::vector<GameplayStates>& StateHistory() const { return stateHistory; }
+    /// One passed checkpoint: the seconds that were left and the time it set.
+    struct CheckpointGrant {
+        float secondsLeft = 0.0f;
+        float timeSet = 0.0f;
+    };
+    /// Every checkpoint passed, in order (the run report's record).
+    [[nodiscard]] const std::vector<CheckpointGrant>& CheckpointGrants() const { return checkpointGrants; }
     [[nodiscard]] CarId CurrentSpecialCar() const { return specialCarInUse; }
     [[nodiscard]] bool Gameplaystarted() const { return countdown.gameplaystarted; }
     [[nodiscard]] float GameplayTime() const { return countdown.gameplayTime; }
@@ -254,6 +261,7 @@ private:
 
     GameplayStates gameState = GameplayStates::Offgame;
     std::vector<GameplayStates> stateHistory;
+    std::vector<CheckpointGrant> checkpointGrants;
     engine::Handle<engine::Object> playerObject;
     CarId specialCarInUse = CarId::None;
     bool isPlayerSpecialCar = false;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -86,6 +87,20 @@ TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBes
     EXPECT_GT(distance, 3000.0f);
     EXPECT_EQ(first["interface_distance"].get<int>(), static_cast<int>(std::floor(distance * 0.6666667f)));
     EXPECT_GE(first["checkpoints"].get<int>(), 2);
+    EXPECT_EQ(first["interface_distance_falls"].get<int>(), 0);
+    // The countdown starts at the first entry of the embedded game data's checkpoint list (40, 32, 28, 26,
+    // 24, 22, 20; past it 20 s, less 1 s a checkpoint, at least 12 s), and checkpoint k sets the bonus
+    // second, the whole seconds left and entry k.
+    const std::vector<float> list = {40, 32, 28, 26, 24, 22, 20};
+    EXPECT_FLOAT_EQ(first["start_time_s"].get<float>(), list.front());
+    const Json& grants = first["checkpoint_times"];
+    ASSERT_EQ(grants.size(), first["checkpoints"].get<std::size_t>());
+    for (std::size_t k = 1; k <= grants.size(); ++k) {
+        const float granted = k < list.size() ? list[k] : std::max(12.0f, 20.0f - static_cast<float>(k - list.size()));
+        const Json& grant = grants[k - 1];
+        EXPECT_FLOAT_EQ(grant["time_set"].get<float>(),
+                        1.0f + std::floor(grant["seconds_left"].get<float>()) + granted) << "checkpoint " << k;
+    }
     EXPECT_FLOAT_EQ(first["time_left_s"].get<float>(), 0.0f);
     EXPECT_EQ(first["score"].get<int>(), static_cast<int>(std::floor(distance)));
     EXPECT_EQ(first["best_meters_loaded"].get<int>(), 0);

@@ -3,15 +3,22 @@
 #include "content/GameScenes.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneSoundsManager.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 
 #include "data/PlayerPersistentData.h"
+#include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
+#include "faces/IUIRoot.h"
 
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
 #include "engine/World.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 // The race in the game's own scenes, headless: the first run starts by itself after start-up, and the four
@@ -46,6 +53,60 @@ protected:
     }
 
     std::unique_ptr<engine::World> world;
+};
+
+// What the game's sources played, frame by frame: per clip name, whether it was heard and whether it
+// played muted (the sounds manager mutes effects while sounds are switched off).
+class RaceSoundsTest : public RaceInGameTest {
+protected:
+    struct Played {
+        bool heard = false;
+        bool muted = false;
+    };
+    ~RaceSoundsTest() override {
+        if (KorvaneSoundsManager* manager = KorvaneSoundsManager::Instance()) {
+            manager->SetSoundsActive(true);  // the switch is a stored preference
+        }
+    }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            world->Step(1.0 / 60.0);
+            Listen();
+        }
+    }
+    void Listen() {
+        for (const engine::AudioSource* source : world->FindObjectsOfType<engine::AudioSource>()) {
+            if (source->IsPlaying() && source->Clip() != nullptr) {
+                Played& p = played[source->Clip()->Name()];
+                (source->Mute() ? p.muted : p.heard) = true;
+            }
+        }
+    }
+    /// Start-up loads the main scene, whose "Sounds" object holds the sounds manager, a few frames in.
+    bool StepUntilTheSoundsWake() {
+        for (int frame = 0; frame < 600 && KorvaneSoundsManager::Instance() == nullptr; ++frame) {
+            world->Step(1.0 / 60.0);
+        }
+        return KorvaneSoundsManager::Instance() != nullptr;
+    }
+    [[nodiscard]] bool AnyCheckpointClip(bool muted) const {
+        for (const auto& [name, p] : played) {
+            if (name.starts_with("checkPointClips_") && (muted ? p.muted : p.heard)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    [[nodiscard]] bool EndingTimePlaying() const {
+        for (const engine::AudioSource* source : world->FindObjectsOfType<engine::AudioSource>()) {
+            if (source->IsPlaying() && source->Clip() != nullptr && source->Clip()->Name() == "endingTime") {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::map<std::string, Played> played;
 };
 
 TEST_F(RaceInGameTest, TheFirstRunStartsByItselfInEurope) {
@@ -85,6 +146,58 @@ TEST_F(RaceInGameTest, FourLocationsInARowKeepTheCarAndComeBackToTheSameScene) {
     // Back in Europe, nothing of the other locations is left over.
     const std::size_t count = ObjectCount();
     EXPECT_LE(count > europe ? count - europe : europe - count, 3u) << europe << " then " << count;
+}
+
+TEST_F(RaceSoundsTest, TheRaceStartCheckpointLastSecondsAndMenusMusicAreHeard) {
+    ASSERT_TRUE(StepUntilTheSoundsWake());
+    Run(0.1f);
+    EXPECT_TRUE(played["offgameMusic"].heard) << "the menus' music plays from start-up";
+    Run(6.0f);
+    KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    ASSERT_NE(gameplay, nullptr);
+    ASSERT_TRUE(gameplay->Gameplaystarted());
+    EXPECT_TRUE(played["ready"].heard);
+    EXPECT_TRUE(played["go"].heard);
+    EXPECT_FALSE(AnyCheckpointClip(false));
+    EXPECT_FALSE(played["endingTime"].heard);
+
+    // Under 5 s the warning starts; the checkpoint stops it, plays its own sound and grants the next entry.
+    gameplay->SetGameplayTime(4.9f);
+    Run(0.1f);
+    EXPECT_TRUE(EndingTimePlaying());
+    const float left = gameplay->GameplayTime();
+    const int counter = gameplay->CheckpointCounter();
+    faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
+    EXPECT_FALSE(EndingTimePlaying());
+    Run(0.1f);
+    EXPECT_TRUE(AnyCheckpointClip(false));
+    EXPECT_EQ(gameplay->CheckpointCounter(), counter + 1);
+    EXPECT_FLOAT_EQ(gameplay->GameplayTime(), 1.0f + std::floor(left) + 32.0f);  // the list's second entry
+
+    // The time runs out and the run goes back to the menus, whose music comes back.
+    played.erase("offgameMusic");
+    gameplay->SetGameplayTime(0.5f);
+    for (int s = 0; s < 40 && gameplay->GameState() != States::Offgame; ++s) {
+        Run(1.0f);
+    }
+    EXPECT_EQ(gameplay->GameState(), States::Offgame);
+    EXPECT_TRUE(played["offgameMusic"].heard);
+}
+
+TEST_F(RaceSoundsTest, WithSoundsSwitchedOffTheRaceSoundsPlayMuted) {
+    ASSERT_TRUE(StepUntilTheSoundsWake());
+    KorvaneSoundsManager::Instance()->SetSoundsActive(false);
+    Run(6.0f);
+    ASSERT_NE(KorvaneGameplay::Instance(), nullptr);
+    ASSERT_TRUE(KorvaneGameplay::Instance()->Gameplaystarted());
+    faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
+    Run(0.1f);
+    for (const char* name : {"ready", "go"}) {
+        EXPECT_TRUE(played[name].muted) << name;
+        EXPECT_FALSE(played[name].heard) << name;
+    }
+    EXPECT_TRUE(AnyCheckpointClip(true));
+    EXPECT_FALSE(AnyCheckpointClip(false));
 }
 
 }  // namespace
