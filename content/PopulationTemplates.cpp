@@ -2,8 +2,12 @@
 
 #include "content/CarTemplates.h"
 #include "race/BonusBehaviour.h"
+#include "race/BounceBehaviour.h"
 #include "race/EffectBehaviour.h"
+#include "race/ExplosionTriggerBehaviour.h"
 #include "race/GuardRailBehaviour.h"
+#include "race/KorvaneObject.h"
+#include "race/KorvaneObjectManager.h"
 #include "race/RoadWorkBehaviour.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
@@ -13,6 +17,8 @@
 
 #include "faces/GameLayers.h"
 
+#include "engine/Animation.h"
+#include "engine/AnimationClip.h"
 #include "engine/BoxCollider.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
@@ -38,6 +44,8 @@ using Constraints = engine::Rigidbody::Constraints;
 
 constexpr std::array<const char*, 4> kSuffixes = {"eu", "ny", "us", "as"};
 constexpr int kTrafficModels = 6;
+constexpr float kRoadsideX = 8.1f;  // just inside the road's edge, clear of a car in the outer lane
+constexpr const char* kTumblingBin = "Trash_Tumbling";
 
 Family FamilyOf(const std::string& suffix) {
     if (suffix == "ny") {
@@ -267,6 +275,13 @@ void BuildRoadWork(engine::World& w, engine::Object& root) {
         parts.push_back(Shape(engine::PrimitiveType::Cylinder, {x * 1.35f, 0.45f, 0.6f}, {0.42f, 0.14f, 0.42f}, white));
     }
     Mesh(w, root, "Barrier", parts, Lit());
+    // A warning lamp hopping on the board.
+    engine::Object& lamp = w.CreateObject("Lamp", &root);
+    lamp.GetTransform().SetLocalPosition({0.0f, 1.3f, 0.0f});
+    lamp.AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveMesh::Compound(std::vector<Part>{Shape(engine::PrimitiveType::Sphere, {}, {0.26f, 0.26f, 0.26f}, orange)}),
+        Unlit(Color::White()));
+    lamp.AddComponent<BounceBehaviour>();
     StillBody(root, {3.0f, 1.6f, 0.8f}, {0.0f, 0.8f, 0.0f});
     root.AddComponent<RoadWorkBehaviour>();
     root.AddComponent<SpawnableObjectType>().type = Kind::RoadWork;
@@ -390,6 +405,35 @@ void BuildClock(engine::World& w, engine::Object& root) {
     Bonus(root, Kind::BonusTime, 1.2f, 0, 90.0f, 4.0f);
 }
 
+// ---- Roadside pieces -----------------------------------------------------------------------------------------------
+
+std::vector<Part> BinParts(Color body) {
+    const Color rim = Color::FromBytes(40, 40, 40);
+    return {Shape(engine::PrimitiveType::Cylinder, {0.0f, 0.45f, 0.0f}, {0.7f, 0.9f, 0.7f}, body),
+            Shape(engine::PrimitiveType::Cylinder, {0.0f, 0.88f, 0.0f}, {0.76f, 0.06f, 0.76f}, rim)};
+}
+
+const Color kBinGreen = Color::FromBytes(40, 120, 60);
+
+// A bin knocked over: it tips onto its side away from the road while its lid flies off.
+void BuildTumblingBin(engine::World& w, engine::Object& root) {
+    using engine::AnimationCurve;
+    engine::Object& body = w.CreateObject("Body", &root);
+    body.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(BinParts(kBinGreen)), Lit());
+    engine::Object& lid = w.CreateObject("Lid", &root);
+    lid.GetTransform().SetLocalPosition({0.0f, 0.95f, 0.0f});
+    lid.AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveMesh::Compound(std::vector<Part>{Shape(engine::PrimitiveType::Cylinder, {}, {0.8f, 0.08f, 0.8f}, Color::FromBytes(30, 90, 45))}),
+        Lit());
+    engine::AnimationClip tumble("Tumble", engine::AnimationClip::WrapMode::ClampForever);
+    tumble.SetCurve("Body", "localEulerAngles.z", AnimationCurve::Smooth({{0.0f, 0.0f}, {0.45f, -86.0f}}));
+    tumble.SetCurve("Body", "localPosition.x", AnimationCurve::Smooth({{0.0f, 0.0f}, {0.45f, 0.5f}}));
+    tumble.SetCurve("Lid", "localPosition.x", AnimationCurve::Linear({{0.0f, 0.0f}, {0.8f, 2.4f}}));
+    tumble.SetCurve("Lid", "localPosition.y", AnimationCurve::Smooth({{0.0f, 0.95f}, {0.35f, 2.6f}, {0.8f, 0.05f}}));
+    tumble.SetCurve("Lid", "localEulerAngles.x", AnimationCurve::Linear({{0.0f, 0.0f}, {0.8f, 420.0f}}));
+    root.AddComponent<engine::Animation>().AddClip(std::move(tumble));
+}
+
 // ---- Effects -----------------------------------------------------------------------------------------------------
 
 engine::ParticleSystemSettings Burst(Color color, float speed, float size, int count, float lifetime, float duration) {
@@ -489,6 +533,7 @@ void PopulationTemplates::Register(engine::World& world) {
     world.RegisterTemplate("Bonus_Magnet", BuildMagnet);
     world.RegisterTemplate("Bonus_Shield", BuildShield);
     world.RegisterTemplate("Bonus_Time", BuildClock);
+    world.RegisterTemplate(kTumblingBin, BuildTumblingBin);
     RegisterEffects(world);
 }
 
@@ -552,6 +597,42 @@ std::vector<SpawnableObjectClass> PopulationTemplates::SpawnRules() {
     rules.emplace_back(Kind::BonusMoney, 6, 0.0f, 0.0f, 0.0f, 0.0f);
     rules.back().avoidSpecialEvents = true;  // a turbo fills the road with traffic to smash, not with coins
     return rules;
+}
+
+void PopulationTemplates::DressRoadside(engine::World& world, engine::Object& block, float length) {
+    // A bin at each edge of the road and a sign post, where a car pushed off its lane strikes them.
+    for (const float side : {-1.0f, 1.0f}) {
+        engine::Object& bin = world.CreateObject("Bin", &block);
+        bin.GetTransform().SetLocalPosition({side * kRoadsideX, 0.0f, length * (side < 0.0f ? 0.3f : 0.7f)});
+        bin.GetTransform().SetLocalEulerAngles({0.0f, side < 0.0f ? 180.0f : 0.0f, 0.0f});  // tips away from the road
+        bin.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+        bin.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(BinParts(kBinGreen)), Lit());
+        auto& trigger = bin.AddComponent<engine::BoxCollider>(Vector3{0.8f, 1.0f, 0.8f});
+        trigger.SetCenter({0.0f, 0.5f, 0.0f});
+        trigger.SetIsTrigger(true);
+        bin.AddComponent<KorvaneObject>();
+    }
+    engine::Object& post = world.CreateObject("SignPost", &block);
+    post.GetTransform().SetLocalPosition({kRoadsideX, 0.0f, length * 0.45f});
+    post.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+    post.AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveMesh::Compound(std::vector<Part>{Box({0.0f, 1.1f, 0.0f}, {0.12f, 2.2f, 0.12f}, Color::FromBytes(150, 150, 155)),
+                                         Box({0.0f, 2.3f, 0.0f}, {0.9f, 0.6f, 0.06f}, Color::FromBytes(30, 110, 200))}),
+        Lit());
+    auto& postTrigger = post.AddComponent<engine::BoxCollider>(Vector3{0.3f, 2.4f, 0.3f});
+    postTrigger.SetCenter({0.0f, 1.2f, 0.0f});
+    postTrigger.SetIsTrigger(true);
+    post.AddComponent<ExplosionTriggerBehaviour>();
+}
+
+void PopulationTemplates::AddAnimatedObstacles(engine::World& world, engine::Object& track) {
+    KorvaneObjectManager::AnimatedObstacle bins;
+    bins.type = KorvaneObject::ObjectType::Trash;
+    if (engine::Object* templ = world.Template(kTumblingBin)) {
+        bins.templ = templ->GetHandle();
+    }
+    bins.cacheSize = 3;
+    track.AddComponent<KorvaneObjectManager>().animatedObstacles.push_back(bins);
 }
 
 }  // namespace content

@@ -7,14 +7,15 @@
 #include <vector>
 
 namespace engine {
+class Object;
 class World;
-}
+}  // namespace engine
 
 // The templates of what the spawner puts on the road, built by code: six traffic cars per environment
 // family (from the car builder, with indicator arrows), the carrier trucks with their tilted ramps, the
 // pick-ups (spinning coin discs, bolt, magnet, translucent shield, clock), the road-work barriers and the
-// guard rails of the central mud, and the pooled effects (explosions, smoke, sparks, pick-up flashes). Also
-// the pool entries that list them and the spawner's rules.
+// guard rails of the central mud, and the pooled effects (explosions, smoke, sparks, pick-up flashes); the
+// roadside bins that tumble when struck. Also the pool entries that list them and the spawner's rules.
 namespace content {
 
 class PopulationTemplates {
@@ -31,6 +32,11 @@ public:
                                                                                         const std::string& suffix);
     /// The spawner's rules (traffic, bonus and checkpoint spacings are read from the game data).
     [[nodiscard]] static std::vector<SpawnableObjectClass> SpawnRules();
+    /// The pieces at the sides of a road block `length` metres long: a bin at each edge the car can knock
+    /// over, and a sign post.
+    static void DressRoadside(engine::World& world, engine::Object& block, float length);
+    /// The track's animated obstacles: the tumbling bin, three copies.
+    static void AddAnimatedObstacles(engine::World& world, engine::Object& track);
 };
 
 }  // namespace content

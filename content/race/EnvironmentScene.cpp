@@ -72,6 +72,7 @@ void EnvironmentScene::Build(engine::World& world, const std::string& suffix) {
 
     engine::Object& trackObject = world.CreateObject("Track", &root);
     NeverendingTrackModified& track = trackObject.AddComponent<NeverendingTrackModified>();
+    PopulationTemplates::AddAnimatedObstacles(world, trackObject);
     AmbientController& ambients = root.AddComponent<AmbientController>();
     ambients.ingameMusic = world.Service<engine::Audio>().Clips().Get("ingameMusic");
     if (const BlockCatalogue::EnvironmentDef* env = Catalogue().Find(suffix)) {

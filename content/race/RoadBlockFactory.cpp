@@ -4,6 +4,8 @@
 #include "content/race/SceneryKit.h"
 #include "content/race/SceneryStyles.h"
 
+#include "content/PopulationTemplates.h"
+
 #include "race/LevelObject.h"
 #include "race/NeverendingBlock.h"
 #include "race/NeverendingBlockLink.h"
@@ -159,6 +161,7 @@ void RoadBlockFactory::BuildBlock(engine::World& world, engine::Object& root, co
     AddMesh(world, root, "SceneryLeft", parts.left, scenery, std::nullopt);
     AddMesh(world, root, "SceneryRight", parts.right, scenery, std::nullopt);
     AddMesh(world, root, "Lights", parts.glow, RoadLook::Glow(look), std::nullopt);
+    PopulationTemplates::DressRoadside(world, root, def.length);
     const int hard = LayerMask(def, [](const auto& l) { return l.name.find("Hard") != std::string::npos; });
     const int relax = LayerMask(def, [](const auto& l) { return l.name.find("Relax") != std::string::npos; });
     AddMesh(world, root, "Busy", parts.busy, scenery, hard);
