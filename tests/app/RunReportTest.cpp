@@ -107,6 +107,14 @@ TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBes
     EXPECT_EQ(first["best_meters_saved"].get<int>(), first["interface_distance"].get<int>());
     EXPECT_TRUE(first["timing"].contains("mean_frame_ms"));
     EXPECT_TRUE(first["timing"].contains("max_frame_ms"));
+    // The road's population over the run: traffic all along, a road never fuller than 40 objects, pools
+    // that hardly grow, and coins picked up that the run paid for.
+    EXPECT_GT(first["traffic_spawned"].get<int>(), 100);
+    EXPECT_GT(first["max_live_opponents"].get<int>(), 0);
+    EXPECT_LE(first["max_live_opponents"].get<int>(), 40);
+    EXPECT_LE(first["pool_growths"].get<int>(), 3);
+    EXPECT_GT(first["coins_picked"].get<int>(), 0);
+    EXPECT_LE(first["coins_picked"].get<int>(), first["coins"].get<int>());
 
     // A second run on the same saved state starts from the best the first one stored.
     const Json second = Run("save", 7);
