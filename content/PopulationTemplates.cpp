@@ -599,21 +599,22 @@ std::vector<SpawnableObjectClass> PopulationTemplates::SpawnRules() {
     return rules;
 }
 
-void PopulationTemplates::DressRoadside(engine::World& world, engine::Object& block, float length) {
-    // A bin at each edge of the road and a sign post, where a car pushed off its lane strikes them.
-    for (const float side : {-1.0f, 1.0f}) {
-        engine::Object& bin = world.CreateObject("Bin", &block);
-        bin.GetTransform().SetLocalPosition({side * kRoadsideX, 0.0f, length * (side < 0.0f ? 0.3f : 0.7f)});
-        bin.GetTransform().SetLocalEulerAngles({0.0f, side < 0.0f ? 180.0f : 0.0f, 0.0f});  // tips away from the road
-        bin.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
-        bin.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(BinParts(kBinGreen)), Lit());
-        auto& trigger = bin.AddComponent<engine::BoxCollider>(Vector3{0.8f, 1.0f, 0.8f});
-        trigger.SetCenter({0.0f, 0.5f, 0.0f});
-        trigger.SetIsTrigger(true);
-        bin.AddComponent<KorvaneObject>();
-    }
+void PopulationTemplates::DressRoadside(engine::World& world, engine::Object& block, float length, bool binOnTheRight) {
+    // A bin at one edge of the road and a sign post at the other, where a car pushed off its lane strikes
+    // them (few pieces: every one is a trigger the physics follows).
+    const float binSide = binOnTheRight ? 1.0f : -1.0f;
+    engine::Object& bin = world.CreateObject("Bin", &block);
+    bin.GetTransform().SetLocalPosition({binSide * kRoadsideX, 0.0f, length * 0.6f});
+    bin.GetTransform().SetLocalEulerAngles({0.0f, binOnTheRight ? 0.0f : 180.0f, 0.0f});  // tips away from the road
+    bin.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+    bin.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(BinParts(kBinGreen)), Lit());
+    auto& trigger = bin.AddComponent<engine::BoxCollider>(Vector3{0.8f, 1.0f, 0.8f});
+    trigger.SetCenter({0.0f, 0.5f, 0.0f});
+    trigger.SetIsTrigger(true);
+    bin.AddComponent<KorvaneObject>();
+
     engine::Object& post = world.CreateObject("SignPost", &block);
-    post.GetTransform().SetLocalPosition({kRoadsideX, 0.0f, length * 0.45f});
+    post.GetTransform().SetLocalPosition({-binSide * kRoadsideX, 0.0f, length * 0.3f});
     post.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
     post.AddComponent<engine::MeshRenderer>(
         engine::PrimitiveMesh::Compound(std::vector<Part>{Box({0.0f, 1.1f, 0.0f}, {0.12f, 2.2f, 0.12f}, Color::FromBytes(150, 150, 155)),

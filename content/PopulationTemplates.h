@@ -32,9 +32,9 @@ public:
                                                                                         const std::string& suffix);
     /// The spawner's rules (traffic, bonus and checkpoint spacings are read from the game data).
     [[nodiscard]] static std::vector<SpawnableObjectClass> SpawnRules();
-    /// The pieces at the sides of a road block `length` metres long: a bin at each edge the car can knock
-    /// over, and a sign post.
-    static void DressRoadside(engine::World& world, engine::Object& block, float length);
+    /// The pieces at the sides of a road block `length` metres long: a bin the car can knock over at one
+    /// edge, a sign post at the other.
+    static void DressRoadside(engine::World& world, engine::Object& block, float length, bool binOnTheRight);
     /// The track's animated obstacles: the tumbling bin, three copies.
     static void AddAnimatedObstacles(engine::World& world, engine::Object& track);
 };

@@ -85,23 +85,36 @@ TrackObstaclesManager::RaceState TrackObstaclesManager::ReadRace() const {
     RaceState race;
     race.running = running;
     engine::World& world = GetObject().GetWorld();
-    if (const engine::Object* car = world.FindWithTag("Player")) {
+    const engine::Object* car = playerCar.Get();
+    if (car == nullptr || !car->ActiveInHierarchy() || !car->CompareTag("Player")) {
+        car = world.FindWithTag("Player");
+        playerCar = car != nullptr ? car->GetHandle() : engine::Handle<engine::Object>();
+    }
+    if (car != nullptr) {
         race.carZ = car->GetTransform().Position().z;
     } else {
         race.running = false;
     }
-    static constexpr struct {
-        const char* root;
-        Environments environment;
-    } kRoots[] = {{"Root_eu", Environments::Europe}, {"Root_ny", Environments::NY},
-                  {"Root_us", Environments::USA}, {"Root_as", Environments::Asia}};
-    for (const auto& r : kRoots) {
-        if (world.Find(r.root) != nullptr) {
-            race.environment = r.environment;
+    if (const engine::Object* root = environmentRoot.Get(); root == nullptr || !root->ActiveInHierarchy()) {
+        static constexpr struct {
+            const char* root;
+            Environments environment;
+        } kRoots[] = {{"Root_eu", Environments::Europe}, {"Root_ny", Environments::NY},
+                      {"Root_us", Environments::USA}, {"Root_as", Environments::Asia}};
+        rootEnvironment = Environments::None;
+        environmentRoot.Reset();
+        for (const auto& r : kRoots) {
+            if (const engine::Object* root = world.Find(r.root)) {
+                rootEnvironment = r.environment;
+                environmentRoot = root->GetHandle();
+            }
         }
     }
+    race.environment = rootEnvironment;
     return race;
 }
+
+void TrackObstaclesManager::OnSceneLoaded(std::string_view /*sceneName*/) { environmentRoot.Reset(); }
 
 void TrackObstaclesManager::Update() {
     if (running) {

@@ -10,6 +10,7 @@
 #include "engine/Messages.h"
 #include "engine/Object.h"
 
+#include <string_view>
 #include <vector>
 
 class RoadObstaclesSpawner;
@@ -59,13 +60,17 @@ public:
     // Messages.
     void RaceStarted();
     void OnGameover() { running = false; }
+    void OnChangePlayerCar() { playerCar.Reset(); }
     static constexpr auto kMessages =
         engine::Answers<engine::Answer<"RaceStarted", &TrackObstaclesManager::RaceStarted>,
-                        engine::Answer<"OnGameover", &TrackObstaclesManager::OnGameover>>{};
+                        engine::Answer<"OnGameover", &TrackObstaclesManager::OnGameover>,
+                        engine::Answer<"OnChangePlayerCar", &TrackObstaclesManager::OnChangePlayerCar>>{};
 
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// Another environment may have come in: its root is looked up again.
+    void OnSceneLoaded(std::string_view sceneName) override;
 
     /// One frame of the obstacles in the given race.
     void Step(const RaceState& race);
@@ -93,6 +98,10 @@ private:
     void Spawn(const SpawnObstacleData& data);
 
     engine::Handle<engine::Component> spawner;  // implements RoadObstaclesSpawner
+    // The car and the environment's root, found by tag and by name once rather than every frame.
+    mutable engine::Handle<engine::Object> playerCar;
+    mutable engine::Handle<engine::Object> environmentRoot;
+    mutable Environments rootEnvironment = Environments::None;
     bool warnedNoSpawner = false;
     bool running = false;
     Environments lastEnvironment = Environments::None;

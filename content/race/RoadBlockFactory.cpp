@@ -161,7 +161,7 @@ void RoadBlockFactory::BuildBlock(engine::World& world, engine::Object& root, co
     AddMesh(world, root, "SceneryLeft", parts.left, scenery, std::nullopt);
     AddMesh(world, root, "SceneryRight", parts.right, scenery, std::nullopt);
     AddMesh(world, root, "Lights", parts.glow, RoadLook::Glow(look), std::nullopt);
-    PopulationTemplates::DressRoadside(world, root, def.length);
+    PopulationTemplates::DressRoadside(world, root, def.length, def.seed % 2 == 0);
     const int hard = LayerMask(def, [](const auto& l) { return l.name.find("Hard") != std::string::npos; });
     const int relax = LayerMask(def, [](const auto& l) { return l.name.find("Relax") != std::string::npos; });
     AddMesh(world, root, "Busy", parts.busy, scenery, hard);
