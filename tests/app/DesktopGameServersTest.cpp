@@ -62,7 +62,9 @@ private:
 // simulated time and lay in the future (a session end 22 hours ahead after 5 s).
 TEST(DesktopGameDatesTest, AHeadlessRunLeavesNoDateLaterThanTheWallClock) {
     GameHome home;
-    const Outcome run = gametest::Run(home, {"--headless", "--frames", "21000", "--seed", "3"});
+    // The bound only guards against a hang: a sanitizer build on a busy machine needs well over 120 s for
+    // these frames now that the road is full of traffic.
+    const Outcome run = gametest::Run(home, {"--headless", "--frames", "21000", "--seed", "3"}, {}, 280s);
     const std::int64_t exit = DeviceClock::UtcNow();
     ASSERT_TRUE(run.exited);
     ASSERT_EQ(run.status, 0) << run.err;
