@@ -2,6 +2,8 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneObject.h"
+#include "race/KorvaneObjectManager.h"
 #include "race/KorvaneObjectsPool.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
@@ -12,7 +14,9 @@
 #include "data/PlayerPersistentData.h"
 #include "faces/IOpponentKinematics.h"
 
+#include "engine/Animation.h"
 #include "engine/Messages.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -162,6 +166,26 @@ TEST_F(RoadPopulationInGameTest, SteeringIntoATrucksLaneJumpsTheCarOffItsRampAnd
     EXPECT_TRUE(jumped);
     EXPECT_GE(spawner.RunCounters().trucksJumped, 1);
     EXPECT_EQ(landings.landings, 1) << "the landing (and its blast) once the car is down again";
+}
+
+TEST_F(RoadPopulationInGameTest, ARoadsideBinStruckOnTheRoadTumblesAsAnAnimatedCopyFromItsTracksCache) {
+    ASSERT_TRUE(UntilRacing());
+    const auto* manager = world->FindObjectOfType<KorvaneObjectManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->animatedObstacles.size(), 1u);
+    EXPECT_EQ(manager->animatedObstacles[0].cache.size(), 3u);
+    const std::vector<KorvaneObject*> bins = world->FindObjectsOfType<KorvaneObject>();
+    ASSERT_FALSE(bins.empty()) << "the road blocks carry bins";
+    KorvaneObject& bin = *bins.front();
+    EXPECT_EQ(bin.type, KorvaneObject::ObjectType::Trash);
+    bin.ObstacleHit();
+    engine::Object* copy = bin.AnimatedInstance();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(engine::Vector3::Distance(copy->GetTransform().Position(), bin.GetTransform().Position()), 0.0f, 1e-3f);
+    world->Step(kFrame);
+    const auto* animation = copy->GetComponent<engine::Animation>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->IsPlaying("Tumble"));
 }
 
 }  // namespace
