@@ -4,6 +4,7 @@
 #include "content/MainSceneScreens.h"
 #include "content/CarTemplates.h"
 #include "content/PopulationTemplates.h"
+#include "content/PursuerTemplates.h"
 #include "content/RaceScene.h"
 #include "content/race/EnvironmentScene.h"
 #include "content/StartupSequence.h"
@@ -81,6 +82,7 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
     GameSounds::Register();
     CarTemplates::Register(world);
     PopulationTemplates::Register(world);
+    PursuerTemplates::Register(world);
     // The first scene: the frame clock that every game clock follows, kept across every later load, and the
     // start-up that brings in the main scene and Europe.
     world.RegisterScene(kFirstScene, [](engine::World& w, engine::Scene&) {

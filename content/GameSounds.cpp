@@ -89,6 +89,8 @@ constexpr Recipe kRecipes[] = {
     {"blinkCarSound", [](std::string n, int) { return AudioSynth::Jingle(std::move(n), kBlink, Wave::Square); }},
     {"endingTime", [](std::string n, int) { return AudioSynth::Jingle(std::move(n), EndingTicks(), Wave::Square); }},
     {"firetruckSiren", [](std::string n, int) { return AudioSynth::Siren(std::move(n), 650.0f, 1100.0f, 1.6f); }},
+    {"helicopterRotor", [](std::string n, int) { return AudioSynth::EngineHum(std::move(n), 24.0f); }},
+    {"policeSiren", [](std::string n, int) { return AudioSynth::Siren(std::move(n), 720.0f, 1500.0f, 0.9f); }},
     {"wind", [](std::string n, int) { return SeededNoise(std::move(n), 3.0f, 0.03f); }},
     {"outOfTrackClip", [](std::string n, int) { return SeededNoise(std::move(n), 2.0f, 0.15f); }},
     {"nitroLoopClip", [](std::string n, int) { return SeededNoise(std::move(n), 1.5f, 0.6f); }},

@@ -2,6 +2,7 @@
 
 #include "content/CarTemplates.h"
 #include "content/PopulationTemplates.h"
+#include "content/PursuerTemplates.h"
 
 #include "race/FollowCharacter.h"
 #include "race/KorvaneCore.h"
@@ -9,6 +10,7 @@
 #include "race/KorvaneFireworks.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneInterfaceSounds.h"
+#include "race/KorvaneEnemiesManager.h"
 #include "race/KorvaneObjectsPool.h"
 #include "race/KorvaneSounds.h"
 #include "race/KorvaneSoundsManager.h"
@@ -56,7 +58,11 @@ void BuildController(engine::World& w, engine::Object& level) {
     gameplay.AddComponent<KorvaneSingleRunMissions>();
     gameplay.AddComponent<KorvaneWeeklyChallenges>();
     // The pools of everything the race puts on the road (the environments add their traffic).
-    gameplay.AddComponent<KorvaneObjectsPool>().poolList = PopulationTemplates::MainPoolList(w);
+    auto& pools = gameplay.AddComponent<KorvaneObjectsPool>();
+    pools.poolList = PopulationTemplates::MainPoolList(w);
+    for (KorvaneObjectsPool::PoolData& entry : PursuerTemplates::PoolList(w)) {
+        pools.poolList.push_back(std::move(entry));
+    }
     gameplay.AddComponent<TrackObstaclesManager>();  // road works and central mud, placed by the spawner
     gameplay.AddComponent<KorvaneEnvironment>();
     auto& controller = gameplay.AddComponent<KorvaneGameplay>();
@@ -74,6 +80,7 @@ void BuildController(engine::World& w, engine::Object& level) {
         }
     }
     gameplay.AddComponent<KorvaneSpawnManager>().objectsToSpawn = PopulationTemplates::SpawnRules();
+    gameplay.AddComponent<KorvaneEnemiesManager>();  // the police waves, the helicopter and the road blocks
 }
 
 // The reward screens' fireworks, kept with the race's managers.

@@ -139,6 +139,9 @@ std::string RunReporter::ReportText() const {
     report["coins_picked"] = gameplay != nullptr ? gameplay->CoinsPicked() : 0;
     report["trucks_jumped"] = spawner != nullptr ? spawner->RunCounters().trucksJumped : 0;
     report["hazards_hit"] = spawner != nullptr ? spawner->RunCounters().hazardsHit : 0;
+    report["police_spawned"] = spawner != nullptr ? spawner->RunCounters().policeSpawned : 0;
+    report["road_blocks"] = spawner != nullptr ? spawner->RunCounters().roadBlocks : 0;
+    report["helicopter_coins"] = spawner != nullptr ? spawner->RunCounters().helicopterCoins : 0;
     report["ended_by"] = EndedBy();
     nlohmann::ordered_json timing;
     timing["mean_frame_ms"] = timedFrames > 0 ? frameMsSum / static_cast<double>(timedFrames) : 0.0;

@@ -9,6 +9,7 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/UnlockingManager.h"
 #include "faces/IPlayerKinematics.h"
+#include "faces/IPoliceBehaviour.h"
 
 #include "engine/Log.h"
 #include "engine/Rigidbody.h"
@@ -16,6 +17,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -691,7 +693,102 @@ engine::Sequence KorvaneSpawnManager::BlockRoadSequence(int lane) {
                  engine::Quaternion::Euler({0.0f, yaw, 0.0f}));
     SetKind(*object, ObjectType::RoadBlock);
     Track(*object);
+    ++counters.roadBlocks;
     AvoidLaneForRoadWork(lane);
+}
+
+// ---- Pursuers ---------------------------------------------------------------------------------------------------
+
+void KorvaneSpawnManager::ActivateBadGuy(KorvaneEnemiesManager::EnemyData data) {
+    FindReferences();
+    engine::Log::Info(kLog, "ActivateBadGuy " + std::string(KorvaneObjectsPool::NameOf(data.type)) +
+                                (data.enterStyle == EnterStyle::FromBehind ? " from behind x" : " from the front x") +
+                                std::to_string(data.quantity) + " at run distance " +
+                                std::to_string(static_cast<int>(RunDistance())) + " m");
+    if (data.type == ObjectType::Helicopter) {
+        PlaceHelicopter();
+        return;
+    }
+    KorvaneObjectsPool* pool = pools.Get();
+    if (pool == nullptr) {
+        return;
+    }
+    for (int i = 0; i < data.quantity; ++i) {
+        if (engine::Object* object = pool->RequestObject(data.type)) {
+            PlacePursuer(*object, data.type, data.enterStyle, i, data.quantity);
+        }
+    }
+}
+
+void KorvaneSpawnManager::PlacePursuer(engine::Object& object, ObjectType kind, EnterStyle style, int index, int quantity) {
+    if (auto* police = object.GetComponent<faces::IPoliceBehaviour>()) {
+        police->SetEnterStyle(style);
+        police->SetMyTurn(quantity - 1 - index);
+    }
+    const KorvaneGameplay* gameplay = gameplayManager.Get();
+    const engine::Object* player = gameplay != nullptr ? gameplay->PlayerObject() : nullptr;
+    const engine::Vector3 carPosition = player != nullptr ? player->GetTransform().Position() : engine::Vector3{};
+    const auto i = static_cast<float>(index);
+    if (style == EnterStyle::FromBehind) {
+        PlaceInWorld(object, {0.0f, 0.0f, carPosition.z - 10.0f - 40.0f * i}, engine::Quaternion::Identity());
+        object.SendMessage("InitializeDistance", index, engine::SendOptions::DontRequireReceiver);
+    } else {
+        PlaceInWorld(object, {carPosition.x, 0.0f, carPosition.z + kPlacementAhead + 30.0f * i}, engine::Quaternion::Identity());
+    }
+    SetKind(object, kind);
+    if (auto* car = object.GetComponent<faces::IOpponentKinematics>()) {
+        const int lane = ChooseFreeLane(true, false);
+        if (lane < 0) {
+            // No lane qualifies: the car goes back at once and its wave counts it as ended, so the
+            // enemies manager does not wait for a car that never drove.
+            object.SendMessage("DectivatePolice", engine::SendOptions::DontRequireReceiver);
+            ReturnToPool(object);
+            return;
+        }
+        car->SetCurrentLane(lane);
+        object.SendMessage("OnReset", engine::SendOptions::DontRequireReceiver);
+    }
+    object.SendMessage("Initialize", true, engine::SendOptions::DontRequireReceiver);
+    Track(object);
+    if (kind == ObjectType::Police) {
+        ++counters.policeSpawned;
+    }
+}
+
+void KorvaneSpawnManager::PlaceHelicopter() {
+    engine::Object* helicopter = helicopterOpponent.Get();
+    if (helicopter == nullptr) {
+        KorvaneObjectsPool* pool = pools.Get();
+        helicopter = pool != nullptr ? pool->RequestObject(ObjectType::Helicopter) : nullptr;
+    }
+    if (helicopter == nullptr) {
+        return;
+    }
+    if (const LevelRoot* level = LevelRoot::Instance()) {
+        helicopter->SetParent(&level->GetObject(), false);
+    }
+    helicopter->SetActive(true);
+    helicopter->GetTransform().SetRotation(engine::Quaternion::Identity());
+    SetKind(*helicopter, ObjectType::Helicopter);
+    if (auto* car = helicopter->GetComponent<faces::IOpponentKinematics>()) {
+        car->SetCurrentLane(std::max(0, ChooseFreeLane(true, false)));
+        helicopter->SendMessage("OnReset", engine::SendOptions::DontRequireReceiver);
+    }
+    helicopter->SendMessage("Initialize", true, engine::SendOptions::DontRequireReceiver);
+    helicopterOpponent = helicopter->GetHandle();
+}
+
+void KorvaneSpawnManager::ActivateNextPoliceCar(int turn) {
+    for (std::size_t i = 0; i < opponents.size(); ++i) {
+        engine::Object* object = opponents[i].Get();
+        if (object == nullptr || !object->ActiveInHierarchy() || KindOf(*object) != ObjectType::Police) {
+            continue;
+        }
+        const auto* police = object->GetComponent<faces::IPoliceBehaviour>();
+        if (police != nullptr && std::abs(police->MyTurn() - turn) == 1) {
+            object->SendMessage("ActivatePolice", engine::SendOptions::DontRequireReceiver);
+        }
+    }
 }
 
 void KorvaneSpawnManager::OnTankActivated(bool on) {
@@ -810,8 +907,9 @@ bool KorvaneSpawnManager::ShouldRemove(engine::Object& object, float playerZ, fl
     }
     const engine::Vector3 p = object.GetTransform().Position();
     const auto* car = object.GetComponent<faces::IOpponentKinematics>();
-    if (car != nullptr && car->IsBadGuy()) {
-        if (p.y > kThrownHeight || car->CanBeDestroyed()) {
+    if (const auto* police = object.GetComponent<faces::IPoliceBehaviour>()) {
+        // A pursuer leaves by its own decision or thrown off the road, never by distance.
+        if (p.y > kThrownHeight || police->CanBeDestroyed()) {
             object.SendMessage("DectivatePolice", engine::SendOptions::DontRequireReceiver);
             return true;
         }
@@ -854,6 +952,11 @@ void KorvaneSpawnManager::DestroyAllObjects() {
         RemoveAt(opponents.size() - 1);
     }
     lastOpponentSpawn.Reset();
+    // The helicopter goes back to its pool; it stops its spotlight and its flight when deactivated.
+    if (engine::Object* helicopter = helicopterOpponent.Get(); helicopter != nullptr && pools.Get() != nullptr) {
+        pools.Get()->NotifyDestroyingParent(*helicopter, ObjectType::Helicopter);
+    }
+    helicopterOpponent.Reset();
 }
 
 // ---- Special vehicles and trucks ------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "race/KorvaneEnemiesManager.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneObjectsPool.h"
 #include "race/RoadObstaclesSpawner.h"
@@ -36,6 +37,7 @@ public:
     using ObjectType = KorvaneObjectsPool::ObjectType;
     using TrasformType = TruckBehaviourTypes::TrasformType;
     using TrafficDirectionConfiguration = KorvaneEnvironment::TrafficDirectionConfiguration;
+    using EnterStyle = PoliceBehaviourTypes::EnterStyle;
 
     static constexpr float kPlacementAhead = 200.0f;
     static constexpr int kLanes = 5;
@@ -75,6 +77,8 @@ public:
     void SpawnSingleObstacle(TrackObstaclesManager::SpawnObstacleData data);
     void AvoidLaneForRoadWork(int lane);
     void ActivateBlockRoad(int lane);
+    void ActivateBadGuy(KorvaneEnemiesManager::EnemyData data);
+    void ActivateNextPoliceCar(int turn);
     void OnTankActivated(bool on);
     void OnTankShot(bool right);
     void OnPauseChangeLaneUpdate();
@@ -92,6 +96,8 @@ public:
         engine::Answer<"SpawnSingleObstacle", &KorvaneSpawnManager::SpawnSingleObstacle>,
         engine::Answer<"AvoidLaneForRoadWork", &KorvaneSpawnManager::AvoidLaneForRoadWork>,
         engine::Answer<"ActivateBlockRoad", &KorvaneSpawnManager::ActivateBlockRoad>,
+        engine::Answer<"ActivateBadGuy", &KorvaneSpawnManager::ActivateBadGuy>,
+        engine::Answer<"ActivateNextPoliceCar", &KorvaneSpawnManager::ActivateNextPoliceCar>,
         engine::Answer<"OnTankActivated", &KorvaneSpawnManager::OnTankActivated>,
         engine::Answer<"OnTankShot", &KorvaneSpawnManager::OnTankShot>,
         engine::Answer<"OnPauseChangeLaneUpdate", &KorvaneSpawnManager::OnPauseChangeLaneUpdate>,
@@ -159,11 +165,18 @@ public:
         std::int32_t maxLiveOpponents = 0;
         std::int32_t trucksJumped = 0;
         std::int32_t hazardsHit = 0;
+        std::int32_t policeSpawned = 0;
+        std::int32_t roadBlocks = 0;
+        std::int32_t helicopterCoins = 0;
     };
     /// A truck launched the car; a road-work barrier or a guard rail was hit.
     void CountTruckJump() { ++counters.trucksJumped; }
     void CountHazardHit() { ++counters.hazardsHit; }
+    /// The helicopter's spotlight dropped coins on the car.
+    void CountHelicopterCoins(std::int32_t coins) { counters.helicopterCoins += coins; }
     [[nodiscard]] const Counters& RunCounters() const { return counters; }
+    /// The one reused helicopter, once a helicopter has been ordered.
+    [[nodiscard]] engine::Object* HelicopterOpponent() const { return helicopterOpponent.Get(); }
 
 private:
     void FindReferences();
@@ -187,6 +200,8 @@ private:
     template <class A>
     void SendToTraffic(std::string_view message, const A& arg);
     engine::Sequence BlockRoadSequence(int lane);
+    void PlaceHelicopter();
+    void PlacePursuer(engine::Object& object, ObjectType kind, EnterStyle style, int index, int quantity);
     static void SetKind(engine::Object& object, ObjectType kind);
     [[nodiscard]] static ObjectType KindOf(const engine::Object& object);
 
@@ -195,6 +210,7 @@ private:
     engine::Handle<TrackObstaclesManager> trackObstaclesManager;
     engine::Handle<KorvaneEnvironment> environmentManager;
 
+    engine::Handle<engine::Object> helicopterOpponent;
     std::vector<engine::Handle<engine::Object>> opponents;  // placed, not yet despawned, in placement order
     std::vector<std::size_t> wantToSpawn;                   // indices of the rules due in this step
     std::optional<std::size_t> spawnDelayed;                // an always-spawn rule held over

@@ -1,5 +1,8 @@
 #include "vehicles/OpponentKinematics.h"
 
+#include "vehicles/PoliceBehaviour.h"
+#include "vehicles/SeekForPlayerBehaviour.h"
+
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneObjectsPool.h"
@@ -159,7 +162,9 @@ float OpponentKinematics::CurrentDistanceFromFromPlayer() const {
 void OpponentKinematics::OnReset() {
     GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
     forwardDirectionOnLane = 1;
-    if (InWrongDirection(currentLane)) {
+    if (IsBadGuy()) {
+        // A pursuer keeps the cap its behaviour set.
+    } else if (InWrongDirection(currentLane)) {
         forwardDirectionOnLane = -1;
         currentMaxSpeed = maxSpeedBackwards;
     } else {
@@ -212,7 +217,19 @@ void OpponentKinematics::OnReset() {
     GetObject().BroadcastMessage("ActivateShadow", true, engine::SendOptions::DontRequireReceiver);
 }
 
+PoliceBehaviour* OpponentKinematics::Police() const { return GetComponent<PoliceBehaviour>(); }
+
+bool OpponentKinematics::IsBadGuy() const { return Police() != nullptr; }
+
+bool OpponentKinematics::CanBeDestroyed() const {
+    const PoliceBehaviour* police = Police();
+    return police != nullptr && police->CanBeDestroyed();
+}
+
 void OpponentKinematics::OnResetVehicle() {
+    if (Police() != nullptr) {
+        GetObject().SendMessage("ResetBadGuy", engine::SendOptions::DontRequireReceiver);
+    }
     OnReset();
     OnStartGame();
 }
@@ -268,6 +285,9 @@ void OpponentKinematics::MyFixedUpdate() {
     if (std::fabs(laneX - p.x) < 0.5f) {
         if (isChangingLane) {
             isChangingLane = false;
+            if (PoliceBehaviour* police = Police()) {
+                police->OnChangeLaneEnd();
+            }
         } else {
             isChangingLaneCollision = false;
         }
@@ -476,6 +496,9 @@ void OpponentKinematics::OnChangeLaneBadGuy(int direction) {
 void OpponentKinematics::OnTruckLateralcollision() {
     if (vehicleId == OpponentId::TrafficPolice) {
         currentLane = prevLane;
+        if (auto* seek = GetComponent<SeekForPlayerBehaviour>()) {
+            seek->SetDeactivateTime(1.0f);
+        }
         return;
     }
     if (prevLane != currentLane) {
@@ -622,6 +645,11 @@ void OpponentKinematics::OnCollisionEnter(const engine::Collision& collision) {
     const auto* otherCar = other->GetComponent<OpponentKinematics>();
     const bool player = IsPlayer(*other);
     const bool otherIsTruck = otherCar != nullptr && otherCar->IsTruck();
+    const bool otherBadGuy = otherCar != nullptr && otherCar->IsBadGuy();
+    if (isTruck && side && otherBadGuy) {
+        other->SendMessage("OnTruckLateralcollision", engine::SendOptions::DontRequireReceiver);
+        return;
+    }
     if ((otherIsTruck && !side && !isTruck) || wandering) {
         ExplodeAtFront();
         return;
@@ -656,6 +684,14 @@ void OpponentKinematics::OnCollisionEnter(const engine::Collision& collision) {
         }
     }
     engine::Rigidbody* body = rb.Get();
+    if (otherBadGuy && !isTruck && !IsBadGuy()) {
+        ExplodeAtFront();
+        return;
+    }
+    if (IsBadGuy()) {
+        ContactEffects(collision, side);
+        return;
+    }
     if (isTruck) {
         if (side && player) {
             other->SendMessage("OnTruckLateralcollision", engine::SendOptions::DontRequireReceiver);

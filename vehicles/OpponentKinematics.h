@@ -15,6 +15,7 @@
 
 class KorvaneGameplay;
 class KorvaneSpawnManager;
+class PoliceBehaviour;
 namespace engine {
 class Collider;
 class Collision;
@@ -115,7 +116,8 @@ public:
     void SetIsTruck(bool value) override { isTruck = value; }
     [[nodiscard]] bool IsExploded() const override { return exploded; }
     void SetIsExploded(bool value) { exploded = value; }
-    [[nodiscard]] bool IsBadGuy() const override { return false; }  // no pursuer component in this build
+    [[nodiscard]] bool IsBadGuy() const override;
+    [[nodiscard]] bool CanBeDestroyed() const override;
     [[nodiscard]] float MinDistanceFromFromPlayer() const override { return minPlayerDistance; }
     [[nodiscard]] float CurrentDistanceFromFromPlayer() const override;
 
@@ -139,6 +141,8 @@ public:
 
 private:
     [[nodiscard]] engine::Object* Player();
+    /// The pursuer component beside this one, if any (looked up each time: it may be added after this one).
+    [[nodiscard]] PoliceBehaviour* Police() const;
     [[nodiscard]] KorvaneGameplay* Gameplay() const;
     [[nodiscard]] float Now() const;
     [[nodiscard]] bool InWrongDirection(int lane) const;

@@ -19,7 +19,7 @@ namespace {
 
 // Names the game's sound components give their clips, arrays by entry.
 const std::vector<std::string> kGameNames = {
-    "ingameMusic", "offgameMusic", "engineClip", "blinkCarSound", "endingTime", "firetruckSiren", "wind",
+    "ingameMusic", "offgameMusic", "engineClip", "blinkCarSound", "endingTime", "firetruckSiren", "policeSiren", "helicopterRotor", "wind",
     "click", "hurryUp", "ready", "go", "swish", "turboExplosion", "scroll_car", "popup", "buy",
     "change_location", "counter_star", "counter_coin", "panel_exit", "panel_enter", "padlock_open", "spin_peg",
     "spin_coin", "spin_powerup", "spin_main", "fireworks", "jinglePos", "checkPointClips_0", "checkPointClips_1",

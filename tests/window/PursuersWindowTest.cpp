@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "tests/window/WindowPixels.h"
+
+#include "content/GameScenes.h"
+#include "race/KorvaneEnemiesManager.h"
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneSpawnManager.h"
+#include "race/SpawnableObjectType.h"
+#include "tests/data/SimulatedProcessFixture.h"
+#include "vehicles/HelicopterBehaviour.h"
+#include "vehicles/PoliceBehaviour.h"
+
+#include "data/PlayerPersistentData.h"
+
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "engine/RenderDevice.h"
+#include "engine/Transform.h"
+#include "engine/Window.h"
+#include "engine/World.h"
+
+#include <memory>
+#include <optional>
+
+// The pursuers as a player sees them: the game's own scenes in a real window, the news helicopter
+// following above the road ahead and a police car with its light bar coming up behind the player's car.
+// The screenshot is kept with the window tests' other pictures.
+namespace {
+
+using window_test::PixelAt;
+using window_test::Rgb;
+using window_test::ScreenshotDir;
+using Kind = KorvaneObjectsPool::ObjectType;
+
+class PursuersWindowTest : public SimulatedProcessFixture {
+protected:
+    PursuersWindowTest() : SimulatedProcessFixture("korvane-pursuers-window-") { PlayerPersistentData::ResetInstance(); }
+    ~PursuersWindowTest() override { PlayerPersistentData::ResetInstance(); }
+};
+
+engine::Object* FirstPlaced(const KorvaneSpawnManager& spawner, Kind kind) {
+    for (const auto& handle : spawner.ActiveOpponents()) {
+        engine::Object* object = handle.Get();
+        const auto* marker = object != nullptr ? object->GetComponent<SpawnableObjectType>() : nullptr;
+        if (marker != nullptr && marker->type == kind && object->ActiveInHierarchy()) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(PursuersWindowTest, APoliceCarWithItsLightBarComesUpBehindTheCarUnderTheNewsHelicopter) {
+    engine::WindowSettings settings;
+    settings.title = "Korvane pursuers test";
+    settings.width = 1280;
+    settings.height = 800;
+    settings.vsync = false;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
+    if (window == nullptr) {
+        GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+    }
+    std::optional<engine::Image> shot;
+    engine::Vector3 policeOnScreen{}, helicopterOnScreen{}, carOnScreen{};
+    bool lightsOn = false;
+    {
+        engine::World world;
+        world.GetTime().UseManualSource();
+        content::GameScenes::Register(world);
+        world.LoadScene(content::GameScenes::kFirstScene);
+        float racing = 0.0f;
+        bool attached = false;
+        bool helicopterOrdered = false;
+        engine::Handle<engine::Object> police;
+        for (int frame = 0; frame < 6000 && !shot; ++frame) {
+            KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+            KorvaneSpawnManager* spawner = gameplay != nullptr ? gameplay->GetComponent<KorvaneSpawnManager>() : nullptr;
+            if (gameplay != nullptr && gameplay->Gameplaystarted()) {
+                racing += 1.0f / 60.0f;
+            }
+            if (spawner != nullptr && racing >= 3.0f && !helicopterOrdered) {
+                spawner->ActivateBadGuy({Kind::Helicopter, PoliceBehaviourTypes::EnterStyle::FromBehind, 0});
+                helicopterOrdered = true;
+            }
+            const engine::Object* helicopter = spawner != nullptr ? spawner->HelicopterOpponent() : nullptr;
+            const auto* flight = helicopter != nullptr ? helicopter->GetComponent<HelicopterBehaviour>() : nullptr;
+            if (police.Get() == nullptr && flight != nullptr && flight->CurrentState() == HelicopterBehaviour::State::Following) {
+                spawner->ActivateBadGuy({Kind::Police, PoliceBehaviourTypes::EnterStyle::FromBehind, 1});
+                if (engine::Object* placed = FirstPlaced(*spawner, Kind::Police)) {
+                    police = placed->GetHandle();
+                }
+                window->Attach(world);
+                attached = true;
+            }
+            bool take = false;
+            if (engine::Object* car = police.Get(); car != nullptr && gameplay->PlayerObject() != nullptr) {
+                const float dz = car->GetTransform().Position().z - gameplay->PlayerObject()->GetTransform().Position().z;
+                take = dz > -2.5f && dz < -0.5f;  // just behind the car, beside it in another lane
+            }
+            engine::RenderDevice& device = world.Service<engine::RenderDevice>();
+            if (take) {
+                device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
+                device.RequestScreenshot(ScreenshotDir() / "pursuers_police_helicopter.png");
+            }
+            if (attached) {
+                window->PumpEvents(world);
+            }
+            world.Step(1.0 / 60.0);
+            if (attached) {
+                window->Present();
+            }
+            if (take && engine::Camera::Main() != nullptr) {
+                const engine::Camera& camera = *engine::Camera::Main();
+                policeOnScreen = camera.WorldToScreenPoint(police.Get()->GetTransform().Position());
+                helicopterOnScreen = camera.WorldToScreenPoint(helicopter->GetTransform().Position());
+                carOnScreen = camera.WorldToScreenPoint(gameplay->PlayerObject()->GetTransform().Position());
+                lightsOn = police.Get()->GetComponent<PoliceBehaviour>()->LightsOn();
+            }
+        }
+    }
+    ASSERT_TRUE(shot.has_value()) << "the police car never came up behind the car";
+    const float w = static_cast<float>(shot->Width());
+    const float h = static_cast<float>(shot->Height());
+    EXPECT_TRUE(lightsOn) << "a car from behind comes with lights and siren";
+    // Both pursuers are in the picture: the police car low, near the car; the helicopter above the road.
+    for (const engine::Vector3 p : {policeOnScreen, helicopterOnScreen}) {
+        EXPECT_GT(p.z, 0.0f);
+        EXPECT_GT(p.x, 0.0f);
+        EXPECT_LT(p.x, w);
+        EXPECT_GT(p.y, 0.0f);
+        EXPECT_LT(p.y, h);
+    }
+    EXPECT_GT(helicopterOnScreen.y, carOnScreen.y) << "the helicopter is above the car in the picture";
+    EXPECT_LT(policeOnScreen.y, carOnScreen.y + h * 0.1f) << "the police car is behind the car, nearer the camera";
+    // The light bar: a strongly red or strongly blue lamp around the police car's roof.
+    int lamps = 0;
+    const int cx = static_cast<int>(policeOnScreen.x);
+    const int cy = static_cast<int>(policeOnScreen.y);
+    for (int dy = 0; dy < static_cast<int>(h * 0.25f); dy += 2) {
+        for (int dx = -static_cast<int>(w * 0.12f); dx < static_cast<int>(w * 0.12f); dx += 2) {
+            const int x = cx + dx;
+            const int y = cy + dy;
+            if (x < 0 || y < 0 || x >= shot->Width() || y >= shot->Height()) {
+                continue;
+            }
+            const Rgb c = PixelAt(*shot, x, y);
+            const bool red = c.r > 200 && c.g < 90 && c.b < 90;
+            const bool blue = c.b > 200 && c.r < 90 && c.g < 150;
+            lamps += red || blue ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lamps, 4) << "a lit lamp of the light bar is in view";
+}
+
+}  // namespace
