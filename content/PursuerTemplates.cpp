@@ -8,6 +8,8 @@
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/PoliceBehaviour.h"
 #include "vehicles/SeekForPlayerBehaviour.h"
+#include "vehicles/ShooterBehaviour.h"
+#include "vehicles/ShooterModifiedBehaviour.h"
 
 #include "engine/Audio.h"
 #include "engine/AudioSource.h"
@@ -141,6 +143,74 @@ void BuildPoliceCar(engine::World& w, engine::Object& root) {
     police.shadow = root.Find(CarModelBuilder::kShadow)->GetHandle();
     police.policeMaterials = Liveries();
     root.AddComponent<SeekForPlayerBehaviour>();
+    root.AddComponent<SpawnableObjectType>().type = Kind::Police;
+    root.SetTag("Police");
+}
+
+// The unmarked pursuers: black cars from the car builder with a small light bar behind the windscreen and
+// a gunman's muzzle flash; the sedan and the pickup fire at the player, the van fires backwards at traffic.
+enum class Unmarked { Car, Van, Pickup };
+
+void BuildUnmarked(engine::World& w, engine::Object& root, Unmarked kind) {
+    CarModelBuilder::CarLook look = CarModelBuilder::TrafficLook(CarModelBuilder::Family::American, 2);
+    look.paint = Color::FromBytes(16, 16, 18);
+    look.accent = Color::FromBytes(40, 40, 44);
+    if (kind == Unmarked::Van) {
+        look.length = 5.2f;
+        look.width = 2.0f;
+        look.bodyHeight = 0.9f;
+        look.cabinLength = 3.9f;
+        look.cabinHeight = 0.95f;
+        look.cabinOffset = -0.45f;
+        look.hoodDrop = 0.2f;
+    } else if (kind == Unmarked::Pickup) {
+        look.length = 5.3f;
+        look.cabinLength = 1.5f;
+        look.cabinHeight = 0.62f;
+        look.cabinOffset = 0.55f;
+        look.roofBar = true;
+        look.roofColor = Color::FromBytes(60, 60, 64);
+    }
+    CarModelBuilder::Build(w, root, look);
+    const float belt = look.groundClearance + look.bodyHeight;
+    const float roof = belt + look.cabinHeight;
+    if (kind == Unmarked::Pickup) {
+        // The open bed behind the cabin: low walls round a dark floor.
+        const float bedZ = look.cabinOffset - look.cabinLength * 0.5f - 1.1f;
+        const Color wall = Color::FromBytes(24, 24, 26);
+        const std::vector<Part> bed = {Box({0.0f, belt + 0.02f, bedZ}, {look.width * 0.9f, 0.04f, 2.0f}, Color::FromBytes(50, 50, 52)),
+                                       Box({-look.width * 0.47f, belt + 0.2f, bedZ}, {0.08f, 0.4f, 2.0f}, wall),
+                                       Box({look.width * 0.47f, belt + 0.2f, bedZ}, {0.08f, 0.4f, 2.0f}, wall),
+                                       Box({0.0f, belt + 0.2f, bedZ - 1.0f}, {look.width * 0.9f, 0.4f, 0.08f}, wall)};
+        Child(w, root, "Bed", {}).AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(bed), Lit());
+    }
+    engine::Object& rig = LightBar(w, root, {0.0f, roof - 0.08f, look.cabinOffset + look.cabinLength * 0.3f}, look.width * 0.45f);
+    // The muzzle flash: a bright star at the gunman's window, hidden until a shot.
+    static const auto flashMaterial = Unlit(Color::FromBytes(255, 220, 90));
+    const float flashZ = kind == Unmarked::Van ? -look.length * 0.5f - 0.2f : look.cabinOffset - look.cabinLength * 0.4f;
+    engine::Object& muzzle = Child(w, root, "Muzzle", {kind == Unmarked::Van ? 0.0f : look.width * 0.55f, belt + 0.3f, flashZ});
+    const std::vector<Part> star = {Box({}, {0.5f, 0.12f, 0.12f}, Color::White()), Box({}, {0.12f, 0.5f, 0.12f}, Color::White()),
+                                    Box({}, {0.12f, 0.12f, 0.5f}, Color::White())};
+    Child(w, muzzle, "Flash", {}).AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(star), flashMaterial);
+    muzzle.SetActive(false);
+
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetMass(110.0f);
+    body.SetUseGravity(false);
+    body.SetConstraints(Constraints::FreezePositionY | Constraints::FreezeRotation);
+    root.AddComponent<engine::BoxCollider>(CarModelBuilder::ColliderSize(look)).SetCenter(CarModelBuilder::ColliderCenter(look));
+    Siren(w, root);
+    auto& car = root.AddComponent<OpponentKinematics>();
+    car.vehicleId = OpponentKinematics::OpponentId::TrafficPolice;
+    auto& police = root.AddComponent<PoliceBehaviour>();
+    police.behaviour = Kind::Police;
+    police.policeLights = rig.GetHandle();
+    police.shadow = root.Find(CarModelBuilder::kShadow)->GetHandle();
+    if (kind == Unmarked::Van) {
+        root.AddComponent<ShooterModifiedBehaviour>().shooterMuzzle = muzzle.GetHandle();
+    } else {
+        root.AddComponent<ShooterBehaviour>().shooterMuzzle = muzzle.GetHandle();
+    }
     root.AddComponent<SpawnableObjectType>().type = Kind::Police;
     root.SetTag("Police");
 }
@@ -282,13 +352,19 @@ KorvaneObjectsPool::PoolData Entry(engine::World& world, Kind kind, std::initial
 void PursuerTemplates::Register(engine::World& world) {
     world.RegisterTemplate("Police_Car", BuildPoliceCar);
     world.RegisterTemplate("RoadBlock", BuildRoadBlock);
+    world.RegisterTemplate("Police_BlackCar", [](engine::World& w, engine::Object& root) { BuildUnmarked(w, root, Unmarked::Car); });
+    world.RegisterTemplate("Police_BlackVan", [](engine::World& w, engine::Object& root) { BuildUnmarked(w, root, Unmarked::Van); });
+    world.RegisterTemplate("Police_BlackPickup",
+                           [](engine::World& w, engine::Object& root) { BuildUnmarked(w, root, Unmarked::Pickup); });
     world.RegisterTemplate("HelicopterTarget", BuildHelicopterTarget);
     world.RegisterTemplate("NewsHelicopter", BuildHelicopter);
 }
 
 std::vector<KorvaneObjectsPool::PoolData> PursuerTemplates::PoolList(engine::World& world) {
     std::vector<KorvaneObjectsPool::PoolData> list;
-    list.push_back(Entry(world, Kind::Police, {"Police_Car"}, 4));  // a wave of three and one car leaving
+    // Half of the pursuers are marked police cars; a wave of three and one car leaving fit without growth.
+    list.push_back(Entry(world, Kind::Police,
+                         {"Police_Car", "Police_Car", "Police_Car", "Police_BlackCar", "Police_BlackVan", "Police_BlackPickup"}, 1));
     list.push_back(Entry(world, Kind::RoadBlock, {"RoadBlock"}, 3));
     list.push_back(Entry(world, Kind::Helicopter, {"NewsHelicopter"}, 1));  // one, reused for every flight
     return list;

@@ -9,7 +9,8 @@ class World;
 }
 
 // The templates of the pursuers, built by code: the police car with its blinking light bar and siren, the
-// road block, the news helicopter with its spotlight, and their pool entries.
+// unmarked black car, van and pickup with their gunmen, the road block, the news helicopter with its
+// spotlight, and their pool entries.
 namespace content {
 
 class PursuerTemplates {

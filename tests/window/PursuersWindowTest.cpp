@@ -7,7 +7,7 @@
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
 #include "vehicles/HelicopterBehaviour.h"
 #include "vehicles/PoliceBehaviour.h"
 
@@ -39,9 +39,10 @@ protected:
     ~PursuersWindowTest() override { PlayerPersistentData::ResetInstance(); }
 };
 
-engine::Object* FirstPlaced(const KorvaneSpawnManager& spawner, Kind kind) {
-    for (const auto& handle : spawner.ActiveOpponents()) {
-        engine::Object* object = handle.Get();
+engine::Object* LastPlaced(const KorvaneSpawnManager& spawner, Kind kind) {
+    const auto& placed = spawner.ActiveOpponents();
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        engine::Object* object = it->Get();
         const auto* marker = object != nullptr ? object->GetComponent<SpawnableObjectType>() : nullptr;
         if (marker != nullptr && marker->type == kind && object->ActiveInHierarchy()) {
             return object;
@@ -84,10 +85,14 @@ TEST_F(PursuersWindowTest, APoliceCarWithItsLightBarComesUpBehindTheCarUnderTheN
             }
             const engine::Object* helicopter = spawner != nullptr ? spawner->HelicopterOpponent() : nullptr;
             const auto* flight = helicopter != nullptr ? helicopter->GetComponent<HelicopterBehaviour>() : nullptr;
-            if (police.Get() == nullptr && flight != nullptr && flight->CurrentState() == HelicopterBehaviour::State::Following) {
-                spawner->ActivateBadGuy({Kind::Police, PoliceBehaviourTypes::EnterStyle::FromBehind, 1});
-                if (engine::Object* placed = FirstPlaced(*spawner, Kind::Police)) {
-                    police = placed->GetHandle();
+            if (!attached && flight != nullptr && flight->CurrentState() == HelicopterBehaviour::State::Following) {
+                // Half the pursuers are unmarked: cars are called up until a marked one comes.
+                for (int tries = 0; tries < 6 && police.Get() == nullptr; ++tries) {
+                    spawner->ActivateBadGuy({Kind::Police, PoliceBehaviourTypes::EnterStyle::FromBehind, 1});
+                    engine::Object* placed = LastPlaced(*spawner, Kind::Police);
+                    if (placed != nullptr && placed->Find("police_car") != nullptr) {
+                        police = placed->GetHandle();
+                    }
                 }
                 window->Attach(world);
                 attached = true;

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "content/GameScenes.h"
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneObjectsPool.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
+#include "vehicles/HelicopterAreaBehaviour.h"
+#include "vehicles/HelicopterBehaviour.h"
+#include "vehicles/OpponentKinematics.h"
+#include "vehicles/PoliceBehaviour.h"
+
+#include "data/PlayerPersistentData.h"
+
+#include "engine/AudioSource.h"
+#include "engine/Collider.h"
+#include "engine/World.h"
+
+#include <memory>
+
+// The pursuers in the game's own scenes: their pools, the parts their components look for, and the one
+// collider of the player's car that the helicopter's spotlight counts.
+namespace {
+
+using Kind = KorvaneObjectsPool::ObjectType;
+
+class PursuerTemplatesTest : public SimulatedProcessFixture {
+protected:
+    PursuerTemplatesTest() : SimulatedProcessFixture("korvane-pursuers-") {
+        PlayerPersistentData::ResetInstance();
+        world = std::make_unique<engine::World>();
+        world->GetTime().UseManualSource();
+        content::GameScenes::Register(*world);
+        world->LoadScene(content::GameScenes::kFirstScene);
+        for (int i = 0; i < 360; ++i) {
+            world->Step(1.0 / 60.0);
+        }
+    }
+    ~PursuerTemplatesTest() override {
+        world.reset();
+        PlayerPersistentData::ResetInstance();
+    }
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(PursuerTemplatesTest, EveryPursuerTemplateCarriesWhatItsBehaviourLooksFor) {
+    const KorvaneObjectsPool* pools = KorvaneObjectsPool::Instance();
+    ASSERT_NE(pools, nullptr);
+    ASSERT_GE(pools->TemplatesCount(Kind::Police), 4);
+    int marked = 0;
+    for (int i = 0; i < pools->TemplatesCount(Kind::Police); ++i) {
+        SCOPED_TRACE(i);
+        const engine::Object* templ = pools->GetTemplate(Kind::Police, i);
+        ASSERT_NE(templ, nullptr);
+        EXPECT_NE(templ->GetComponent<OpponentKinematics>(), nullptr);
+        const auto* police = templ->GetComponent<PoliceBehaviour>();
+        ASSERT_NE(police, nullptr);
+        const engine::Object* rig = police->policeLights.Get();
+        ASSERT_NE(rig, nullptr);
+        EXPECT_NE(rig->Find("lamp_red"), nullptr);
+        EXPECT_NE(rig->Find("lamp_blue"), nullptr);
+        EXPECT_NE(templ->GetComponent<engine::AudioSource>(), nullptr) << "the siren";
+        EXPECT_TRUE(templ->CompareTag("Police"));
+        marked += templ->Find("police_car") != nullptr ? 1 : 0;
+    }
+    EXPECT_GE(marked * 2, pools->TemplatesCount(Kind::Police)) << "at least half are marked police cars";
+    const engine::Object* block = pools->GetTemplate(Kind::RoadBlock, 0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetComponent<PoliceBehaviour>()->behaviour, Kind::RoadBlock);
+    const engine::Object* helicopter = pools->GetTemplate(Kind::Helicopter, 0);
+    ASSERT_NE(helicopter, nullptr);
+    const auto* flight = helicopter->GetComponent<HelicopterBehaviour>();
+    ASSERT_NE(flight, nullptr);
+    EXPECT_NE(flight->rotor.Get(), nullptr);
+    const auto* area = helicopter->GetComponentInChildren<HelicopterAreaBehaviour>(true);
+    ASSERT_NE(area, nullptr);
+    EXPECT_NE(area->targetTemplate.Get(), nullptr);
+    EXPECT_NE(area->coneRef.Get(), nullptr);
+}
+
+TEST_F(PursuerTemplatesTest, ThePlayersCarHasExactlyOneColliderForTheSpotlightToCount) {
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    ASSERT_NE(gameplay, nullptr);
+    ASSERT_NE(gameplay->PlayerObject(), nullptr);
+    EXPECT_EQ(gameplay->PlayerObject()->GetComponentsInChildren<engine::Collider>(true).size(), 1u);
+}
+
+}  // namespace
