@@ -55,6 +55,31 @@ protected:
     std::unique_ptr<engine::World> world;
 };
 
+TEST_F(RaceInGameTest, TheCountdownStandsStillForASecondAndAHalfAfterTheStartAndAfterACheckpoint) {
+    KorvaneGameplay* gameplay = nullptr;
+    for (int frame = 0; frame < 1200 && (gameplay == nullptr || !gameplay->Gameplaystarted()); ++frame) {
+        world->Step(1.0 / 60.0);
+        gameplay = KorvaneGameplay::Instance();
+    }
+    ASSERT_TRUE(gameplay != nullptr && gameplay->Gameplaystarted());
+    EXPECT_FLOAT_EQ(gameplay->GameplayTime(), 40.0f);  // the first entry of the game data's list
+    const auto standsStillThenRuns = [&](const char* after) {
+        const float granted = gameplay->GameplayTime();
+        for (int frame = 0; frame < 88; ++frame) {  // just under 1.5 s
+            world->Step(1.0 / 60.0);
+        }
+        EXPECT_FLOAT_EQ(gameplay->GameplayTime(), granted) << after;
+        for (int frame = 0; frame < 8; ++frame) {
+            world->Step(1.0 / 60.0);
+        }
+        EXPECT_LT(gameplay->GameplayTime(), granted) << after;
+        EXPECT_GT(gameplay->GameplayTime(), granted - 0.2f) << after;
+    };
+    standsStillThenRuns("the start");
+    faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
+    standsStillThenRuns("a checkpoint");
+}
+
 // What the game's sources played, frame by frame: per clip name, whether it was heard and whether it
 // played muted (the sounds manager mutes effects while sounds are switched off).
 class RaceSoundsTest : public RaceInGameTest {
