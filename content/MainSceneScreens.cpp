@@ -3,6 +3,7 @@
 #include "ui/race/DailyBonusScreens.h"
 #include "ui/race/LevelUpScreens.h"
 #include "ui/race/RankScreens.h"
+#include "ui/race/ResultsScreens.h"
 #include "ui/race/RewardChrome.h"
 #include "ui/race/WheelScreens.h"
 
@@ -26,11 +27,13 @@ void MainSceneScreens::Build(engine::World& w) {
     root.SetLayer(engine::PhysicsLayers::kUI);
     // The chrome first: the root takes its level bar when it wakes.
     RewardChrome::Build(w, root);
+    ResultsScreens::BuildRewardBar(w, root);
     root.AddComponent<UIRoot>();
     root.AddComponent<KorvaneUITransitionManager>();
 
     // The level-up popup that the player's record opens when a level is reached; the prize wheel and its
-    // popups; the daily bonus calendar and its lost-streak offer; the rank popup the level bar opens.
+    // popups; the daily bonus calendar and its lost-streak offer; the rank popup; the results page and its
+    // skip-mission popup.
     LevelUpScreens::BuildLevelUpPopup(w, root);
     WheelScreens::BuildWheelPopup(w, root);
     WheelScreens::BuildFeedbackPopup(w, root);
@@ -38,6 +41,8 @@ void MainSceneScreens::Build(engine::World& w) {
     DailyBonusScreens::BuildCalendarPopup(w, root);
     DailyBonusScreens::BuildSequencePopup(w, root);
     RankScreens::BuildRankPopup(w, root);
+    ResultsScreens::BuildSkipMissionPopup(w, root);
+    ResultsScreens::BuildRewardPage(w, ui);
 }
 
 }  // namespace content

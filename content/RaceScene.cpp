@@ -23,7 +23,6 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/menus/root/UIStartPage.h"
 #include "ui/race/UIIngamePage.h"
-#include "ui/race/UIRewardPage.h"
 #include "ui/race/UISaveMePopup.h"
 
 #include "core/FiniteStateMachine.h"
@@ -220,7 +219,6 @@ void RaceScene::BuildScreens(engine::World& w) {
     w.CreateObject("FxUIBuy", &ui).AddComponent<engine::ParticleSystem>(sparkle);
     Page(w, *manager, "StartPage").AddComponent<UIStartPage>();
     Page(w, *manager, "IngamePage").AddComponent<UIIngamePage>();
-    Page(w, *manager, "RewardPage").AddComponent<UIRewardPage>();
     engine::Object& saveMe = w.CreateObject("SaveMePopup", manager);
     saveMe.SetLayer(engine::PhysicsLayers::kUI);
     saveMe.AddComponent<UIPopup>().pausesGame = UIPopup::PausesGameByName("SaveMePopup");

@@ -8,12 +8,20 @@
 
 #include "content/GameScenes.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
+#include "race/KorvaneGameplay.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
+#include "ui/menus/root/UIRoot.h"
+#include "ui/race/UIDailyBonusPopup.h"
+#include "ui/race/UILevelBar.h"
+#include "ui/race/UIRewardPage.h"
 #include "ui/race/UIWheelPopup.h"
 
+#include "data/EncryptedPlayerPrefs.h"
+#include "data/KorvaneDailyBonusManager.h"
 #include "data/PlayerPersistentData.h"
+#include "faces/IPlayerKinematics.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -116,6 +124,73 @@ TEST_F(RewardScreensWindowTest, TheWheelSpinsOntoItsPrizeAndGrantsIt) {
     EXPECT_EQ(UIWheelPopup::SliceAtAngle(wheel.CurrentWheelAngle()), wheel.LastPrizeIndex());
     Frames(30);
     Shoot("wheel_prize_960x640.png");
+}
+
+// One window for the calendar, the rank popup and the results page, each shown the way the game shows it.
+TEST_F(RewardScreensWindowTest, TheCalendarTheRankPopupAndTheResultsPage) {
+    if (!Open()) {
+        GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+    }
+    EncryptedPlayerPrefs::SetInt("dark", 3);  // the third day in a row
+    KorvaneUITransitionManager::Instance()->OpenPopup("DailyBonusPopup");
+    ASSERT_EQ(FrontName(), "DailyBonusPopup");
+    Frames(30);
+    ASSERT_FALSE(Shoot("daily_bonus_960x640.png").IsEmpty());
+    EXPECT_EQ(UIManager::Instance()->FrontPopup()->GetObject().GetComponent<UIDailyBonusPopup>()->CurrentDayIdx(), 2);
+    UIManager::Instance()->PopPopup();
+
+    PlayerPersistentData::Instance().SetExperience(2500);
+    UILevelBar* bar = UIRoot::Get()->LevelBar();  // opened as a tap on the level bar opens it
+    ASSERT_NE(bar, nullptr);
+    bar->Signal_OnLevelBarClicked(nullptr);
+    ASSERT_EQ(FrontName(), "RankBarPopup");
+    Frames(20);
+    ASSERT_FALSE(Shoot("rank_popup_960x640.png").IsEmpty());
+    UIManager::Instance()->PopPopup();
+
+    UIRewardPage::RunResults run;
+    run.interfaceDistance = 3250;
+    run.coinsForSession = 186;
+    UIRewardPage::runResults = [run] { return run; };
+    PlayerPersistentData::Instance().SetBestMeters(2900);
+    PlayerPersistentData::Instance().SetBestMeters(3250);
+    UIRewardPage::skipMissionCounter = 3;
+    UIManager::Instance()->GoToPage("RewardPage");
+    Frames(60);
+    Shoot("results_counting_960x640.png");
+    Frames(150);
+    const engine::Image done = Shoot("results_960x640.png");
+    UIRewardPage::runResults = nullptr;
+    ASSERT_FALSE(done.IsEmpty());
+}
+
+// A real run that runs out of time: the continue offer declines by itself, the results page counts the run's
+// numbers up, and its second step brings the reward bar.
+TEST_F(RewardScreensWindowTest, ARealRunEndsOnTheResultsAndTheRewardBar) {
+    if (!Open()) {
+        GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+    }
+    ASSERT_TRUE(FramesUntil([] {
+        const KorvaneGameplay* race = KorvaneGameplay::Instance();
+        return race != nullptr && race->GameState() == KorvaneGameplay::GameplayStates::Racing &&
+               race->PlayerKinematics().Distance() > 150.0f;
+    }, 1800));
+    KorvaneGameplay& race = *KorvaneGameplay::Instance();
+    race.SetCoinsCollected(race.CoinsCollected() + 64);
+    race.SetGameplayTime(0.05f);
+    ASSERT_TRUE(FramesUntil([] { return UIManager::Instance()->ActivePageName() == "RewardPage"; }, 2400));
+    Frames(45);
+    ASSERT_FALSE(Shoot("run_results_counting_960x640.png").IsEmpty());
+    const engine::Object* bar = UIRoot::Get()->GetObject().Find("RewarBottomBar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return bar->ActiveInHierarchy(); }, 900));
+    Frames(40);
+    ASSERT_FALSE(Shoot("run_results_reward_bar_960x640.png").IsEmpty());
+    // The bar's spin button opens the prize wheel over the results.
+    UIRoot::Get()->Signal_OnRewardBarSpin(nullptr);
+    ASSERT_EQ(FrontName(), "WheelPopup");
+    Frames(40);
+    ASSERT_FALSE(Shoot("run_results_wheel_960x640.png").IsEmpty());
 }
 
 }  // namespace

@@ -176,6 +176,19 @@ void UIRankScroller::InitRankScroller(bool isPopup) {
             if (auto* component = marker.GetComponent<UIRankBonus>()) {
                 component->Initialize(bonus);
             }
+            // A level that also unlocks something names itself under its star: the bonus steps aside, on
+            // the unlock's own bar, so neither covers the other.
+            if (std::find(alreadyUsedIndex.begin(), alreadyUsedIndex.end(), bonus.level) != alreadyUsedIndex.end()) {
+                if (engine::Object* stem = marker.Find("verticalBar")) {
+                    stem->SetActive(false);
+                }
+                for (const char* part : {"itemSprite", "tfNum"}) {
+                    if (engine::Object* child = marker.Find(part)) {
+                        const engine::Vector3 p = child->GetTransform().LocalPosition();
+                        child->GetTransform().SetLocalPosition({p.x + 0.5f, p.y, p.z});  // 50 pixels right
+                    }
+                }
+            }
             alreadyUsedIndex.push_back(bonus.level);
         }
     }

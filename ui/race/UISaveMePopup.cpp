@@ -4,6 +4,8 @@
 
 #include "data/KorvaneDataLoader.h"
 #include "ui/framework/UIManager.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneUITransitionManager.h"
 
 void UISaveMePopup::OnEnable() { StartSequence(Decline(), "Decline"); }
 
@@ -19,5 +21,6 @@ engine::Sequence UISaveMePopup::Decline() {
     }
     if (manager != nullptr) {
         manager->GoToPage("RewardPage");
+        faces::Face<faces::IKorvaneUITransitionManager>::Get().OnPageChanged("RewardPage", "IngamePage");
     }
 }

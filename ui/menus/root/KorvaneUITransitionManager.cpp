@@ -1,6 +1,7 @@
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 
 #include "ui/menus/root/UIRoot.h"
+#include "ui/race/UIRewardPage.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
@@ -177,11 +178,15 @@ void KorvaneUITransitionManager::OnBuyPopupClosed(UIButton* button) {
     }
 }
 
-void KorvaneUITransitionManager::OnPageChanged(std::string_view /*currentPage*/, std::string_view /*pastPage*/) {
+void KorvaneUITransitionManager::OnPageChanged(std::string_view currentPage, std::string_view /*pastPage*/) {
     if (UIManager* manager = UIManager::Instance()) {
         manager->disableInputs = false;
     }
     isInTransition = false;
+    // The results count up once per run: entered again, they show the final numbers.
+    if (currentPage == "RewardPage" && UIRewardPage::firstStep && !UIRewardPage::alreadyEntered) {
+        UIRewardPage::alreadyEntered = true;
+    }
 }
 
 void KorvaneUITransitionManager::InitializeBackground(engine::Transform& background) {

@@ -2,6 +2,7 @@
 
 #include "ui/race/UIExpAnimation.h"
 #include "ui/race/UILevelBar.h"
+#include "ui/race/UIRewardPage.h"
 
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneInterfaceSounds.h"
@@ -9,6 +10,7 @@
 #include "race/LevelRoot.h"
 #include "race/UISharedData.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UIPage.h"
 #include "ui/framework/UITextField.h"
 
 #include "core/StringUtils.h"
@@ -148,6 +150,19 @@ engine::Sequence UIRoot::ShowDelayedDailyBonusPopup(float seconds) {
     dailyBonus->SetDailyBonusSequencePopupHasToShow(false);
 }
 
+void UIRoot::ShowRewardBar(bool visible, bool tipsVisible) {
+    engine::Object* bar = GetObject().Find("RewarBottomBar");
+    if (bar == nullptr) {
+        return;
+    }
+    bar->SetActive(visible);
+    if (visible) {
+        static constexpr int kTips = 12;
+        const std::string tip = tipsVisible ? Translated("tips_tip" + std::to_string(tips.Range(1, kTips + 1))) : "";
+        Write(GetObject(), "RewarBottomBar/tip", tip);
+    }
+}
+
 void UIRoot::ShowFBLoginSequence(const std::function<void(bool loggedIn)>& callback) {
     if (callback) {
         callback(false);
@@ -155,6 +170,59 @@ void UIRoot::ShowFBLoginSequence(const std::function<void(bool loggedIn)>& callb
 }
 
 void UIRoot::HideLoadingPopup() {}
+
+// ---- Leaving the results page ---------------------------------------------------------------------------------
+
+void UIRoot::OnMissionPageAdvance() {
+    UIRewardPage::alreadyEntered = false;
+    if (UIExpAnimation* flyIns = ExpAnimation()) {
+        flyIns->DisableFloatingStuff();
+    }
+    UIManager* manager = UIManager::Instance();
+    if (manager != nullptr && manager->ActivePageName() == "RewardPage") {
+        if (auto* results = manager->ActivePage()->GetObject().GetComponent<UIRewardPage>()) {
+            results->StopAllAnimations();
+        }
+    }
+    if (UILevelBar* bar = LevelBar(); bar != nullptr && bar->StartedAnimation()) {
+        bar->StopExperienceLevelAnimation();
+    }
+    if (manager != nullptr && manager->FrontPopup() == nullptr) {
+        AdvanceToNextPage();
+    } else {
+        advanceToNextPage = true;
+    }
+}
+
+void UIRoot::AdvanceToNextPage() {
+    advanceToNextPage = false;
+    StartSequence(GoToNextPage(), "GoToNextPage");
+}
+
+engine::Sequence UIRoot::GoToNextPage() {
+    co_await engine::WaitSeconds{kChangePageDelay};
+    UIManager* manager = UIManager::Instance();
+    if (manager == nullptr) {
+        co_return;
+    }
+    const std::string past = manager->ActivePageName();
+    const bool garage = manager->GetPage("GaragePage") != nullptr;
+    if (!garage) {
+        // The start page does not set the race up again as the garage would: the race is reset for it.
+        if (engine::Object* race = GetObject().GetWorld().FindWithTag("GameplayManagers")) {
+            race->SendMessage("ResetEnvironment", engine::SendOptions::DontRequireReceiver);
+        }
+    }
+    const std::string next = garage ? "GaragePage" : "StartPage";
+    manager->GoToPage(next);
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OnPageChanged(next, past);
+}
+
+void UIRoot::Signal_OnRewardBarPlay(UIButton* /*button*/) { OnMissionPageAdvance(); }
+
+void UIRoot::Signal_OnRewardBarSpin(UIButton* /*button*/) {
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("WheelPopup");
+}
 
 // ---- The level bar and the fly-ins --------------------------------------------------------------------------
 

@@ -6,12 +6,14 @@
 
 #include "engine/Handle.h"
 #include "engine/Messages.h"
+#include "engine/RandomStream.h"
 #include "engine/Sequence.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+class UIButton;
 class UIExpAnimation;
 class UILevelBar;
 
@@ -26,6 +28,7 @@ class UIRoot final : public Manager<UIRoot>, public faces::IUIRoot {
 public:
     static constexpr float kTimeOutDelay = 1.2f;  // seconds from the time-out flyer's end to the continue offer
     static constexpr float kDailyBonusDelayOnStart = 1.6f;  // seconds before the daily bonus over the start page
+    static constexpr float kChangePageDelay = 0.5f;         // seconds from leaving the results to the next page
 
     bool canSpinWheelButtonBounce = false;  // the menu's spin-wheel button bounces while set
     std::string lastPageShown;              // the page to go back to after the first-game popups
@@ -56,6 +59,16 @@ public:
     void ShowPageBorders(bool visible) override;
     void ShowUpperPageBorders(bool visible) override;
     void ActivateBackground(bool visible);
+    /// The results page's bottom bar ("RewarBottomBar"), with a random tip when asked.
+    void ShowRewardBar(bool visible, bool tipsVisible) override;
+
+    // Leaving the results page.
+    /// Cancels the results' fly-ins, animations and level-bar fill, then moves on to the next page, or, with a
+    /// popup in front, leaves that to the popup's close ("AdvanceToNextPage").
+    void OnMissionPageAdvance();
+    void AdvanceToNextPage();
+    void Signal_OnRewardBarPlay(UIButton* button);
+    void Signal_OnRewardBarSpin(UIButton* button);
 
     // The level bar (passed on unchanged, but for the run's experience multiplier).
     void UpdateExperienceBarAnimated(float delay, std::int32_t experienceGained, float speed) override;
@@ -86,13 +99,20 @@ public:
     static constexpr auto kMessages = engine::Answers<engine::Answer<"OnReadyEnded", &UIRoot::OnReadyEnded>,
                                                       engine::Answer<"OnGoEnded", &UIRoot::OnGoEnded>,
                                                       engine::Answer<"OnCheckpointEnded", &UIRoot::OnCheckpointEnded>,
-                                                      engine::Answer<"OnTimeOutFlyerEnded", &UIRoot::OnTimeOutFlyerEnded>>{};
+                                                      engine::Answer<"OnTimeOutFlyerEnded", &UIRoot::OnTimeOutFlyerEnded>,
+                                                      engine::Answer<"OnMissionPageAdvance", &UIRoot::OnMissionPageAdvance>,
+                                                      engine::Answer<"AdvanceToNextPage", static_cast<void (UIRoot::*)()>(&UIRoot::AdvanceToNextPage)>,
+                                                      engine::Answer<"Signal_OnRewardBarPlay", &UIRoot::Signal_OnRewardBarPlay>,
+                                                      engine::Answer<"Signal_OnRewardBarSpin", &UIRoot::Signal_OnRewardBarSpin>>{};
 
 private:
     /// Opens the daily bonus popup that is due (the calendar first, else the lost-streak offer) after a wait.
     engine::Sequence ShowDelayedDailyBonusPopup(float seconds);
+    /// The page after the results: the garage once the menus have one, the start page until then.
+    engine::Sequence GoToNextPage();
     void SetActiveAt(std::string_view path, bool active);
     engine::Sequence TimeOutSequence();
 
+    engine::RandomStream tips{"UIRoot.tips"};
     std::string separator = ",";  // the translated separator replaces it once the root's screens start
 };

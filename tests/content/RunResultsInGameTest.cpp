@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "content/GameScenes.h"
+#include "race/KorvaneGameplay.h"
+#include "race/UISharedData.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UITextField.h"
+#include "ui/menus/root/UIRoot.h"
+#include "ui/race/UILevelBar.h"
+#include "ui/race/UIRewardPage.h"
+
+#include "data/EncryptedPlayerPrefs.h"
+#include "data/PlayerPersistentData.h"
+#include "faces/IPlayerKinematics.h"
+
+#include "engine/Object.h"
+#include "engine/Preferences.h"
+#include "engine/World.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A run in the game's own scenes, headless, that runs out of time: it ends on the results page with the
+// run's own numbers, and the results go on to the reward bar by themselves.
+namespace {
+
+using States = KorvaneGameplay::GameplayStates;
+
+class RunResultsInGameTest : public SimulatedProcessFixture {
+protected:
+    RunResultsInGameTest() : SimulatedProcessFixture("korvane-run-results-") {
+        engine::Preferences::Default().Open(file);  // the game's saved state, in this test's folder
+        PlayerPersistentData::ResetInstance();
+        UIRewardPage::runResults = nullptr;
+        UIRewardPage::alreadyEntered = false;
+        UIRewardPage::firstStep = true;
+        world = std::make_unique<engine::World>();
+        world->GetTime().UseManualSource();
+        content::GameScenes::Register(*world);
+        world->LoadScene(content::GameScenes::kFirstScene);
+    }
+    ~RunResultsInGameTest() override {
+        world.reset();
+        PlayerPersistentData::ResetInstance();
+        UIRewardPage::alreadyEntered = false;
+        UIRewardPage::firstStep = true;
+    }
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0.0f; t < seconds && !done(); t += 1.0f / 60.0f) {
+            world->Step(1.0 / 60.0);
+        }
+        return done();
+    }
+    [[nodiscard]] std::string Text(const char* path) const {
+        const engine::Object* page = world->Find("RewardPage");
+        const engine::Object* field = page != nullptr ? page->Find(path) : nullptr;
+        const UITextField* text = field != nullptr ? field->GetComponent<UITextField>() : nullptr;
+        return text != nullptr ? text->text : std::string("<none>");
+    }
+    [[nodiscard]] static std::string ActivePage() { return UIManager::Get()->ActivePageName(); }
+
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(RunResultsInGameTest, ARunOutOfTimeEndsOnTheResultsWithItsNumbersAndGoesOnToTheRewardBar) {
+    ASSERT_TRUE(StepUntil([] { return KorvaneGameplay::Instance() != nullptr &&
+                                      KorvaneGameplay::Instance()->GameState() == States::Racing &&
+                                      KorvaneGameplay::Instance()->PlayerKinematics().Distance() > 60.0f; },
+                          20.0f));
+    KorvaneGameplay& gameplay = *KorvaneGameplay::Instance();
+    gameplay.SetCoinsCollected(gameplay.CoinsCollected() + 40);  // a run that earned coins
+    gameplay.SetGameplayTime(0.05f);
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    const float coinsBefore = record.Coins();
+
+    ASSERT_TRUE(StepUntil([] { return ActivePage() == "RewardPage"; }, 40.0f)) << ActivePage();
+    const UISharedData* shared = UIRoot::Get()->GetObject().GetComponent<UISharedData>();
+    ASSERT_NE(shared, nullptr);
+    const int distance = shared->InterfaceDistance();
+    const int coins = gameplay.CoinsCollected();
+    EXPECT_GT(distance, 40);
+    EXPECT_GE(coins, 40);
+    EXPECT_EQ(Text("CenterScreenAnchor/AnimAnchor/Meters/ValueTextField"), "0");
+    EXPECT_EQ(Text("CenterScreenAnchor/AnimAnchor/Coins/ValueTextField"), "0");
+    EXPECT_TRUE(UIRewardPage::alreadyEntered);  // entered once for this run
+    // The first run ever sets the location's best: the page reads it as a new record.
+    const UIRewardPage* page = world->Find("RewardPage")->GetComponent<UIRewardPage>();
+    EXPECT_EQ(record.GetBestMeters(), distance);
+    EXPECT_TRUE(page->HasBeenBestScore());
+    const float fillBefore = UIRoot::Get()->LevelBar()->GetLevelBarProgress();
+
+    // The coins count up to the run's coins and were saved when their fly-in started; the experience of the
+    // distance fills the level bar.
+    EXPECT_TRUE(StepUntil([&] { return Text("CenterScreenAnchor/AnimAnchor/Coins/ValueTextField") ==
+                                       std::to_string(coins); },
+                          15.0f));
+    EXPECT_FLOAT_EQ(record.Coins(), coinsBefore + static_cast<float>(coins));
+    EXPECT_NE(Text("CenterScreenAnchor/AnimAnchor/Meters/ValueTextField"), "0");
+    EXPECT_GT(UIRoot::Get()->LevelBar()->GetLevelBarProgress(), fillBefore);
+
+    // Then the second step: the reward bar with its play button comes up.
+    const engine::Object* bar = UIRoot::Get()->GetObject().Find("RewarBottomBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(StepUntil([&] { return bar->ActiveInHierarchy(); }, 12.0f));
+    EXPECT_FALSE(UIRewardPage::firstStep);
+
+    // What a restart reads: the run's coins are in the saved state.
+    world.reset();
+    PlayerPersistentData::ResetInstance();
+    engine::Preferences reread(file);
+    EncryptedPlayerPrefs::UseStore(&reread);
+    PlayerPersistentData::Instance().Load();
+    EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), coinsBefore + static_cast<float>(coins));
+    PlayerPersistentData::ResetInstance();
+    EncryptedPlayerPrefs::UseStore(nullptr);
+}
+
+}  // namespace
