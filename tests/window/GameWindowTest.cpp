@@ -66,11 +66,15 @@ TEST_F(GameWindowTest, ScreenshotShowsTheFrameAndTheWindowSizeCarriesOverToTheNe
     const engine::Image first = Screenshot(shot);
     EXPECT_EQ(first.Width(), 800);
     EXPECT_EQ(first.Height(), 500);
-    // The frame drew the scene: the sky fills it, never the black of an empty buffer.
+    // The frame drew the scene (road, buildings, sky, the car), never the black of an empty buffer: its mean
+    // colour is well above black, whatever happens to be at one pixel (the car's dark rear window at the centre).
     const auto pixels = first.Pixels();
     ASSERT_FALSE(pixels.empty());
-    const std::size_t centre = (static_cast<std::size_t>(250) * 800 + 400) * 4;
-    EXPECT_GT(pixels[centre] + pixels[centre + 1] + pixels[centre + 2], 100);
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    }
+    EXPECT_GT(sum / static_cast<double>(pixels.size() / 4), 100.0);
 
     const Outcome remembered = Play({});
     ASSERT_EQ(remembered.status, 0) << remembered.err;

@@ -147,6 +147,36 @@ void UICanvas::Polygon(const std::vector<engine::Vector2>& points, const Paint& 
         paint, x0, y0, x1, y1);
 }
 
+void UICanvas::Wedge(float cx, float cy, float r, float fromDegrees, float toDegrees, const Paint& paint) {
+    constexpr float kRadians = 3.14159265f / 180.0f;
+    const float a0 = fromDegrees * kRadians;
+    const float a1 = toDegrees * kRadians;
+    // Inside the circle and on the inner side of both straight edges: the outward normals of the edges.
+    const engine::Vector2 n0{std::sin(a0), -std::cos(a0)};
+    const engine::Vector2 n1{-std::sin(a1), std::cos(a1)};
+    float x0 = cx;
+    float y0 = cy;
+    float x1 = cx;
+    float y1 = cy;
+    constexpr int kSteps = 16;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(kSteps);
+        const float x = cx + r * std::cos(a);
+        const float y = cy + r * std::sin(a);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    Fill(
+        [=](float x, float y) {
+            const float dx = x - cx;
+            const float dy = y - cy;
+            return std::max({std::hypot(dx, dy) - r, dx * n0.x + dy * n0.y, dx * n1.x + dy * n1.y});
+        },
+        paint, x0 - 1.0f, y0 - 1.0f, x1 + 1.0f, y1 + 1.0f);
+}
+
 void UICanvas::Stroke(engine::Vector2 a, engine::Vector2 b, float lineWidth, const Paint& paint) {
     const float half = lineWidth * 0.5f;
     Fill([=](float x, float y) { return SegmentDistance({x, y}, a, b) - half; }, paint, std::min(a.x, b.x) - half,

@@ -35,6 +35,9 @@ public:
     void RoundRect(float x0, float y0, float x1, float y1, float r, const Paint& paint);
     /// A closed polygon (any winding); non-zero filling.
     void Polygon(const std::vector<engine::Vector2>& points, const Paint& paint);
+    /// A slice of the disc of radius r about (cx, cy), counter-clockwise from `fromDegrees` to `toDegrees`
+    /// (less than half a turn); the same shape as the polygon of its arc, drawn at a few steps per pixel.
+    void Wedge(float cx, float cy, float r, float fromDegrees, float toDegrees, const Paint& paint);
     /// A line of that width with round ends.
     void Stroke(engine::Vector2 a, engine::Vector2 b, float lineWidth, const Paint& paint);
     /// Takes away coverage where the shape is (a hole punched through everything drawn so far).

@@ -201,12 +201,12 @@ engine::Sprite MakeDisc() {
     for (int i = 0; i < 8; ++i) {
         const float from = 45.0f - 45.0f * static_cast<float>(i);
         const Color base = kSliceColours[static_cast<std::size_t>(i)];
-        c.Polygon(Wedge(o, 320.0f, from, from + 45.0f), [o, base](float x, float y) {
+        c.Wedge(o.x, o.y, 320.0f, from, from + 45.0f, [o, base](float x, float y) {
             const float d = std::hypot(x - o.x, y - o.y) / 320.0f;
             return Color{base.r * (0.62f + 0.38f * d), base.g * (0.62f + 0.38f * d), base.b * (0.62f + 0.38f * d), 1.0f};
         });
         // A bright band along the slice's outer edge.
-        c.Polygon(Wedge(o, 318.0f, from + 1.0f, from + 44.0f), [o](float x, float y) {
+        c.Wedge(o.x, o.y, 318.0f, from + 1.0f, from + 44.0f, [o](float x, float y) {
             const float d = std::hypot(x - o.x, y - o.y);
             const float band = std::clamp((d - 290.0f) / 28.0f, 0.0f, 1.0f);
             return Color{1.0f, 1.0f, 1.0f, 0.22f * band};
@@ -274,7 +274,7 @@ engine::Sprite MakeSliceLight() {
     constexpr float s = static_cast<float>(RewardArt::kWheelTexture);
     constexpr Vector2 o{s * 0.5f, s * 0.5f};
     UICanvas c(RewardArt::kWheelTexture, RewardArt::kWheelTexture);
-    c.Polygon(Wedge(o, 320.0f, 67.5f, 112.5f), [o](float x, float y) {
+    c.Wedge(o.x, o.y, 320.0f, 67.5f, 112.5f, [o](float x, float y) {
         const float d = std::hypot(x - o.x, y - o.y) / 320.0f;
         return Color{1.0f, 1.0f, 0.85f, 0.12f + 0.33f * d};
     });

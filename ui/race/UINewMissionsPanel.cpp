@@ -7,6 +7,7 @@
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UITextField.h"
+#include "ui/framework/UIWidgets.h"
 
 #include "core/Truncation.h"
 #include "data/DriverMission.h"
@@ -268,13 +269,19 @@ void UINewMissionsPanel::SetRewardItem(DriverMission& mission, bool isOnReward) 
         UITextField* goal = progressTextGoal.Get();
         UITextField* postfix = progressTextPostfix.Get();
         if (goal != nullptr && postfix != nullptr) {
-            const float width = goal->GetTextSize().x / std::max(goal->GetTransform().LossyScale().x, 1e-6f);
+            // The goal's width from its digits (the font's digits share one advance, about two thirds of the
+            // size in pixels), so the bracket follows the number as soon as it is written.
+            const float digitWidth = 0.66f * static_cast<float>(goal->size) * UIWidgets::kUnitsPerPixel;
+            const float width = digitWidth * static_cast<float>(goal->text.size());
             engine::Vector3 p = postfix->GetTransform().LocalPosition();
-            p.x = goal->GetTransform().LocalPosition().x + width + 0.2f;
+            p.x = goal->GetTransform().LocalPosition().x + width + 0.1f;
             postfix->GetTransform().SetLocalPosition(p);
             if (engine::Object* group = progressGroup.Get()) {
                 engine::Vector3 g = group->GetTransform().LocalPosition();
-                g.x += -0.5f * width - 0.1f;
+                if (!progressGroupX) {
+                    progressGroupX = g.x;
+                }
+                g.x = *progressGroupX - 0.5f * width;
                 group->GetTransform().SetLocalPosition(g);
             }
         }

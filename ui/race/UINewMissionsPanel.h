@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ public:
     void OnDisable() override;
 
 private:
+    /// The progress group's x as built: the group is centred on its texts from there on every update.
+    std::optional<float> progressGroupX;
     void ShowStuff(bool normal);
     void HideRewardItems();
     void ShowStamp(bool done);

@@ -14,6 +14,10 @@
 #include "engine/TextMesh.h"
 #include "engine/Texture.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace {
 
 
@@ -36,6 +40,33 @@ TEST(UICanvasTest, ShapesAreAntiAliasedAndConcavePolygonsFillByWinding) {
     const engine::Color outside = t->GetPixel(13, 2);
     EXPECT_EQ(outside.a, 0.0f);
     EXPECT_GT(outside.r, 0.5f);
+}
+
+// A wedge covers what the fine polygon of its arc covers, to within the edge's anti-aliasing, wherever the
+// slice points (both edges, the arc and the empty side).
+TEST(UICanvasTest, AWedgeCoversItsArcsPolygon) {
+    for (const auto& [from, to] : {std::pair{-30.0f, 15.0f}, std::pair{90.0f, 135.0f}, std::pair{200.0f, 290.0f}}) {
+        UICanvas wedge(64, 64);
+        wedge.Wedge(32.0f, 32.0f, 28.0f, from, to, UICanvas::Solid(engine::Color::White()));
+        std::vector<engine::Vector2> arc{{32.0f, 32.0f}};
+        for (int i = 0; i <= 180; ++i) {
+            const float a = (from + (to - from) * static_cast<float>(i) / 180.0f) * 3.14159265f / 180.0f;
+            arc.push_back({32.0f + 28.0f * std::cos(a), 32.0f + 28.0f * std::sin(a)});
+        }
+        UICanvas polygon(64, 64);
+        polygon.Polygon(arc, UICanvas::Solid(engine::Color::White()));
+        const auto a = wedge.ToTexture("wedge");
+        const auto b = polygon.ToTexture("polygon");
+        float covered = 0.0f;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                EXPECT_NEAR(Alpha(*a, x, y), Alpha(*b, x, y), 0.12f) << from << " at " << x << "," << y;
+                covered += Alpha(*a, x, y);
+            }
+        }
+        const float area = 0.5f * 28.0f * 28.0f * (to - from) * 3.14159265f / 180.0f;
+        EXPECT_NEAR(covered, area, 0.03f * area) << from;
+    }
 }
 
 TEST(UIThemeTest, FramesAreRoundedSolidInsideAndCutInsideTheirTexture) {
