@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -145,6 +146,106 @@ private:
     const btCollisionObject& self;
 };
 
+// Where a segment that starts outside a box enters it, as a fraction of the segment, with the face's
+// outward normal (all in box space). False when it misses.
+bool EnterBox(const btVector3& half, const btVector3& from, const btVector3& to, btScalar& fraction,
+              btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (std::fabs(from[i]) > half[i]) {
+                return false;  // alongside the slab, outside it
+            }
+            continue;
+        }
+        const btScalar inverse = btScalar(1) / d[i];
+        btScalar t0 = (-half[i] - from[i]) * inverse;
+        btScalar t1 = (half[i] - from[i]) * inverse;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (axis < 0 || enter > leave || enter < 0 || enter > 1) {
+        return false;
+    }
+    fraction = enter;
+    normal.setValue(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+    return true;
+}
+
+// The broadphase walk of a ray, as Bullet's own, with boxes met from outside measured by the slab test
+// (exact, and a fraction of the iterative cast's cost: a lane probe meets mostly boxes). Every other shape,
+// and a ray that starts inside a box, goes through Bullet's ray test of that one object.
+class RayWalk final : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from(from), to(to), result(result) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) {
+            return false;  // nothing can come nearer
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) {
+            return true;
+        }
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform& pose = object->getWorldTransform();
+            const btTransform inverse = pose.inverse();
+            btScalar fraction = 0;
+            btVector3 normal;
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 localFrom = inverse * from;
+            const bool inside = std::fabs(localFrom.x()) <= half.x() && std::fabs(localFrom.y()) <= half.y() &&
+                                std::fabs(localFrom.z()) <= half.z();
+            if (!inside) {
+                if (EnterBox(half, localFrom, inverse * to, fraction, normal) &&
+                    fraction < result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult hit(object, nullptr, pose.getBasis() * normal, fraction);
+                    result.addSingleResult(hit, true);
+                }
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, object->getWorldTransform(), result);
+        return true;
+    }
+
+private:
+    btVector3 from;
+    btVector3 to;
+    btTransform fromPose;
+    btTransform toPose;
+    btCollisionWorld::RayResultCallback& result;
+};
+
+void CastRay(PhysicsScene& scene, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+    RayWalk walk(from, to, result);
+    scene.BulletWorld().getBroadphase()->rayTest(from, to, walk, btVector3(0, 0, 0), btVector3(0, 0, 0));
+}
+
 }  // namespace
 
 namespace {
@@ -177,7 +278,7 @@ bool PhysicsQueries::Raycast(PhysicsScene& scene, Vector3 origin, Vector3 direct
     }
     scene.Sync();
     RayCallback callback(scene, mask, nullptr, s.from, s.to);
-    scene.BulletWorld().rayTest(s.from, s.to, callback);
+    CastRay(scene, s.from, s.to, callback);
     if (!callback.hasHit()) {
         return false;
     }
@@ -198,7 +299,7 @@ std::size_t PhysicsQueries::RaycastAll(PhysicsScene& scene, Vector3 origin, Vect
     static std::vector<RayCallback::Hit> found;
     found.clear();
     RayCallback callback(scene, mask, &found, s.from, s.to);
-    scene.BulletWorld().rayTest(s.from, s.to, callback);
+    CastRay(scene, s.from, s.to, callback);
     std::sort(found.begin(), found.end(),
               [](const RayCallback::Hit& a, const RayCallback::Hit& b) { return a.fraction < b.fraction; });
     for (RayCallback::Hit& h : found) {

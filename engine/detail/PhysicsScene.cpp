@@ -394,6 +394,11 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     body.forceActivationState(DISABLE_DEACTIVATION);
     body.setLinearFactor(Factors(rb.GetConstraints(), false));
     body.setAngularFactor(Factors(rb.GetConstraints(), true));
+    if ((rb.GetConstraints() & Rigidbody::Constraints::FreezeRotation) == Rigidbody::Constraints::FreezeRotation) {
+        // It never turns (its angular velocity is zeroed before every step), so the gyroscopic term is
+        // exactly zero: spare the solver computing it for every such body every step.
+        body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    }
     body.setLinearVelocity(ToBullet(rb.Velocity()));
     body.setAngularVelocity(ToBullet(rb.AngularVelocity()));
     world->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);

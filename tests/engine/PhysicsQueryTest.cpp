@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +106,63 @@ TEST_F(PhysicsQueryTest, RaysMeasureDistancesToLargeAndTiltedBoxesExactly) {
     }
 }
 
+TEST_F(PhysicsQueryTest, RaysMeetATurnedBoxOnItsFacesWithTheirNormals) {
+    // A 4 x 2 x 6 box turned 30 degrees about y (a car at an angle), alone and as a body's shape: each ray
+    // enters the face it points at, where that face is, with the face's outward normal; rays that pass the
+    // corners, stop short or point away find nothing.
+    const engine::Quaternion turn = engine::Quaternion::Euler(0, 30, 0);
+    const Vector3 centre{1, 0.5f, 20};
+    const Vector3 right = turn.Rotate({1, 0, 0});
+    const Vector3 front = turn.Rotate({0, 0, 1});
+    struct Case {
+        const char* name;
+        Vector3 from;
+        Vector3 direction;
+        float length;
+        bool hits;
+        float distance;  // when it hits
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {"back face head on", centre - front * 10.0f, front, 50.0f, true, 7.0f, -front},
+        {"front face head on", centre + front * 10.0f, -front, 50.0f, true, 7.0f, front},
+        {"side face head on", centre + right * 5.0f, -right, 50.0f, true, 3.0f, right},
+        {"top from above", centre + Vector3{0, 5, 0}, {0, -1, 0}, 50.0f, true, 4.0f, {0, 1, 0}},
+        {"bottom from below, off centre", centre + right * 1.5f + front * 2.5f - Vector3{0, 3, 0}, {0, 1, 0}, 50.0f,
+         true, 2.0f, {0, -1, 0}},
+        // Along world z, through the centre: the back face, 30 degrees off its normal.
+        {"back face at an angle", centre - Vector3{0, 0, 10}, {0, 0, 1}, 50.0f, true,
+         10.0f - 3.0f / std::cos(30.0f * 3.14159265f / 180.0f), -front},
+        {"beside the corner", centre + right * 2.05f - front * 10.0f, front, 50.0f, false, 0, {}},
+        {"above the top", centre + Vector3{0, 1.05f, 0} - front * 10.0f, front, 50.0f, false, 0, {}},
+        {"stops short", centre - front * 10.0f, front, 6.9f, false, 0, {}},
+        {"points away", centre - front * 10.0f, -front, 50.0f, false, 0, {}},
+    };
+    for (const bool asBody : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (asBody ? " (body)" : ""));
+            PhysicsFixture f;
+            engine::Object& car = f.Box("car", centre, {4, 2, 6});
+            car.GetTransform().SetRotation(turn);
+            if (asBody) {
+                f.Body(car);
+            }
+            f.Steps(1);
+            RaycastHit hit;
+            const bool found = Physics::Raycast(c.from, c.direction, hit, c.length);
+            ASSERT_EQ(found, c.hits);
+            if (!found) {
+                continue;
+            }
+            EXPECT_EQ(hit.GetCollider(), &Col(car));
+            EXPECT_EQ(hit.GetRigidbody() != nullptr, asBody);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_TRUE(Vector3::Approximately(hit.normal, c.normal, 1e-4f));
+            EXPECT_TRUE(Vector3::Approximately(hit.point, c.from + c.direction.Normalized() * c.distance, 1e-3f));
+        }
+    }
+}
+
 TEST_F(PhysicsQueryTest, MasksAndTheTriggerSetting) {
     engine::Object& trigger = Box("trigger", {0, 0, 3});
     Col(trigger).SetIsTrigger(true);
@@ -165,9 +223,12 @@ TEST_F(PhysicsQueryTest, QueriesBetweenStepsSeeEveryKindOfChange) {
     Steps(1);
     const auto nearest = [](Vector3 from) -> std::string {
         RaycastHit hit;
-        return Physics::Raycast(from, {0, 0, 1}, hit, 100.0f, PhysicsLayers::kDefaultRaycastLayers)
-                   ? hit.GetCollider()->GetObject().Name() + "@" + std::to_string(static_cast<int>(hit.distance + 0.5f))
-                   : "nothing";
+        if (!Physics::Raycast(from, {0, 0, 1}, hit, 100.0f, PhysicsLayers::kDefaultRaycastLayers)) {
+            return "nothing";
+        }
+        char distance[16];
+        std::snprintf(distance, sizeof distance, "%.1f", hit.distance);  // to the decimetre
+        return hit.GetCollider()->GetObject().Name() + "@" + distance;
     };
     struct Case {
         const char* what;
@@ -176,14 +237,14 @@ TEST_F(PhysicsQueryTest, QueriesBetweenStepsSeeEveryKindOfChange) {
         std::string expected;
     };
     const Case cases[] = {
-        {"nothing changed", [] {}, {0, 0, 0}, "wall@5"},
-        {"its own transform", [&] { wall.GetTransform().SetLocalPosition({0, 0, 8}); }, {0, 0, 0}, "wall@8"},
-        {"its parent's transform", [&] { holder.GetTransform().SetPosition({0, 0, 2}); }, {0, 0, 0}, "wall@10"},
-        {"its parent's scale", [&] { holder.GetTransform().SetLocalScale({1, 1, 4}); }, {0, 0, 0}, "wall@32"},
-        {"a new parent", [&] { wall.SetParent(&other, false); }, {0, 0, 0}, "wall@28"},
+        {"nothing changed", [] {}, {0, 0, 0}, "wall@4.5"},
+        {"its own transform", [&] { wall.GetTransform().SetLocalPosition({0, 0, 8}); }, {0, 0, 0}, "wall@7.5"},
+        {"its parent's transform", [&] { holder.GetTransform().SetPosition({0, 0, 2}); }, {0, 0, 0}, "wall@9.5"},
+        {"its parent's scale", [&] { holder.GetTransform().SetLocalScale({1, 1, 4}); }, {0, 0, 0}, "wall@32.0"},
+        {"a new parent", [&] { wall.SetParent(&other, false); }, {0, 0, 0}, "wall@27.5"},
         {"its layer", [&] { wall.SetLayer(PhysicsLayers::kIgnoreRaycast); }, {0, 0, 0}, "nothing"},
-        {"its layer back", [&] { wall.SetLayer(PhysicsLayers::kDefault); }, {0, 0, 0}, "wall@28"},
-        {"a body teleported", [&] { car.GetTransform().SetPosition({0, 0, 15}); }, {0, 0, 0}, "car@15"},
+        {"its layer back", [&] { wall.SetLayer(PhysicsLayers::kDefault); }, {0, 0, 0}, "wall@27.5"},
+        {"a body teleported", [&] { car.GetTransform().SetPosition({0, 0, 15}); }, {0, 0, 0}, "car@14.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
