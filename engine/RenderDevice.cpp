@@ -348,10 +348,14 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
         if (c.command.clipped && !MeetsClip(ClipIntersection(c.command.clip, view.pixelRect), screenRect)) {
             continue;  // wholly clipped away
         }
-        const Visible v{&c, screenRect, view.SortDistance(c.bounds.center)};
+        const float distance = view.SortDistance(c.bounds.center);
+        // A NaN would break the sort's ordering (a plain sort must never see one).
+        const Visible v{&c, screenRect, std::isnan(distance) ? 0.0f : distance};
         (c.command.blended ? blended : opaque).push_back(v);
     }
-    std::stable_sort(blended.begin(), blended.end(), [](const Visible& a, const Visible& b) {
+    // A plain sort with the candidates' order as the last key: as stable as a stable sort, without the
+    // buffer a stable sort takes from the heap every frame.
+    std::sort(blended.begin(), blended.end(), [](const Visible& a, const Visible& b) {
         const Renderer& ra = *a.candidate->renderer;
         const Renderer& rb = *b.candidate->renderer;
         if (ra.SortingLayerID() != rb.SortingLayerID()) {
@@ -360,7 +364,10 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
         if (ra.SortingOrder() != rb.SortingOrder()) {
             return ra.SortingOrder() < rb.SortingOrder();
         }
-        return a.distance > b.distance;
+        if (a.distance != b.distance) {
+            return a.distance > b.distance;
+        }
+        return a.candidate < b.candidate;  // the same vector: its order is the registration order
     });
     pass.commands.reserve(opaque.size() + blended.size());
     record.items.reserve(opaque.size() + blended.size());
@@ -428,7 +435,16 @@ void RenderDevice::OnDraw() {
             order.push_back(c);
         }
     }
-    std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    // By depth, keeping registration order among equals: an insertion sort of the few cameras (a stable
+    // sort would take a buffer from the heap every frame).
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        Camera* c = order[i];
+        std::size_t j = i;
+        for (; j > 0 && c->Depth() < order[j - 1]->Depth(); --j) {
+            order[j] = order[j - 1];
+        }
+        order[j] = c;
+    }
 
     render::FrameDrawList& f = *frame;
     f.width = screenWidth;

@@ -139,63 +139,66 @@ Object* SceneGraph::Find(std::string_view nameOrPath) const {
         return nullptr;
     }
     Object* found = nullptr;
-    std::function<bool(Object&)> visit = [&](Object& o) {
-        if (!o.activeInHierarchy) {
-            return false;
-        }
+    auto named = [&](Object& o) {
         if (o.name == nameOrPath) {
             found = &o;
             return true;
         }
-        for (auto& c : o.children) {
-            if (visit(*c)) {
-                return true;
-            }
-        }
         return false;
     };
-    for (const auto& scene : scenes) {
-        if (scene->IsDormant()) {
-            continue;
-        }
-        for (const auto& root : scene->roots) {
-            if (visit(*root)) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
+    WalkScenes(named, false);
+    return found;
 }
 
-void SceneGraph::ForEachObject(const std::function<void(Object&)>& f, bool includeInactive) const {
-    std::function<void(Object&)> visit = [&](Object& o) {
-        if (!includeInactive && !o.activeInHierarchy) {
-            return;
+template <class Visitor>
+bool SceneGraph::Walk(Object& object, Visitor& visit, bool includeInactive) {
+    if (!includeInactive && !object.activeInHierarchy) {
+        return false;
+    }
+    if (visit(object)) {
+        return true;
+    }
+    // By index: a visitor may add children as it goes.
+    for (std::size_t i = 0; i < object.children.size(); ++i) {
+        if (Walk(*object.children[i], visit, includeInactive)) {
+            return true;
         }
-        f(o);
-        for (std::size_t i = 0; i < o.children.size(); ++i) {
-            visit(*o.children[i]);
-        }
-    };
+    }
+    return false;
+}
+
+template <class Visitor>
+void SceneGraph::WalkScenes(Visitor& visit, bool includeInactive) const {
     for (const auto& scene : scenes) {
         if (scene->IsDormant()) {
             continue;
         }
         for (std::size_t r = 0; r < scene->roots.size(); ++r) {
-            visit(*scene->roots[r]);
+            if (Walk(*scene->roots[r], visit, includeInactive)) {
+                return;
+            }
         }
     }
 }
 
+void SceneGraph::ForEachObject(const std::function<void(Object&)>& f, bool includeInactive) const {
+    auto each = [&f](Object& o) {
+        f(o);
+        return false;
+    };
+    WalkScenes(each, includeInactive);
+}
+
 Object* SceneGraph::FindWithTag(std::string_view tag) const {
     Object* found = nullptr;
-    ForEachObject(
-        [&](Object& o) {
-            if (found == nullptr && o.tag == tag) {
-                found = &o;
-            }
-        },
-        false);
+    auto tagged = [&](Object& o) {
+        if (o.tag == tag) {
+            found = &o;
+            return true;
+        }
+        return false;
+    };
+    WalkScenes(tagged, false);
     return found;
 }
 

@@ -60,6 +60,12 @@ public:
 
 private:
     [[nodiscard]] static bool SubtreeHasKept(const Object& object);
+    // Depth first, in child order, over active objects (every object with includeInactive); the visitor
+    // returns true to stop. Plain recursion: a walk allocates nothing.
+    template <class Visitor>
+    static bool Walk(Object& object, Visitor& visit, bool includeInactive);
+    template <class Visitor>
+    void WalkScenes(Visitor& visit, bool includeInactive) const;
 
     World& world;
     std::vector<std::unique_ptr<Scene>> scenes;

@@ -143,6 +143,32 @@ TEST_F(RenderDeviceTest, OpaqueFirstThenBlendedByLayerOrderAndDistance) {
                                         "FarLayer1"}));
 }
 
+TEST_F(RenderDeviceTest, EqualCamerasAndEqualBlendedItemsKeepTheirCreationOrder) {
+    // A screen's sprites often tie on layer, order and distance, and overlays share a depth: ties draw in
+    // the order they were made, however many there are (enough here for the sort to partition).
+    const float depths[] = {5.0f, 1.0f, 5.0f, 1.0f, 5.0f};
+    for (int i = 0; i < 5; ++i) {
+        MakeCamera("Camera" + std::to_string(i), depths[i], 1u << 3);
+    }
+    std::vector<std::string> made;
+    for (int i = 0; i < 40; ++i) {
+        made.push_back("Sprite" + std::to_string(i));
+        MakeSprite(made.back(), {0, 0, 2}).GetObject().SetLayer(3);
+    }
+    MakeSprite("Behind", {0, 0, 2}, -1).GetObject().SetLayer(3);
+    world.Step();
+
+    const auto& frame = device().LastFrame();
+    ASSERT_EQ(frame.size(), 5u);
+    const std::vector<std::string> cameras = {"Camera1", "Camera3", "Camera0", "Camera2", "Camera4"};
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        EXPECT_EQ(frame[i].CameraName(), cameras[i]);
+    }
+    std::vector<std::string> expected = {"Behind"};
+    expected.insert(expected.end(), made.begin(), made.end());
+    EXPECT_EQ(Names(frame[0]), expected);
+}
+
 TEST_F(RenderDeviceTest, CopiesShareAMaterialUntilOneAsksForItsOwn) {
     MakeCamera("Main", 0.0f);
     MeshRenderer& original = MakeBox("Original", {0, 0, 0});
