@@ -14,6 +14,9 @@ class GameScenes {
 public:
     /// The first scene the application loads.
     static constexpr const char* kFirstScene = "boot";
+    /// The main camera's fog, in metres from the camera: the road ahead fades out between them.
+    static constexpr float kRoadFogStart = 160.0f;
+    static constexpr float kRoadFogEnd = 460.0f;
 
     /// The servers' addresses become the settings of the components that talk to them.
     static void Register(engine::World& world, const ServerAddresses& servers = {});

@@ -31,6 +31,7 @@
 
 #include "engine/Audio.h"
 #include "engine/AudioListener.h"
+#include "engine/DrawInterpolation.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PhysicsLayers.h"
 #include "engine/World.h"
@@ -174,6 +175,9 @@ void BuildCameraRig(engine::World& w) {
     machine.updateFunction = FiniteStateMachine::UpdateFunction::FixedUpdate;
     machine.states = {{0, "OnFollowCharaEnter", "OnFollowCharaExec", "OnFollowCharaExit"}};
     machine.startState = 0;
+    // Moved on the physics step like the car it follows: drawn between the last two steps, so the view
+    // glides at the display's rate instead of juddering at the step's.
+    w.Service<engine::DrawInterpolation>().Add(camera->GetTransform());
 }
 
 engine::Object& Page(engine::World& w, engine::Object& parent, const char* name) {

@@ -1,6 +1,15 @@
 #include "race/KorvaneSkyManager.h"
 
+#include "engine/DrawInterpolation.h"
 #include "engine/World.h"
+
+void KorvaneSkyManager::OnEnable() { GetObject().GetWorld().Service<engine::DrawInterpolation>().Add(GetTransform()); }
+
+void KorvaneSkyManager::OnDisable() {
+    if (auto* interpolation = GetObject().GetWorld().FindService<engine::DrawInterpolation>()) {
+        interpolation->Remove(GetTransform());
+    }
+}
 
 void KorvaneSkyManager::FixedUpdate() {
     engine::Object* followed = controller.Get();

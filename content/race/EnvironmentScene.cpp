@@ -17,6 +17,7 @@
 #include "race/NeverendingTrackModified.h"
 
 #include "engine/Audio.h"
+#include "engine/Camera.h"
 #include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
@@ -104,6 +105,12 @@ void EnvironmentScene::Build(engine::World& world, const std::string& suffix) {
     light.SetColor(look.sun);
     light.SetIntensity(look.sunIntensity);
     world.Service<engine::RenderDevice>().SetAmbientColor(look.ambient);
+    // The main camera's fog fades into its background: the horizon's colour of this environment.
+    if (engine::Object* eye = world.FindWithTag("MainCamera")) {
+        if (auto* camera = eye->GetComponent<engine::Camera>()) {
+            camera->SetBackgroundColor(look.skyHorizon);
+        }
+    }
 
     // One level for the whole game: the environment hangs under the main scene's kept level root.
     if (LevelRoot* level = LevelRoot::Instance()) {
