@@ -38,6 +38,13 @@ void Mesh::Set(std::vector<Vertex> v, std::vector<std::uint32_t> i) {
     Validate();
 }
 
+void Mesh::Exchange(std::vector<Vertex>& v, std::vector<std::uint32_t>& i) {
+    vertices.swap(v);
+    indices.swap(i);
+    ++revision;
+    Validate();
+}
+
 void Mesh::Clear() {
     vertices.clear();
     indices.clear();
@@ -47,17 +54,22 @@ void Mesh::Clear() {
 
 void Mesh::Validate() {
     const std::size_t whole = indices.size() - indices.size() % 3;
-    std::vector<std::uint32_t> kept;
-    kept.reserve(whole);
+    const auto named = [this](std::size_t t) {
+        return indices[t] < vertices.size() && indices[t + 1] < vertices.size() && indices[t + 2] < vertices.size();
+    };
     bool dropped = whole != indices.size();
-    for (std::size_t t = 0; t < whole; t += 3) {
-        if (indices[t] < vertices.size() && indices[t + 1] < vertices.size() && indices[t + 2] < vertices.size()) {
-            kept.insert(kept.end(), {indices[t], indices[t + 1], indices[t + 2]});
-        } else {
-            dropped = true;
-        }
+    for (std::size_t t = 0; t < whole && !dropped; t += 3) {
+        dropped = !named(t);
     }
     if (dropped) {
+        // Only a faulty list is rebuilt: a sound one (every mesh refilled each frame) costs no storage.
+        std::vector<std::uint32_t> kept;
+        kept.reserve(whole);
+        for (std::size_t t = 0; t < whole; t += 3) {
+            if (named(t)) {
+                kept.insert(kept.end(), {indices[t], indices[t + 1], indices[t + 2]});
+            }
+        }
         Log::Warning("Mesh", "triangles with indices outside the vertex list were dropped");
         indices = std::move(kept);
     }

@@ -32,6 +32,9 @@ public:
 
     /// Replaces the triangles; the same checks as the constructor.
     void Set(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+    /// Set for a mesh refilled every frame: takes the caller's triangles and hands back the ones it had, so
+    /// the next fill reuses their storage and nothing is allocated once both have grown.
+    void Exchange(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
     void Clear();
 
     [[nodiscard]] const std::vector<Vertex>& Vertices() const { return vertices; }

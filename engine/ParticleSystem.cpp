@@ -138,7 +138,13 @@ void ParticleSystem::EmitNow(int count) {
     if (n <= 0 || !(lifetime > 0.0f)) {
         return;  // a particle without lifetime would die before anyone saw it
     }
-    particles.reserve(particles.size() + static_cast<std::size_t>(n));
+    // Grown by doubling (up to the cap), not to the exact count: a system that keeps emitting settles on
+    // its storage instead of growing it by each burst.
+    const std::size_t needed = particles.size() + static_cast<std::size_t>(n);
+    if (needed > particles.capacity()) {
+        particles.reserve(std::min(std::max(needed, 2 * particles.capacity()),
+                                   std::max(needed, static_cast<std::size_t>(settings.maxParticles))));
+    }
     for (int i = 0; i < n; ++i) {
         const Spawn s = settings.shape == ParticleShape::Sphere ? SphereSpawn(settings.shapeRadius, random.stream)
                                                                  : ConeSpawn(settings.shapeAngle, settings.shapeRadius, random.stream);
@@ -248,8 +254,10 @@ bool ParticleSystem::BuildDraw(render::DrawCommand& out, RenderDevice& /*device*
         return false;
     }
     static constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
-    std::vector<Mesh::Vertex> vertices;
-    std::vector<std::uint32_t> indices;
+    std::vector<Mesh::Vertex>& vertices = nextVertices;
+    std::vector<std::uint32_t>& indices = nextIndices;
+    vertices.clear();
+    indices.clear();
     vertices.reserve(particles.size() * 4u);
     indices.reserve(particles.size() * 6u);
     for (const Particle& p : particles) {
@@ -263,7 +271,7 @@ bool ParticleSystem::BuildDraw(render::DrawCommand& out, RenderDevice& /*device*
             indices.push_back(base + i);
         }
     }
-    quads.Set(std::move(vertices), std::move(indices));
+    quads.Exchange(vertices, indices);
 
     static const Material kDefault = *Material::DefaultTransparent();
     const Material& m = SharedMaterial() != nullptr ? *SharedMaterial() : kDefault;

@@ -101,6 +101,9 @@ private:
     double cycleTime = 0.0;    // seconds into the current cycle
     double emitCarry = 0.0;    // fraction of a particle owed by the emission rate
     Mesh quads;                // four vertices a particle: centre in position, corner offset in normal
+    // The next frame's quads, filled here and exchanged with the mesh's (their storage kept between frames).
+    std::vector<Mesh::Vertex> nextVertices;
+    std::vector<std::uint32_t> nextIndices;
     // Where particles start. Each system, copies included, draws its own sequence, numbered in creation
     // order, so a run replays with its seed and copies of one effect do not repeat each other's pattern.
     struct OwnRandom {

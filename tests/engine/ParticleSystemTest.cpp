@@ -261,6 +261,29 @@ TEST_F(ParticleSystemTest, DrawnAsCameraFacingQuadsHeadless) {
     ASSERT_EQ(backend->commands.size(), 1u);
     EXPECT_TRUE(backend->commands[0].billboard);
     EXPECT_EQ(backend->commands[0].vertices, 12u);
+
+    // The quads are refilled every frame in storage kept between frames: each frame shows exactly the
+    // particles alive then, as their number grows, shrinks and grows again.
+    struct Frame {
+        int emit;
+        bool clear;
+        std::size_t vertices;
+    };
+    for (const Frame& f : {Frame{5, false, 32}, Frame{0, false, 32}, Frame{0, true, 0}, Frame{1, false, 4},
+                           Frame{10, false, 44}}) {
+        if (f.clear) {
+            fx.Clear();
+        }
+        fx.Emit(f.emit);
+        world.Step(0.1);
+        if (f.vertices == 0) {
+            EXPECT_EQ(device.FindDrawn("Fx"), nullptr);
+            EXPECT_TRUE(backend->commands.empty());
+            continue;
+        }
+        ASSERT_EQ(backend->commands.size(), 1u);
+        EXPECT_EQ(backend->commands[0].vertices, f.vertices);
+    }
 }
 
 }  // namespace
