@@ -69,8 +69,8 @@ void BuildMainCamera(engine::World& w) {
     camera.GetTransform().SetPosition({0.0f, 4.0f, -8.0f});
     engine::Camera& view = camera.AddComponent<engine::Camera>();
     view.SetFarClipPlane(2000.0f);
-    // The road is built a few hundred metres ahead: its far end fades into the background (the horizon's
-    // colour, set by each environment) instead of appearing out of nothing.
+    // The far road fades into the background (the horizon's colour, set by each environment) instead of
+    // appearing out of nothing.
     view.SetFog(GameScenes::kRoadFogStart, GameScenes::kRoadFogEnd);
     view.SetCullingMask(engine::Camera::kEverything & ~(1u << engine::PhysicsLayers::kUI));  // the UI camera's
     camera.AddComponent<CameraSky>().sky = sky.GetHandle();

@@ -14,9 +14,10 @@ class GameScenes {
 public:
     /// The first scene the application loads.
     static constexpr const char* kFirstScene = "boot";
-    /// The main camera's fog, in metres from the camera: the road ahead fades out between them.
-    static constexpr float kRoadFogStart = 160.0f;
-    static constexpr float kRoadFogEnd = 460.0f;
+    /// The main camera's fog, in metres from the camera: the road ahead fades out between them, wholly by
+    /// the distance at which the road builder adds blocks (340 m ahead), so a new block never pops in.
+    static constexpr float kRoadFogStart = 90.0f;
+    static constexpr float kRoadFogEnd = 340.0f;
 
     /// The servers' addresses become the settings of the components that talk to them.
     static void Register(engine::World& world, const ServerAddresses& servers = {});
