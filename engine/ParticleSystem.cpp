@@ -258,8 +258,14 @@ bool ParticleSystem::BuildDraw(render::DrawCommand& out, RenderDevice& /*device*
     std::vector<std::uint32_t>& indices = nextIndices;
     vertices.clear();
     indices.clear();
-    vertices.reserve(particles.size() * 4u);
-    indices.reserve(particles.size() * 6u);
+    // Grown by doubling: a system whose count creeps up frame by frame settles on its storage at once.
+    const auto grow = [](auto& list, std::size_t needed) {
+        if (needed > list.capacity()) {
+            list.reserve(std::max(needed, 2 * list.capacity()));
+        }
+    };
+    grow(vertices, particles.size() * 4u);
+    grow(indices, particles.size() * 6u);
     for (const Particle& p : particles) {
         const auto base = static_cast<std::uint32_t>(vertices.size());
         const float half = p.size * 0.5f;

@@ -369,8 +369,15 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
         }
         return a.candidate < b.candidate;  // the same vector: its order is the registration order
     });
-    pass.commands.reserve(opaque.size() + blended.size());
-    record.items.reserve(opaque.size() + blended.size());
+    // Grown by doubling, not to the exact count: a view that sees a few more items each frame settles on
+    // its storage at once instead of growing it frame after frame.
+    const auto grow = [](auto& list, std::size_t needed) {
+        if (needed > list.capacity()) {
+            list.reserve(std::max(needed, 2 * list.capacity()));
+        }
+    };
+    grow(pass.commands, opaque.size() + blended.size());
+    grow(record.items, opaque.size() + blended.size());
     for (const std::vector<Visible>* list : {&opaque, &blended}) {
         for (const Visible& v : *list) {
             const Renderer& r = *v.candidate->renderer;
