@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
+#include "content/race/RoadLook.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSoundsManager.h"
@@ -14,6 +15,8 @@
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/DrawInterpolation.h"
 #include "engine/World.h"
 
 #include <cmath>
@@ -167,6 +170,20 @@ TEST_F(RaceInGameTest, FourLocationsInARowKeepTheCarAndComeBackToTheSameScene) {
         ASSERT_NE(gameplay->PlayerObject(), nullptr) << suffix;
         EXPECT_TRUE(gameplay->PlayerObject()->ActiveInHierarchy()) << "the run in " << suffix << " drives on";
         EXPECT_GT(gameplay->PlayerKinematics().Distance(), 50.0f) << suffix;
+        // The view: the far road fades into this location's horizon, and the chase camera, the car and the
+        // sky that follows it are drawn between physics steps.
+        engine::Object* eye = world->FindWithTag("MainCamera");
+        ASSERT_NE(eye, nullptr);
+        const engine::Camera* camera = eye->GetComponent<engine::Camera>();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_TRUE(camera->HasFog());
+        EXPECT_EQ(camera->BackgroundColor(), content::RoadLook::For(suffix).skyHorizon) << suffix;
+        const auto& interpolation = world->Service<engine::DrawInterpolation>();
+        EXPECT_TRUE(interpolation.Contains(eye->GetTransform()));
+        EXPECT_TRUE(interpolation.Contains(gameplay->PlayerObject()->GetTransform()));
+        const engine::Object* sky = gameplay->EnvironmentSceneGo()->Find("Sky");
+        ASSERT_NE(sky, nullptr) << suffix;
+        EXPECT_TRUE(interpolation.Contains(sky->GetTransform())) << suffix;
     }
     // Back in Europe, nothing of the other locations is left over.
     const std::size_t count = ObjectCount();
