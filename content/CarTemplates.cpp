@@ -2,7 +2,12 @@
 
 #include "race/CheckpointTrigger.h"
 #include "race/NeverendingPlayer.h"
+#include "vehicles/BigfootRotation.h"
 #include "vehicles/CarModelBuilder.h"
+#include "vehicles/FiretruckBehaviour.h"
+#include "vehicles/FlyingBehaviour.h"
+#include "vehicles/PlaneBehaviour.h"
+#include "vehicles/PlaneShadowScaling.h"
 #include "vehicles/PlayerDraft.h"
 #include "vehicles/PlayerFx.h"
 #include "vehicles/PlayerGameData.h"
@@ -10,6 +15,11 @@
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/PlayerShadow.h"
 #include "vehicles/PlayerSounds.h"
+#include "vehicles/PlayerTurretRotation.h"
+#include "vehicles/TankAreaBehaviour.h"
+#include "vehicles/TankBehaviour.h"
+#include "vehicles/UfoBehaviour.h"
+#include "vehicles/UfoTrigger.h"
 #include "vehicles/PlayerWheelsRotation.h"
 
 #include "data/KorvaneDataLoader.h"
@@ -133,8 +143,11 @@ void RegisterEffects(engine::World& world) {
     }
 }
 
-void BuildCar(engine::World& w, engine::Object& root, gamedata::CarId id) {
-    const CarModelBuilder::CarLook look = CarModelBuilder::GarageLook(id);
+// The driving components every drivable template carries (the garage cars and the special vehicles): the
+// body and its collider, the road's runner, the driving, draft, input, effects and sounds. `blinking` are the
+// parts that blink when the car is protected or its special time runs out.
+PlayerKinematics& BuildDriving(engine::World& w, engine::Object& root, gamedata::CarId id, engine::Vector3 colliderSize,
+                               engine::Vector3 colliderCenter, const std::vector<engine::Object*>& blinking) {
     root.SetLayer(GameLayers::kPlayer);
     auto& body = root.AddComponent<engine::Rigidbody>();
     body.SetMass(100.0f);
@@ -142,25 +155,8 @@ void BuildCar(engine::World& w, engine::Object& root, gamedata::CarId id) {
     // A little air resistance, so the car settles at its top speed rather than keeping the start's 60 m/s.
     body.SetDrag(0.05f);
     body.SetConstraints(engine::Rigidbody::Constraints::FreezePositionY | engine::Rigidbody::Constraints::FreezeRotation);
-    auto& collider = root.AddComponent<engine::BoxCollider>(CarModelBuilder::ColliderSize(look));
-    collider.SetCenter(CarModelBuilder::ColliderCenter(look));
-
-    engine::Object& visual = CarModelBuilder::Build(w, root, look);
-    for (const char* wheel : {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"}) {
-        if (engine::Object* object = visual.Find(wheel)) {
-            object->AddComponent<PlayerWheelsRotation>().wheelRadius = look.wheelRadius;
-        }
-    }
-    // Two glow strips under the sills: the lights that come on in the Asian tunnels.
-    static const auto glow = Translucent(Color::FromBytes(120, 200, 255, 160));
-    for (float x : {-1.0f, 1.0f}) {
-        engine::Object& light = w.CreateObject(x < 0 ? "TunnelLight_L" : "TunnelLight_R", &visual);
-        light.SetTag("TunnelLights");
-        light.GetTransform().SetLocalPosition({x * look.width * 0.52f, 0.12f, 0.0f});
-        light.GetTransform().SetLocalEulerAngles({0.0f, 90.0f * x, 0.0f});
-        light.GetTransform().SetLocalScale({look.length * 0.6f, 0.06f, 1.0f});
-        light.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Quad), glow);
-    }
+    auto& collider = root.AddComponent<engine::BoxCollider>(colliderSize);
+    collider.SetCenter(colliderCenter);
     engine::Object* shadow = root.Find(CarModelBuilder::kShadow);
 
     root.AddComponent<NeverendingPlayer>();  // the road's runner: where the car is on the road
@@ -181,9 +177,9 @@ void BuildCar(engine::World& w, engine::Object& root, gamedata::CarId id) {
             fx.refs[i] = effect->GetHandle();
         }
     }
-    for (const char* part : {"Body", "Cabin"}) {
-        if (engine::Object* object = visual.Find(part)) {
-            fx.blinkingParts.push_back(object->GetHandle());
+    for (engine::Object* part : blinking) {
+        if (part != nullptr) {
+            fx.blinkingParts.push_back(part->GetHandle());
         }
     }
     auto& sounds = root.AddComponent<PlayerSounds>();
@@ -195,6 +191,29 @@ void BuildCar(engine::World& w, engine::Object& root, gamedata::CarId id) {
     if (shadow != nullptr) {
         shadow->AddComponent<PlayerShadow>().playerRef = root.GetHandle();
     }
+    return kinematics;
+}
+
+void BuildCar(engine::World& w, engine::Object& root, gamedata::CarId id) {
+    const CarModelBuilder::CarLook look = CarModelBuilder::GarageLook(id);
+    engine::Object& visual = CarModelBuilder::Build(w, root, look);
+    for (const char* wheel : {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"}) {
+        if (engine::Object* object = visual.Find(wheel)) {
+            object->AddComponent<PlayerWheelsRotation>().wheelRadius = look.wheelRadius;
+        }
+    }
+    // Two glow strips under the sills: the lights that come on in the Asian tunnels.
+    static const auto glow = Translucent(Color::FromBytes(120, 200, 255, 160));
+    for (float x : {-1.0f, 1.0f}) {
+        engine::Object& light = w.CreateObject(x < 0 ? "TunnelLight_L" : "TunnelLight_R", &visual);
+        light.SetTag("TunnelLights");
+        light.GetTransform().SetLocalPosition({x * look.width * 0.52f, 0.12f, 0.0f});
+        light.GetTransform().SetLocalEulerAngles({0.0f, 90.0f * x, 0.0f});
+        light.GetTransform().SetLocalScale({look.length * 0.6f, 0.06f, 1.0f});
+        light.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Quad), glow);
+    }
+    BuildDriving(w, root, id, CarModelBuilder::ColliderSize(look), CarModelBuilder::ColliderCenter(look),
+                 {visual.Find("Body"), visual.Find("Cabin")});
     auto& data = root.AddComponent<PlayerGameData>();
     data.carName = std::string(gamedata::NameOf(id));
     if (const KorvaneDataLoader* loader = KorvaneDataLoader::Instance()) {
@@ -207,6 +226,86 @@ void BuildCar(engine::World& w, engine::Object& root, gamedata::CarId id) {
         data.maxResistance = external.maxResistance;
         data.minTurboSpeed = external.minTurboSpeed;
         data.maxTurboSpeed = external.maxTurboSpeed;
+    }
+}
+
+// A trigger box child of a special vehicle, moved with the vehicle's body and passed over by the shots and
+// the traffic's lane probes.
+engine::Object& TriggerVolume(engine::World& w, engine::Object& parent, const char* name, engine::Vector3 center,
+                              engine::Vector3 size) {
+    engine::Object& volume = w.CreateObject(name, &parent);
+    volume.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+    volume.GetTransform().SetLocalPosition(center);
+    volume.AddComponent<engine::BoxCollider>(size).SetIsTrigger(true);
+    return volume;
+}
+
+void BuildSpecialVehicle(engine::World& w, engine::Object& root, gamedata::CarId id) {
+    using C = gamedata::CarId;
+    engine::Object& visual = CarModelBuilder::BuildSpecial(w, root, id);
+    BuildDriving(w, root, id, CarModelBuilder::SpecialColliderSize(id), CarModelBuilder::SpecialColliderCenter(id), {&visual});
+    switch (id) {
+        case C::Bigfoot:
+            for (const char* name : {"Wheel_FL", "Wheel_FR"}) {
+                if (engine::Object* wheel = visual.Find(name)) {
+                    wheel->AddComponent<BigfootRotation>().playerRef = root.GetHandle();
+                }
+            }
+            for (const char* name : {"Wheel_RL", "Wheel_RR"}) {
+                if (engine::Object* wheel = visual.Find(name)) {
+                    wheel->AddComponent<PlayerWheelsRotation>().wheelRadius = 0.85f;
+                }
+            }
+            break;
+        case C::Tank: {
+            auto& tank = root.AddComponent<TankBehaviour>();
+            tank.minShotDistance = 4.0f;
+            tank.maxShotDistance = 45.0f;
+            if (engine::Object* model = visual.Find(std::string(CarModelBuilder::kTankTurret) + "/turret_model")) {
+                model->AddComponent<PlayerTurretRotation>().playerRef = root.GetHandle();
+                if (engine::Object* muzzle = model->Find(CarModelBuilder::kTankMuzzle)) {
+                    tank.TankMuzzle = muzzle->GetHandle();
+                }
+            }
+            // The turret's reach: the lanes beside the tank, from just behind it to well ahead.
+            TriggerVolume(w, root, "TankArea", {0.0f, 1.0f, 22.0f}, {17.0f, 2.0f, 48.0f}).AddComponent<TankAreaBehaviour>();
+            break;
+        }
+        case C::Firetruck: {
+            auto& truck = root.AddComponent<FiretruckBehaviour>();
+            if (engine::Object* cannon = visual.Find(CarModelBuilder::kWaterCannon)) {
+                truck.waterCannon = cannon->GetHandle();
+                if (engine::Object* stream = cannon->Find(CarModelBuilder::kWaterStream)) {
+                    truck.waterStream = stream->GetHandle();
+                }
+            }
+            break;
+        }
+        case C::Ufo:
+            // Low enough for the chase camera, which keeps its height, to see the saucer over the road.
+            root.AddComponent<FlyingBehaviour>().flyingHeight = 2.5f;
+            visual.AddComponent<UfoBehaviour>();
+            // The beam reaches from under the saucer down to the road below its flying height.
+            TriggerVolume(w, visual, "UfoTrigger", {0.0f, -2.2f, 0.0f}, {2.6f, 6.0f, 4.0f}).AddComponent<UfoTrigger>();
+            break;
+        case C::Plane: {
+            root.AddComponent<FlyingBehaviour>().flyingHeight = 2.0f;
+            auto& plane = root.AddComponent<PlaneBehaviour>();
+            plane.fireRate = 0.12f;
+            plane.rafficTime = 1.0f;
+            plane.rafficPauseTime = 1.2f;
+            plane.shotDistance = 30.0f;
+            for (const char* name : {"PlaneMuzzle_L", "PlaneMuzzle_R"}) {
+                if (engine::Object* muzzle = visual.Find(std::string(CarModelBuilder::kPlaneBody) + "/" + name)) {
+                    plane.fireMuzzles.push_back(muzzle->GetHandle());
+                }
+            }
+            if (engine::Object* shadow = root.Find(CarModelBuilder::kShadow)) {
+                shadow->AddComponent<PlaneShadowScaling>();
+            }
+            break;
+        }
+        default: break;
     }
 }
 
@@ -259,6 +358,10 @@ void CarTemplates::Register(engine::World& world) {
         const auto car = static_cast<gamedata::CarId>(id);
         world.RegisterTemplate(std::string(gamedata::NameOf(car)),
                                [car](engine::World& w, engine::Object& root) { BuildCar(w, root, car); });
+    }
+    for (const gamedata::CarId car : kSpecialVehicles) {
+        world.RegisterTemplate(std::string(gamedata::NameOf(car)),
+                               [car](engine::World& w, engine::Object& root) { BuildSpecialVehicle(w, root, car); });
     }
     world.RegisterTemplate(kCheckpoint, BuildCheckpoint);
 }

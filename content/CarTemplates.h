@@ -2,6 +2,7 @@
 
 #include "faces/GameDataTypes.h"
 
+#include <array>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,11 @@ namespace content {
 class CarTemplates {
 public:
     static constexpr const char* kCheckpoint = "Checkpoint";
+    /// The special vehicles, in the order of the race controller's cars list after the player's own car
+    /// (bigfoot 1 ... plane 5); each template is named after its car id ("Bigfoot", "Tank" ...).
+    static constexpr std::array<gamedata::CarId, 5> kSpecialVehicles = {
+        gamedata::CarId::Bigfoot, gamedata::CarId::Tank, gamedata::CarId::Firetruck, gamedata::CarId::Ufo,
+        gamedata::CarId::Plane};
     /// The slipstream effect templates "Fx_Slipstream1" to "Fx_Slipstream6".
     [[nodiscard]] static std::string SlipstreamEffect(int number);
 

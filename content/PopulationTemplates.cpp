@@ -12,6 +12,7 @@
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
 #include "vehicles/CarModelBuilder.h"
+#include "vehicles/ChangeCarBehaviour.h"
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/TruckBehaviour.h"
 
@@ -194,6 +195,14 @@ void BuildTruck(engine::World& w, engine::Object& root, TruckBehaviour::TruckTyp
     auto& truck = root.AddComponent<TruckBehaviour>();
     truck.truckType = type;
     if (type == TruckBehaviour::TruckType::Transform) {
+        // The ramp's trigger over the truck's bed, where the car climbing the ramp passes. A body of its own
+        // (moved with the truck) keeps its contacts from reaching the truck's own components.
+        engine::Object& ramp = w.CreateObject(TruckBehaviour::kChangeCarTrigger, &root);
+        ramp.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+        ramp.GetTransform().SetLocalPosition({0.0f, 2.5f, 6.0f});
+        ramp.AddComponent<engine::BoxCollider>(engine::Vector3{3.0f, 5.0f, 8.0f}).SetIsTrigger(true);
+        ramp.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+        ramp.AddComponent<ChangeCarBehaviour>();
         truck.bigFootRef = w.Template("Cargo_Bigfoot")->GetHandle();
         truck.tankRef = w.Template("Cargo_Tank")->GetHandle();
         truck.firetruckRef = w.Template("Cargo_Firetruck")->GetHandle();
@@ -206,44 +215,16 @@ void BuildTruck(engine::World& w, engine::Object& root, TruckBehaviour::TruckTyp
     root.AddComponent<SpawnableObjectType>().type = kind;
 }
 
-// The special vehicles a transform truck carries, as models only.
+// The special vehicles a transform truck carries, as models only: the same models the player then drives.
 void BuildCargo(engine::World& w, engine::Object& root, KorvaneSpawnManager::TrasformType type) {
     using T = KorvaneSpawnManager::TrasformType;
-    const Color dark = Color::FromBytes(30, 30, 34);
-    std::vector<Part> parts;
-    switch (type) {
-        case T::Bigfoot:
-            parts = {Box({0.0f, 1.3f, 0.0f}, {2.0f, 0.8f, 3.6f}, Color::FromBytes(30, 160, 60)),
-                     Box({0.0f, 2.0f, -0.3f}, {1.7f, 0.6f, 1.6f}, dark)};
-            for (float x : {-1.05f, 1.05f}) {
-                for (float z : {-1.2f, 1.2f}) {
-                    parts.push_back(Shape(engine::PrimitiveType::Cylinder, {x, 0.8f, z}, {1.6f, 0.6f, 1.6f}, dark,
-                                          engine::Quaternion::Euler({0.0f, 0.0f, 90.0f})));
-                }
-            }
-            break;
-        case T::Tank:
-            parts = {Box({0.0f, 0.6f, 0.0f}, {2.3f, 0.8f, 3.8f}, Color::FromBytes(90, 110, 60)),
-                     Box({0.0f, 1.3f, -0.2f}, {1.4f, 0.6f, 1.6f}, Color::FromBytes(80, 100, 55)),
-                     Shape(engine::PrimitiveType::Cylinder, {0.0f, 1.3f, 1.4f}, {0.22f, 1.6f, 0.22f}, dark,
-                           engine::Quaternion::Euler({90.0f, 0.0f, 0.0f}))};
-            break;
-        case T::Firetruck:
-            parts = {Box({0.0f, 1.0f, 0.0f}, {2.1f, 1.5f, 4.4f}, Color::FromBytes(210, 20, 20)),
-                     Box({0.0f, 1.9f, -0.4f}, {0.5f, 0.2f, 3.2f}, Color::FromBytes(220, 220, 220))};
-            break;
-        case T::Ufo:
-            parts = {Shape(engine::PrimitiveType::Sphere, {0.0f, 1.2f, 0.0f}, {3.2f, 0.6f, 3.2f}, Color::FromBytes(180, 190, 205)),
-                     Shape(engine::PrimitiveType::Sphere, {0.0f, 1.55f, 0.0f}, {1.2f, 0.8f, 1.2f}, Color::FromBytes(120, 230, 255))};
-            break;
-        default:
-            parts = {Shape(engine::PrimitiveType::Cylinder, {0.0f, 1.2f, 0.0f}, {0.7f, 4.2f, 0.7f}, Color::White(),
-                           engine::Quaternion::Euler({90.0f, 0.0f, 0.0f})),
-                     Box({0.0f, 1.2f, 0.2f}, {4.6f, 0.1f, 0.9f}, Color::FromBytes(200, 40, 40)),
-                     Box({0.0f, 1.5f, -1.8f}, {0.1f, 0.8f, 0.5f}, Color::FromBytes(200, 40, 40))};
-            break;
-    }
-    Mesh(w, root, "Model", parts, Lit());
+    using C = gamedata::CarId;
+    const C car = type == T::Bigfoot ? C::Bigfoot
+                  : type == T::Tank ? C::Tank
+                  : type == T::Firetruck ? C::Firetruck
+                  : type == T::Ufo ? C::Ufo
+                                   : C::Plane;
+    CarModelBuilder::BuildSpecialModel(w, root, car).SetName("Model");
 }
 
 // ---- Road hazards ------------------------------------------------------------------------------------------------

@@ -71,7 +71,11 @@ void BuildController(engine::World& w, engine::Object& level) {
     controller.Cars_JP = Cars(w, "oriental");
     controller.Cars_NY = Cars(w, "muscle");
     if (!controller.Cars_EU.empty()) {
-        controller.carsList = {controller.Cars_EU.front()};  // the special vehicles come with their models
+        controller.carsList = {controller.Cars_EU.front()};
+        for (const gamedata::CarId special : CarTemplates::kSpecialVehicles) {  // entries 1 (bigfoot) to 5 (plane)
+            engine::Object* vehicle = w.Template(std::string(gamedata::NameOf(special)));
+            controller.carsList.push_back(vehicle != nullptr ? vehicle->GetHandle() : engine::Handle<engine::Object>());
+        }
     }
     controller.blinkCarSound = w.Service<engine::Audio>().Clips().Get("blinkCarSound");
     for (int n = 1; n <= 6; ++n) {

@@ -138,6 +138,7 @@ std::string RunReporter::ReportText() const {
     report["pool_growths"] = pools != nullptr ? pools->GrowthCount() : 0;
     report["coins_picked"] = gameplay != nullptr ? gameplay->CoinsPicked() : 0;
     report["trucks_jumped"] = spawner != nullptr ? spawner->RunCounters().trucksJumped : 0;
+    report["special_vehicle_runs"] = gameplay != nullptr ? gameplay->SpecialVehicleRuns() : 0;
     report["hazards_hit"] = spawner != nullptr ? spawner->RunCounters().hazardsHit : 0;
     report["police_spawned"] = spawner != nullptr ? spawner->RunCounters().policeSpawned : 0;
     report["road_blocks"] = spawner != nullptr ? spawner->RunCounters().roadBlocks : 0;

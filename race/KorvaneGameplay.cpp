@@ -369,6 +369,7 @@ void KorvaneGameplay::OnInitGameplayTime() {
         saveMeCounter = 0;
         coinsForSession = 0;
         coinsPicked = 0;
+        specialVehicleRuns = 0;
     }
     scoreForSession = 0;
     StopSequence("ClearRestartFromSaveMe");
@@ -1013,6 +1014,9 @@ void KorvaneGameplay::OnChangeCarEvent(engine::Vector3 position) {
         return;
     }
     isPlayerSpecialCar = !isPlayerSpecialCar;
+    if (isPlayerSpecialCar) {
+        ++specialVehicleRuns;
+    }
     if (LevelRoot* level = LevelRoot::Instance()) {
         created->SetParent(&level->GetObject());
     }
@@ -1132,6 +1136,7 @@ void KorvaneGameplay::RandomSpecialCar() {
         return;
     }
     isPlayerSpecialCar = true;
+    ++specialVehicleRuns;
     if (LevelRoot* level = LevelRoot::Instance()) {
         created->SetParent(&level->GetObject());
     }

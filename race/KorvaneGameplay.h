@@ -192,6 +192,8 @@ public:
     [[nodiscard]] std::int32_t CoinsCollected() const { return coinsForSession; }
     /// The coins the run's picked-up coins paid (part of CoinsCollected).
     [[nodiscard]] std::int32_t CoinsPicked() const { return coinsPicked; }
+    /// Special vehicles the player took in this run.
+    [[nodiscard]] std::int32_t SpecialVehicleRuns() const { return specialVehicleRuns; }
     /// Stores the run's coins and tells the in-race page.
     void SetCoinsCollected(std::int32_t coins);
     [[nodiscard]] std::int32_t CurrentRunScore() const { return scoreForSession; }
@@ -269,6 +271,7 @@ private:
     bool isHelicopterActive = false;
     std::int32_t coinsForSession = 0;
     std::int32_t coinsPicked = 0;
+    std::int32_t specialVehicleRuns = 0;
     std::int32_t scoreForSession = 0;
     engine::Handle<engine::Object> carBaseSelectedRef;
     engine::Handle<engine::Object> carSelectedRef;

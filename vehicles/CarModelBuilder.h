@@ -63,4 +63,28 @@ public:
     /// The box a collider of the car should have, centred at its returned centre.
     [[nodiscard]] static engine::Vector3 ColliderSize(const CarLook& look);
     [[nodiscard]] static engine::Vector3 ColliderCenter(const CarLook& look);
+
+    // The special vehicles the player drives for a few seconds. Names of the parts their behaviours move:
+    static constexpr const char* kTankTurret = "tank_turret";      // under the visual root; turns about y
+    static constexpr const char* kTankMuzzle = "TankMuzzle";       // the flash at the barrel's end
+    static constexpr const char* kWaterCannon = "water_cannon";    // on the fire truck's roof; turns about y
+    static constexpr const char* kWaterStream = "water_stream";    // the jet, a child of the cannon
+    static constexpr const char* kUfoBody = "pl_ufo";              // the saucer's disc and dome
+    static constexpr const char* kUfoBeam = "ufo_beam";            // the tractor beam's cone under the saucer
+    static constexpr const char* kPlaneBody = "pl_biplane";        // the plane's fuselage and wings
+    static constexpr const char* kPlaneBlade = "pl_biplane_blade"; // the propeller disc, a child of the body
+    static constexpr const char* kPlaneMuzzle = "PlaneMuzzle";     // the gun flashes, "PlaneMuzzle_L" and "_R"
+
+    /// Whether the id is one of the five special vehicles with a model of their own.
+    [[nodiscard]] static bool HasSpecialModel(gamedata::CarId car);
+    /// Builds a special vehicle's visual hierarchy under `root` (bigfoot, tank with its turret, fire truck
+    /// with its water cannon, flying saucer, plane), the visual root "PlayerCar" and the blob shadow "Shadow"
+    /// as for a car, and the placeholders of the car's effects. Returns the visual root. Ids without a
+    /// special model get the first European car.
+    static engine::Object& BuildSpecial(engine::World& world, engine::Object& root, gamedata::CarId car);
+    /// Only the special vehicle's visual root "PlayerCar" and its parts (the model a transform truck carries).
+    static engine::Object& BuildSpecialModel(engine::World& world, engine::Object& root, gamedata::CarId car);
+    /// The box a collider of the special vehicle should have, and its centre.
+    [[nodiscard]] static engine::Vector3 SpecialColliderSize(gamedata::CarId car);
+    [[nodiscard]] static engine::Vector3 SpecialColliderCenter(gamedata::CarId car);
 };

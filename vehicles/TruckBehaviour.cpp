@@ -1,5 +1,6 @@
 #include "vehicles/TruckBehaviour.h"
 
+#include "vehicles/ChangeCarBehaviour.h"
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/PlayerKinematics.h"
 
@@ -68,6 +69,11 @@ void TruckBehaviour::OnReset() {
         body->SetMass(100.0f);
     }
     if (truckType == TruckType::Transform) {
+        if (engine::Object* ramp = GetObject().Find(kChangeCarTrigger)) {
+            if (auto* trigger = ramp->GetComponent<ChangeCarBehaviour>()) {
+                trigger->SetTriggerActive(true);
+            }
+        }
         if (KorvaneSpawnManager* spawner = spawnManager.Get()) {
             fakeCarType = spawner->GetNextSpecialVehicles();
         }

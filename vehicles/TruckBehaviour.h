@@ -33,6 +33,8 @@ public:
     float distanceCheck = 7.0f;
 
     static inline std::int32_t tutorialTruckCount = 0;
+    /// The child of a transform truck holding the ramp's ChangeCarBehaviour.
+    static constexpr const char* kChangeCarTrigger = "changeCarTrigger";
 
     // Messages.
     void OnReset();

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/TestNames.h"
+
+#include "content/GameScenes.h"
+#include "race/KorvaneGameplay.h"
+#include "tests/content/ForceSpecialVehicle.h"
+#include "tests/support/data/SimulatedProcessFixture.h"
+#include "vehicles/CarModelBuilder.h"
+#include "vehicles/PlayerKinematics.h"
+
+#include "data/PlayerPersistentData.h"
+#include "data/UnlockingManager.h"
+
+#include "engine/World.h"
+
+#include <memory>
+#include <string>
+
+// Each special vehicle in the game's own race, headless: taken off a transform truck's ramp, it lasts its
+// duration plus its per-level extension and then gives the player's own car back, on its lane, at its speed.
+namespace {
+
+using CarId = gamedata::CarId;
+using Type = TruckBehaviour::TrasformType;
+
+struct SpecialCase {
+    const char* name;
+    Type type;
+    CarId car;
+    int level;
+};
+
+class SpecialVehiclesInGameTest : public SimulatedProcessFixture, public ::testing::WithParamInterface<SpecialCase> {
+protected:
+    SpecialVehiclesInGameTest() : SimulatedProcessFixture("korvane-specials-") {
+        PlayerPersistentData::ResetInstance();
+        world = std::make_unique<engine::World>();
+        world->GetTime().UseManualSource();
+        content::GameScenes::Register(*world);
+        world->LoadScene(content::GameScenes::kFirstScene);
+    }
+    ~SpecialVehiclesInGameTest() override {
+        world.reset();
+        PlayerPersistentData::ResetInstance();
+    }
+    void Step() { world->Step(1.0 / 60.0); }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            Step();
+        }
+    }
+
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_P(SpecialVehiclesInGameTest, TheVehicleLastsItsDurationPlusItsLevelsAndSwapsBackAfterLanding) {
+    const SpecialCase& c = GetParam();
+    Run(6.0f);
+    KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    ASSERT_NE(gameplay, nullptr);
+    ASSERT_TRUE(gameplay->Gameplaystarted());
+    UnlockingManager::SpecialCarData* data = UnlockingManager::Instance().GetSpecialCarData(c.car);
+    ASSERT_NE(data, nullptr);
+    data->level = c.level;
+
+    engine::Object* own = gameplay->PlayerObject();
+    ASSERT_NE(own, nullptr);
+    auto* ownCar = own->GetComponent<PlayerKinematics>();
+    const CarId ownId = ownCar->carId;
+    const int lane = ownCar->CurrentLane();
+    const float topSpeed = ownCar->CurrentSpeed();
+
+    ASSERT_TRUE(content_test::ForceSpecialVehicle(*own, c.type));
+    ASSERT_TRUE(gameplay->IsSpecialCarActive());
+    engine::Object* special = gameplay->PlayerObject();
+    ASSERT_NE(special, nullptr);
+    ASSERT_NE(special, own);
+    EXPECT_EQ(special->GetComponent<PlayerKinematics>()->carId, c.car);
+    EXPECT_EQ(special->GetComponent<PlayerKinematics>()->CurrentLane(), lane) << "takes over the car's lane";
+    EXPECT_EQ(world->FindWithTag("Player"), special);
+    EXPECT_EQ(gameplay->SpecialVehicleRuns(), 1);
+    const float expected = gameplay->specialCarTime + gameplay->specialCarDeltaTime * static_cast<float>(c.level);
+    EXPECT_FLOAT_EQ(gameplay->CarChangedTimer(), expected);
+
+    float seconds = 0.0f;
+    int specialLane = -1;
+    float specialTopSpeed = 0.0f;
+    while (gameplay->IsSpecialCarActive() && seconds < expected + 5.0f) {
+        if (const auto* vehicle = special->GetComponent<PlayerKinematics>()) {
+            specialLane = vehicle->CurrentLane();
+            specialTopSpeed = vehicle->CurrentSpeed();
+        }
+        Step();
+        seconds += 1.0f / 60.0f;
+    }
+    ASSERT_FALSE(gameplay->IsSpecialCarActive()) << "still in the vehicle after " << seconds << " s";
+    EXPECT_GE(seconds, expected - 0.02f);
+    EXPECT_LE(seconds, expected + 0.15f) << "back at most 0.1 s after the landing";
+
+    engine::Object* back = gameplay->PlayerObject();
+    ASSERT_NE(back, nullptr);
+    auto* backCar = back->GetComponent<PlayerKinematics>();
+    ASSERT_NE(backCar, nullptr);
+    EXPECT_EQ(backCar->carId, ownId);
+    EXPECT_EQ(world->FindWithTag("Player"), back);
+    EXPECT_EQ(gameplay->CurrentSpecialCar(), CarId::None);
+    // The car goes on from the vehicle's lane (the car's own at the swap in), at the vehicle's top speed
+    // until it has started, then at its own again.
+    EXPECT_EQ(backCar->CurrentLane(), specialLane);
+    EXPECT_NEAR(backCar->CurrentSpeed(), specialTopSpeed, 1.0f);
+    Run(3.0f);  // a flying vehicle's car comes down from its height first
+    EXPECT_NEAR(backCar->CurrentSpeed(), topSpeed, 1.0f);
+    EXPECT_GT(backCar->Speed(), 20.0f) << "drives on";
+    EXPECT_NEAR(back->GetTransform().Position().y, 0.0f, 0.05f);
+    EXPECT_TRUE(gameplay->Gameplaystarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, SpecialVehiclesInGameTest,
+                         ::testing::Values(SpecialCase{"Bigfoot", Type::Bigfoot, CarId::Bigfoot, 0},
+                                           SpecialCase{"TankLevelTwo", Type::Tank, CarId::Tank, 2},
+                                           SpecialCase{"Firetruck", Type::Firetruck, CarId::Firetruck, 1},
+                                           SpecialCase{"Ufo", Type::Ufo, CarId::Ufo, 0},
+                                           SpecialCase{"PlaneLevelThree", Type::Plane, CarId::Plane, 3}),
+                         CaseName{});
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+
+#include <cstdint>
+
+// On each steered wheel of the bigfoot: leans the wheel with the vehicle's yaw, each physics step.
+class BigfootRotation final : public engine::Component {
+public:
+    BigfootRotation() = default;
+    BigfootRotation(const BigfootRotation& other) = default;
+
+    engine::Handle<engine::Object> playerRef;  // the vehicle
+    std::int32_t direction = 1;
+
+    void FixedUpdate() override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+
+// Keeps the tank's turret model facing down the road while the hull turns with its lane changes: each
+// physics step it turns its object against the tank's yaw.
+class PlayerTurretRotation final : public engine::Component {
+public:
+    PlayerTurretRotation() = default;
+    PlayerTurretRotation(const PlayerTurretRotation& other) = default;
+
+    engine::Handle<engine::Object> playerRef;  // the tank
+
+    void FixedUpdate() override;
+};
