@@ -33,8 +33,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // Hears the car land.
 class LandingListener final : public engine::Component {
 public:
-    int landings = 0;
-    void OnPlayerLand() { ++landings; }
+    int* landings = nullptr;  // the test's count, kept across a car swap
+    void OnPlayerLand() { ++*landings; }
     static constexpr auto kMessages = engine::Answers<engine::Answer<"OnPlayerLand", &LandingListener::OnPlayerLand>>{};
 };
 
@@ -127,14 +127,24 @@ TEST_F(RoadPopulationInGameTest, TrafficComesFrom200MetresAheadAndNoCarLingersBe
 
 TEST_F(RoadPopulationInGameTest, SteeringIntoATrucksLaneJumpsTheCarOffItsRampAndItLandsWithABlast) {
     ASSERT_TRUE(UntilRacing());
-    LandingListener& landings = Car().AddComponent<LandingListener>();
+    int landings = 0;
+    engine::Object* listened = &Car();
+    listened->AddComponent<LandingListener>().landings = &landings;
     KorvaneSpawnManager& spawner = Spawner();
     auto* car = Car().GetComponent<PlayerKinematics>();
     ASSERT_NE(car, nullptr);
     bool jumped = false;
     int held = 0;
-    for (int frame = 0; frame < 60 * 60 && landings.landings == 0; ++frame) {
+    for (int frame = 0; frame < 60 * 60 && landings == 0; ++frame) {
         world->Step(kFrame);
+        if (&Car() != listened) {
+            // A transform truck handed over its special vehicle, which lands in the car's place.
+            listened = &Car();
+            listened->AddComponent<LandingListener>().landings = &landings;
+            held = 0;
+        }
+        car = Car().GetComponent<PlayerKinematics>();
+        ASSERT_NE(car, nullptr);
         jumped = jumped || car->IsJumping();
         if (held > 0 && --held == 0) {
             Car().SendMessage("OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
@@ -165,7 +175,7 @@ TEST_F(RoadPopulationInGameTest, SteeringIntoATrucksLaneJumpsTheCarOffItsRampAnd
     }
     EXPECT_TRUE(jumped);
     EXPECT_GE(spawner.RunCounters().trucksJumped, 1);
-    EXPECT_EQ(landings.landings, 1) << "the landing (and its blast) once the car is down again";
+    EXPECT_EQ(landings, 1) << "the landing (and its blast) once the car is down again";
 }
 
 TEST_F(RoadPopulationInGameTest, ARoadsideBinStruckOnTheRoadTumblesAsAnAnimatedCopyFromItsTracksCache) {
