@@ -1,6 +1,7 @@
 #include "race/GuardRailBehaviour.h"
 
 #include "race/KorvaneGameplay.h"
+#include "race/detail/PlayerCollider.h"
 #include "race/KorvaneSpawnManager.h"
 
 #include "engine/Collider.h"
@@ -12,13 +13,7 @@ namespace {
 
 constexpr float kPassedBy = 30.0f;
 
-engine::Object* PlayerOf(engine::Collider& other) {
-    if (other.GetObject().CompareTag("Player")) {
-        return &other.GetObject();
-    }
-    engine::Rigidbody* body = other.AttachedRigidbody();
-    return body != nullptr && body->GetObject().CompareTag("Player") ? &body->GetObject() : nullptr;
-}
+using race::detail::PlayerOf;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "race/RoadWorkBehaviour.h"
 
 #include "race/KorvaneGameplay.h"
+#include "race/detail/PlayerCollider.h"
 #include "race/KorvaneObjectsPool.h"
 #include "race/KorvaneSounds.h"
 #include "race/KorvaneSpawnManager.h"
@@ -15,14 +16,7 @@ namespace {
 
 constexpr float kPassedBy = 30.0f;
 
-// The object of the player's car behind a collider: its own, or its body's.
-engine::Object* PlayerOf(engine::Collider& other) {
-    if (other.GetObject().CompareTag("Player")) {
-        return &other.GetObject();
-    }
-    engine::Rigidbody* body = other.AttachedRigidbody();
-    return body != nullptr && body->GetObject().CompareTag("Player") ? &body->GetObject() : nullptr;
-}
+using race::detail::PlayerOf;
 
 }  // namespace
 
