@@ -9,6 +9,7 @@
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneFireworks.h"
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneEffectsSounds.h"
 #include "race/KorvaneInterfaceSounds.h"
 #include "race/KorvaneEnemiesManager.h"
 #include "race/KorvaneObjectsPool.h"
@@ -164,6 +165,11 @@ void BuildSounds(engine::World& w, engine::Object& level) {
     ui.endingTime = clips.Get("endingTime");
     for (int i = 0; i < 3; ++i) {
         ui.checkPointClips.push_back(clips.Get("checkPointClips_" + std::to_string(i)));
+    }
+
+    auto& fx = object.AddComponent<KorvaneEffectsSounds>();
+    for (int i = 0; i < 3; ++i) {
+        fx.Explosions.push_back(clips.Get("Explosions_" + std::to_string(i)));
     }
 }
 

@@ -71,11 +71,16 @@ public:
     void OnEndPoliceCar();
     void OnReset();
     void Nothing() {}
+    /// Around turbo and special vehicles (from the race controller): the schedules skip the distance run.
+    void SaveDistancesForSpecialCar(float distance) { initialPlayerDistance = distance; }
+    void RestoreDistancesForSpecialCar(float distance);
     static constexpr auto kMessages = engine::Answers<
         engine::Answer<"OnStartGame", &KorvaneEnemiesManager::OnStartGame>,
         engine::Answer<"RestartEnemiesManager", &KorvaneEnemiesManager::RestartEnemiesManager>,
         engine::Answer<"OnEndPoliceCar", &KorvaneEnemiesManager::OnEndPoliceCar>,
         engine::Answer<"OnReset", &KorvaneEnemiesManager::OnReset>,
+        engine::Answer<"SaveDistancesForSpecialCar", &KorvaneEnemiesManager::SaveDistancesForSpecialCar>,
+        engine::Answer<"RestoreDistancesForSpecialCar", &KorvaneEnemiesManager::RestoreDistancesForSpecialCar>,
         engine::Answer<"OnGameover", &KorvaneEnemiesManager::Nothing>,
         engine::Answer<"OnEquipBooster", &KorvaneEnemiesManager::Nothing>>{};
 
@@ -96,8 +101,6 @@ public:
     void ForceHelicopterSpawn();
     void ForcePoliceSpawn();
     void ResetAllForceParameters();
-    void SaveDistancesForSpecialCar(float distance) { initialPlayerDistance = distance; }
-    void RestoreDistancesForSpecialCar(float distance);
 
     // Readings.
     [[nodiscard]] bool IsPoliceActive() const { return policeAlreadyActive > 0; }

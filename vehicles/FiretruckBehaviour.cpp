@@ -5,6 +5,7 @@
 #include "vehicles/detail/MasterClock.h"
 #include "vehicles/detail/SpecialLayers.h"
 
+#include "race/KorvaneEffectsSounds.h"
 #include "race/KorvaneSounds.h"
 
 #include "engine/Collider.h"
@@ -81,5 +82,8 @@ void FiretruckBehaviour::StreamTest(const engine::Object& cannon) {
         return;
     }
     ++hits;
+    if (KorvaneEffectsSounds* fx = KorvaneEffectsSounds::Instance()) {
+        fx->PlayFxSoundInPosition(p, KorvaneObjectsPool::ObjectType::Explosion);
+    }
     target->SendMessage("OnFiretruckHit", engine::SendOptions::DontRequireReceiver);
 }

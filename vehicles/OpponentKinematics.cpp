@@ -3,6 +3,7 @@
 #include "vehicles/PoliceBehaviour.h"
 #include "vehicles/SeekForPlayerBehaviour.h"
 
+#include "race/KorvaneEffectsSounds.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneObjectsPool.h"
@@ -536,6 +537,12 @@ void OpponentKinematics::DestructionReward(int coins) {
     }
 }
 
+void OpponentKinematics::ExplosionSound() const {
+    if (KorvaneEffectsSounds* fx = KorvaneEffectsSounds::Instance()) {
+        fx->PlayFxSoundInPosition(GetTransform().Position(), ObjectType::Explosion);
+    }
+}
+
 void OpponentKinematics::ExplodeAtFront() { CarExplode(GetTransform().Position() + GetTransform().Forward()); }
 
 void OpponentKinematics::CarExplode(engine::Vector3 point) {
@@ -548,6 +555,7 @@ void OpponentKinematics::CarExplode(engine::Vector3 point) {
     GetObject().BroadcastMessage("ActivateShadow", false, engine::SendOptions::DontRequireReceiver);
     exploded = true;
     if (KorvaneObjectsPool* pools = KorvaneObjectsPool::Instance()) {
+        ExplosionSound();
         pools->RequestEffect(GetTransform(), engine::Vector3::Up(), ObjectType::CarExplosion, true);
     }
     if (auto* collider = GetComponent<engine::Collider>()) {
@@ -570,6 +578,7 @@ void OpponentKinematics::OnPlayerEndJump(float angle) {
         pools->RequestEffect(GetTransform(), {}, ObjectType::Explosion, true);
         pools->RequestEffect(GetTransform(), {}, ObjectType::Smoke, true);
     }
+    ExplosionSound();
     DestroyedCarEvents();
 }
 
@@ -760,6 +769,7 @@ void OpponentKinematics::ContactEffects(const engine::Collision& collision, bool
         return;
     }
     lastFxCollisionTime = now;
+    ExplosionSound();
     if (KorvaneObjectsPool* pools = KorvaneObjectsPool::Instance()) {
         pools->RequestEffectInPoint(c, {}, ObjectType::Sparks);
         pools->RequestEffect(GetTransform(), offset, ObjectType::Explosion, true);

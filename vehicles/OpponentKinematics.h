@@ -154,6 +154,8 @@ private:
     void DestructionReward(int coins);
     void CoinsFlyer(int coins);
     void ExplodeAtFront();
+    /// The explosion effect sound at the car.
+    void ExplosionSound() const;
     void Mission(int missionType) const;
     void DestroyedCarEvents() const;
     void ContactEffects(const engine::Collision& collision, bool side);

@@ -5,6 +5,7 @@
 #include "vehicles/detail/MasterClock.h"
 #include "vehicles/detail/SpecialLayers.h"
 
+#include "race/KorvaneEffectsSounds.h"
 #include "race/KorvaneObjectsPool.h"
 #include "race/KorvaneSounds.h"
 #include "race/LevelRoot.h"
@@ -104,6 +105,9 @@ void PlaneBehaviour::ShotRaycast() {
                                                  : (hit.GetCollider() != nullptr ? &hit.GetCollider()->GetObject() : nullptr);
         if (target != nullptr && target->GetComponent<OpponentKinematics>() != nullptr) {
             ++kills;
+            if (KorvaneEffectsSounds* fx = KorvaneEffectsSounds::Instance()) {
+                fx->PlayFxSoundInPosition(p, KorvaneObjectsPool::ObjectType::Explosion);
+            }
             if (const LevelRoot* level = LevelRoot::Instance()) {
                 level->GetObject().BroadcastMessage("OnGenericMissionEvent", MissionType::DestroyCarsWithPlane,
                                                     engine::SendOptions::DontRequireReceiver);

@@ -4,9 +4,8 @@
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/PoliceBehaviour.h"
 
-#include "engine/Audio.h"
-#include "engine/AudioSource.h"
-#include "engine/ClipLibrary.h"
+#include "race/KorvaneEffectsSounds.h"
+
 #include "engine/World.h"
 
 void ShooterBehaviour::Awake() {
@@ -42,8 +41,9 @@ void ShooterBehaviour::FixedUpdate() {
             nextShotTime -= dt;
             changeLaneTimer = random.Range(0.6f, 1.2f);
             if (nextShotTime < 0.0f) {
-                engine::AudioSource::PlayClipAtPoint(GetObject().GetWorld().Service<engine::Audio>().Clips().Get("Explosions_0"),
-                                                     GetTransform().Position());
+                if (KorvaneEffectsSounds* fx = KorvaneEffectsSounds::Instance()) {
+                    fx->PlayFxSoundInPosition(GetTransform().Position(), KorvaneObjectsPool::ObjectType::Explosion);
+                }
                 nextShotTime = fireRate;
                 muzzle.Show(flash);
                 player->GetObject().SendMessage("OnShooterDamage", engine::SendOptions::DontRequireReceiver);

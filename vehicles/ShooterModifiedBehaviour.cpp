@@ -3,9 +3,8 @@
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/PoliceBehaviour.h"
 
-#include "engine/Audio.h"
-#include "engine/AudioSource.h"
-#include "engine/ClipLibrary.h"
+#include "race/KorvaneEffectsSounds.h"
+
 #include "engine/Physics.h"
 #include "engine/World.h"
 
@@ -38,8 +37,9 @@ void ShooterModifiedBehaviour::FixedUpdate() {
                 const engine::Collider* collider = hit.GetCollider();
                 engine::Object* other = collider != nullptr ? &collider->GetObject() : nullptr;
                 if (other != nullptr && other != &GetObject() && other->GetComponent<OpponentKinematics>() != nullptr) {
-                    engine::AudioSource::PlayClipAtPoint(
-                        GetObject().GetWorld().Service<engine::Audio>().Clips().Get("Explosions_0"), GetTransform().Position());
+                    if (KorvaneEffectsSounds* fx = KorvaneEffectsSounds::Instance()) {
+                        fx->PlayFxSoundInPosition(GetTransform().Position(), KorvaneObjectsPool::ObjectType::Explosion);
+                    }
                     muzzle.Show(flash);
                     other->SendMessage("OnOpponentDestroyed", engine::SendOptions::DontRequireReceiver);
                 }

@@ -6,6 +6,7 @@
 
 #include "race/FollowCharacter.h"
 #include "race/KorvaneObjectsPool.h"
+#include "race/KorvaneEffectsSounds.h"
 #include "race/KorvaneSounds.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/LevelRoot.h"
@@ -170,6 +171,9 @@ void TankBehaviour::Fire() {
         pools->RequestEffectInPoint(position + offset, {}, ObjectType::TankExplosion);
     }
     if (!hit) {
+        if (KorvaneEffectsSounds* fx = KorvaneEffectsSounds::Instance()) {
+            fx->PlayFxSoundInPosition(position + offset, ObjectType::TankExplosion);
+        }
         // The crack lies where the shell burst: at the tank plus the offset, just above the road.
         lastCrack = {position.x + offset.x, position.y + 0.1f, position.z + offset.z};
         if (pools != nullptr) {

@@ -76,6 +76,7 @@ public:
     float keepSpeed = -1.0f;
     bool startInTurbo = false;
     int resets = 0;
+    int transformInto = -1;  // the special vehicle a transform truck's ramp hands over
 
     [[nodiscard]] float Speed() const override { return speed; }
     [[nodiscard]] engine::Vector3 Velocity() const override { return {0.0f, 0.0f, speed}; }
@@ -87,6 +88,7 @@ public:
     [[nodiscard]] bool PlayerIsDead() const override { return dead; }
     [[nodiscard]] bool PlayerIsStopping() const override { return stopping; }
     [[nodiscard]] bool IsJumping() const override { return jumping; }
+    [[nodiscard]] int TransformInto() const override { return transformInto; }
     void SetPlayerIsDead(bool value) override { dead = value; }
     void SetPlayerIsStopping(bool value) override { stopping = value; }
     void SetKeepSpeedTimer(float seconds) override { keepSpeed = seconds; }
