@@ -4,7 +4,12 @@
 #include "content/PopulationTemplates.h"
 #include "content/PursuerTemplates.h"
 
+#include "content/race/BillboardPosters.h"
+
+#include "race/ExternalTexturesManager.h"
 #include "race/FollowCharacter.h"
+#include "race/FriendMarkerBehaviour.h"
+#include "race/KorvaneFBFriendsSpawner.h"
 #include "race/KorvaneCore.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneFireworks.h"
@@ -33,7 +38,15 @@
 #include "engine/Audio.h"
 #include "engine/AudioListener.h"
 #include "engine/DrawInterpolation.h"
+#include "engine/Image.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/PrimitiveMesh.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
+#include "engine/Transform.h"
 #include "engine/PhysicsLayers.h"
 #include "engine/World.h"
 
@@ -50,6 +63,48 @@ std::vector<engine::Handle<engine::Object>> Cars(engine::World& w, const char* r
         }
     }
     return cars;
+}
+
+// A friend's sign: a post with a board and, on it, the friend's picture ("player_sign/fb_user"), kept
+// inactive as the spawner's template.
+engine::Object& BuildFriendMarker(engine::World& w, engine::Object& parent) {
+    engine::Object& marker = w.CreateObject("FriendMarker", &parent);
+    marker.AddComponent<FriendMarkerBehaviour>();
+    static const auto post = [] {
+        auto material = std::make_shared<engine::Material>();
+        material->color = engine::Color::FromBytes(240, 240, 235);
+        return material;
+    }();
+    engine::Object& pole = w.CreateObject("post", &marker);
+    pole.GetTransform().SetLocalPosition({9.8f, 2.0f, 0.0f});
+    pole.GetTransform().SetLocalScale({0.2f, 2.0f, 0.2f});
+    pole.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Cylinder), post);
+    engine::Object& sign = w.CreateObject("player_sign", &marker);
+    sign.GetTransform().SetLocalPosition({9.8f, 4.6f, 0.0f});
+    static const auto picture = [] {
+        engine::Image image(64, 64);
+        auto pixels = image.Pixels();
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                // A head and shoulders in white on blue: the default user picture.
+                const float dx = static_cast<float>(x) - 32.0f;
+                const float head = dx * dx + (static_cast<float>(y) - 40.0f) * (static_cast<float>(y) - 40.0f);
+                const float body = dx * dx * 0.5f + (static_cast<float>(y) - 6.0f) * (static_cast<float>(y) - 6.0f);
+                const bool person = head < 130.0f || (y < 24 && body < 300.0f);
+                const auto at = static_cast<std::size_t>((y * 64 + x) * 4);
+                pixels[at] = person ? 250 : 60;
+                pixels[at + 1] = person ? 250 : 90;
+                pixels[at + 2] = person ? 250 : 170;
+                pixels[at + 3] = 255;
+            }
+        }
+        return std::make_shared<const engine::Texture>(std::move(image), "DefaultUserPicture");
+    }();
+    engine::Object& user = w.CreateObject("fb_user", &sign);
+    user.GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    user.AddComponent<engine::SpriteRenderer>(engine::Sprite(picture, engine::Rect{0.0f, 0.0f, 64.0f, 64.0f}));
+    marker.SetActive(false);
+    return marker;
 }
 
 void BuildController(engine::World& w, engine::Object& level) {
@@ -86,6 +141,17 @@ void BuildController(engine::World& w, engine::Object& level) {
     }
     gameplay.AddComponent<KorvaneSpawnManager>().objectsToSpawn = PopulationTemplates::SpawnRules();
     gameplay.AddComponent<KorvaneEnemiesManager>();  // the police waves, the helicopter and the road blocks
+    // Friends' signs by the road (nobody logs in to the social back end here, so none is placed).
+    gameplay.AddComponent<KorvaneFBFriendsSpawner>().markerTemplate = BuildFriendMarker(w, gameplay).GetHandle();
+    // The roadside billboards' sponsor pictures, fetched from the data folder; without them the generated
+    // posters stay.
+    auto& billboards = w.CreateObject("ExternalTextures", &level).AddComponent<ExternalTexturesManager>();
+    billboards.tagsEnable = {ExternalTexturesManager::SponsorTags::Sponsor};
+    for (int i = 0; i < BillboardPosters::kCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        billboards.texturesList.push_back({BillboardPosters::PictureFile(i), nullptr, BillboardPosters::Materials()[at]});
+        billboards.defaultImages.push_back(BillboardPosters::Posters()[at]);
+    }
 }
 
 // The reward screens' fireworks, kept with the race's managers.

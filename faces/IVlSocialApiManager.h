@@ -20,6 +20,9 @@ public:
     [[nodiscard]] virtual std::int32_t LastStoredExperience() const { return 0; }
     virtual void SetLastStored(std::int32_t /*level*/, std::int32_t /*experience*/) {}
 
+    /// The scores the client last fetched for the location's opponents; empty while logged out.
+    [[nodiscard]] virtual std::vector<VlSocialApiUtils::ScoreData> LastRequestedScores() const { return {}; }
+
     /// Stores per-user values on the back end when the user is logged in.
     virtual void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& /*data*/) {}
 };

@@ -1,6 +1,7 @@
 #include "content/race/RoadBlockFactory.h"
 
 #include "content/race/MeshBuilder.h"
+#include "content/race/BillboardPosters.h"
 #include "content/race/SceneryKit.h"
 #include "content/race/SceneryStyles.h"
 
@@ -166,6 +167,19 @@ void RoadBlockFactory::BuildBlock(engine::World& world, engine::Object& root, co
     const int relax = LayerMask(def, [](const auto& l) { return l.name.find("Relax") != std::string::npos; });
     AddMesh(world, root, "Busy", parts.busy, scenery, hard);
     AddMesh(world, root, "Calm", parts.calm, scenery, relax);
+    // The billboards' posters, tagged for the billboard manager, each with one of the shared poster materials.
+    for (std::size_t i = 0; i < kit.posters.size(); ++i) {
+        const SceneryKit::PosterSpot& spot = kit.posters[i];
+        engine::Object* part = root.Find(spot.part);
+        engine::Object& poster = world.CreateObject("Poster" + std::to_string(i + 1), part != nullptr ? part : &root);
+        poster.SetTag("Sponsor");
+        poster.GetTransform().SetLocalPosition(spot.center);
+        poster.GetTransform().SetLocalEulerAngles({0.0f, spot.yaw, 0.0f});
+        poster.GetTransform().SetLocalScale({spot.width, spot.height, 1.0f});
+        const auto& materials = BillboardPosters::Materials();
+        poster.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Get(engine::PrimitiveType::Quad),
+                                                  materials[(static_cast<std::size_t>(def.seed) + i) % materials.size()]);
+    }
 }
 
 std::vector<RoadBlockFactory::AmbientTemplates> RoadBlockFactory::Build(engine::World& world,

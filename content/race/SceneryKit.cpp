@@ -210,6 +210,26 @@ void SceneryKit::Billboard(MeshBuilder& m, Vector3 base, float width, float heig
     m.Box({base.x - s * 0.25f, base.y + up + height * 0.5f, base.z}, {0.1f, height * 0.92f, width * 0.95f}, board);
     m.Box({base.x - s * 0.32f, base.y + up + height * 0.4f, base.z}, {0.05f, height * 0.18f, width * 0.8f},
           Color{0.97f, 0.96f, 0.9f, 1.0f});
+    // The poster hangs just in front of the face.
+    posters.push_back({{base.x - s * 0.36f, base.y + up + height * 0.5f, base.z}, width * 0.95f, height * 0.92f,
+                       side > 0 ? 90.0f : -90.0f});
+}
+
+void SceneryKit::FacingBillboard(SceneryParts& parts, Vector3 base, float width, float height, float up, Color board,
+                                 int side) {
+    MeshBuilder& m = side > 0 ? parts.right : parts.left;
+    const Color post{0.3f, 0.3f, 0.32f, 1.0f};
+    const float yaw = static_cast<float>(side) * 25.0f;
+    const float r = yaw * 3.14159265f / 180.0f;
+    const Vector3 across{std::cos(r), 0.0f, -std::sin(r)};  // along the face
+    const Vector3 facing{-std::sin(r), 0.0f, -std::cos(r)};  // toward the oncoming cars
+    for (const float k : {-0.3f, 0.3f}) {
+        m.Cylinder(base + across * (width * k), 0.25f, 0.25f, up, post, 6);
+    }
+    const Vector3 centre{base.x, base.y + up + height * 0.5f, base.z};
+    m.Box(centre, {width, height, 0.4f}, post, {}, yaw);
+    m.Box(centre + facing * 0.25f, {width * 0.95f, height * 0.92f, 0.1f}, board, {}, yaw);
+    posters.push_back({centre + facing * 0.36f, width * 0.95f, height * 0.92f, yaw, side > 0 ? "SceneryRight" : "SceneryLeft"});
 }
 
 void SceneryKit::TunnelShell(SceneryParts& parts, float z0, float z1, Color wall, bool portalAtStart, bool portalAtEnd) {

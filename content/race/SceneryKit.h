@@ -36,6 +36,17 @@ public:
     const EnvironmentLook& look;
     float length;
 
+    /// Where a billboard's face is, for its poster: the face's centre, size and which way it looks (the yaw, in
+    /// degrees, of a quad that faces -z).
+    struct PosterSpot {
+        engine::Vector3 center;
+        float width = 0.0f;
+        float height = 0.0f;
+        float yaw = 0.0f;
+        const char* part = "Busy";  // the block's mesh object the billboard is drawn in
+    };
+    std::vector<PosterSpot> posters;
+
     // Draws, fixed by the block's seed so every instance of a block looks the same.
     float Uniform(float lo, float hi);
     int Int(int lo, int hi);  // both included
@@ -72,6 +83,12 @@ public:
     void Crane(MeshBuilder& m, engine::Vector3 base, float height, engine::Color color, int side);
     void Containers(MeshBuilder& m, engine::Vector3 base, int columns, int rows, int layers);
     void Billboard(MeshBuilder& m, engine::Vector3 base, float width, float height, engine::Color board, int side);
+    /// A billboard beside the road (side +1 right, -1 left) that looks at the oncoming traffic, turned a little
+    /// toward the road.
+    /// It belongs to the side's scenery, always shown.
+    /// Its face starts `up` above the base.
+    void FacingBillboard(SceneryParts& parts, engine::Vector3 base, float width, float height, float up,
+                         engine::Color board, int side);
     /// Walls and a ceiling over the road from z0 to z1, with a row of lights down the ceiling.
     void TunnelShell(SceneryParts& parts, float z0, float z1, engine::Color wall, bool portalAtStart, bool portalAtEnd);
     /// Open water on both sides below the deck, a deck edge and railings.

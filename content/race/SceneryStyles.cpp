@@ -88,6 +88,10 @@ void EuCity(Kit& kit, SceneryParts& p) {
     Lamps(kit, p, walk, 24.0f, Grey(0.2f));
     ParkedCars(kit, p.busy, 7.0f);
     StreetTrees(kit, p.calm, walk, 12.0f, 6.0f);
+    // Advertising panels on the right sidewalk, between two lamps.
+    Along(kit, 48.0f, 96.0f, [&](float z) {
+        kit.FacingBillboard(p, {kHalf + walk * 0.5f, 0.16f, z}, 3.6f, 2.4f, 0.9f, kit.look.accents[0], 1);
+    });
 }
 
 void EuUptown(Kit& kit, SceneryParts& p) {
@@ -111,6 +115,10 @@ void EuUptown(Kit& kit, SceneryParts& p) {
     Lamps(kit, p, walk, 30.0f, Grey(0.75f));
     Planters(kit, p.calm, walk);
     ParkedCars(kit, p.busy, 8.0f);
+    // Advertising panels on the left sidewalk.
+    Along(kit, 40.0f, 110.0f, [&](float z) {
+        kit.FacingBillboard(p, {-(kHalf + walk * 0.5f), 0.16f, z}, 4.0f, 2.6f, 0.9f, kit.look.accents[0], -1);
+    });
 }
 
 void EuBeach(Kit& kit, SceneryParts& p) {
@@ -144,6 +152,10 @@ void EuBeach(Kit& kit, SceneryParts& p) {
     Lamps(kit, p, walk, 28.0f, Grey(0.85f));
     Along(kit, 10.0f, 20.0f, [&](float z) {
         p.busy.Block({-(kHalf + walk - 1.0f), 0.16f, z}, {1.0f, 1.1f, 2.0f}, kit.Pick(kit.look.accents));  // kiosks
+    });
+    // Billboards on the sand by the sea.
+    Along(kit, 30.0f, 70.0f, [&](float z) {
+        kit.FacingBillboard(p, {-(kHalf + walk + 7.0f), 0.05f, z}, 10.0f, 3.8f, 1.2f, kit.look.accents[0], -1);
     });
 }
 

@@ -42,6 +42,9 @@ public:
     void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& data) override;
 
     // Face.
+    [[nodiscard]] std::vector<VlSocialApiUtils::ScoreData> LastRequestedScores() const override {
+        return lastRequestedScores.value_or(std::vector<VlSocialApiUtils::ScoreData>{});
+    }
     [[nodiscard]] std::int32_t LastStoredLevel() const override { return lastStoredLevel; }
     [[nodiscard]] std::int32_t LastStoredExperience() const override { return lastStoredExperience; }
     void SetLastStored(std::int32_t level, std::int32_t experience) override {
