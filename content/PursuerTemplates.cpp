@@ -106,6 +106,26 @@ engine::Object& LightBar(engine::World& w, engine::Object& parent, Vector3 at, f
     return rig;
 }
 
+// What every pursuing car carries below its model: a body held to the road, the collider of its look, the
+// siren, the opponent's driving and the police behaviour with its light bar and shadow, tagged "Police".
+PoliceBehaviour& PursuerCar(engine::World& w, engine::Object& root, const CarModelBuilder::CarLook& look, float mass,
+                            engine::Object& lights) {
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetMass(mass);
+    body.SetUseGravity(false);
+    body.SetConstraints(Constraints::FreezePositionY | Constraints::FreezeRotation);
+    root.AddComponent<engine::BoxCollider>(CarModelBuilder::ColliderSize(look)).SetCenter(CarModelBuilder::ColliderCenter(look));
+    Siren(w, root);
+    root.AddComponent<OpponentKinematics>().vehicleId = OpponentKinematics::OpponentId::TrafficPolice;
+    auto& police = root.AddComponent<PoliceBehaviour>();
+    police.behaviour = Kind::Police;
+    police.policeLights = lights.GetHandle();
+    police.shadow = root.Find(CarModelBuilder::kShadow)->GetHandle();
+    root.AddComponent<SpawnableObjectType>().type = Kind::Police;
+    root.SetTag("Police");
+    return police;
+}
+
 // The police livery by location (Europe, New York, USA, Asia order of the materials' indices 0..3:
 // New York, Asia, Europe, USA).
 std::array<std::shared_ptr<engine::Material>, 4> Liveries() {
@@ -128,23 +148,8 @@ void BuildPoliceCar(engine::World& w, engine::Object& root) {
         Box({0.0f, belt + 0.005f, look.length * 0.32f}, {look.width * 0.9f, 0.02f, look.length * 0.22f}, Color::White())};
     livery.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(panels), Lit());
     engine::Object& rig = LightBar(w, root, {0.0f, belt + look.cabinHeight + 0.1f, look.cabinOffset}, look.width * 0.72f);
-
-    auto& body = root.AddComponent<engine::Rigidbody>();
-    body.SetMass(100.0f);
-    body.SetUseGravity(false);
-    body.SetConstraints(Constraints::FreezePositionY | Constraints::FreezeRotation);
-    root.AddComponent<engine::BoxCollider>(CarModelBuilder::ColliderSize(look)).SetCenter(CarModelBuilder::ColliderCenter(look));
-    Siren(w, root);
-    auto& car = root.AddComponent<OpponentKinematics>();
-    car.vehicleId = OpponentKinematics::OpponentId::TrafficPolice;
-    auto& police = root.AddComponent<PoliceBehaviour>();
-    police.behaviour = Kind::Police;
-    police.policeLights = rig.GetHandle();
-    police.shadow = root.Find(CarModelBuilder::kShadow)->GetHandle();
-    police.policeMaterials = Liveries();
+    PursuerCar(w, root, look, 100.0f, rig).policeMaterials = Liveries();
     root.AddComponent<SeekForPlayerBehaviour>();
-    root.AddComponent<SpawnableObjectType>().type = Kind::Police;
-    root.SetTag("Police");
 }
 
 // The unmarked pursuers: black cars from the car builder with a small light bar behind the windscreen and
@@ -194,25 +199,12 @@ void BuildUnmarked(engine::World& w, engine::Object& root, Unmarked kind) {
     Child(w, muzzle, "Flash", {}).AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh::Compound(star), flashMaterial);
     muzzle.SetActive(false);
 
-    auto& body = root.AddComponent<engine::Rigidbody>();
-    body.SetMass(110.0f);
-    body.SetUseGravity(false);
-    body.SetConstraints(Constraints::FreezePositionY | Constraints::FreezeRotation);
-    root.AddComponent<engine::BoxCollider>(CarModelBuilder::ColliderSize(look)).SetCenter(CarModelBuilder::ColliderCenter(look));
-    Siren(w, root);
-    auto& car = root.AddComponent<OpponentKinematics>();
-    car.vehicleId = OpponentKinematics::OpponentId::TrafficPolice;
-    auto& police = root.AddComponent<PoliceBehaviour>();
-    police.behaviour = Kind::Police;
-    police.policeLights = rig.GetHandle();
-    police.shadow = root.Find(CarModelBuilder::kShadow)->GetHandle();
+    PursuerCar(w, root, look, 110.0f, rig);
     if (kind == Unmarked::Van) {
         root.AddComponent<ShooterModifiedBehaviour>().shooterMuzzle = muzzle.GetHandle();
     } else {
         root.AddComponent<ShooterBehaviour>().shooterMuzzle = muzzle.GetHandle();
     }
-    root.AddComponent<SpawnableObjectType>().type = Kind::Police;
-    root.SetTag("Police");
 }
 
 // A road block: a striped barrier across the lane on two trestles, cones at its ends and a light bar on

@@ -45,6 +45,10 @@ void HelicopterAreaBehaviour::Awake() {
             trigger->helicopterRef = GetObject().GetHandle();
         }
         target = made.GetHandle();
+        targetRenderers.clear();
+        for (engine::MeshRenderer* renderer : made.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            targetRenderers.push_back(renderer->HandleAs<engine::MeshRenderer>());
+        }
         ShowTarget(false);
     }
     if (const KorvaneDataLoader* data = KorvaneDataLoader::Instance()) {
@@ -75,23 +79,22 @@ PlayerKinematics* HelicopterAreaBehaviour::Player() {
 }
 
 void HelicopterAreaBehaviour::ShowTarget(bool visible) {
-    engine::Object* made = target.Get();
-    if (made == nullptr) {
-        return;
-    }
     // The target stays active (its trigger keeps watching); only its picture comes and goes.
-    for (engine::MeshRenderer* renderer : made->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        renderer->SetEnabled(visible);
+    for (const auto& handle : targetRenderers) {
+        if (engine::MeshRenderer* renderer = handle.Get()) {
+            renderer->SetEnabled(visible);
+        }
     }
 }
 
 void HelicopterAreaBehaviour::SetTargetMaterial(const std::shared_ptr<engine::Material>& material) {
-    engine::Object* made = target.Get();
-    if (made == nullptr || material == nullptr) {
+    if (material == nullptr) {
         return;
     }
-    for (engine::MeshRenderer* renderer : made->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        renderer->SetSharedMaterial(material);
+    for (const auto& handle : targetRenderers) {
+        if (engine::MeshRenderer* renderer = handle.Get()) {
+            renderer->SetSharedMaterial(material);
+        }
     }
 }
 

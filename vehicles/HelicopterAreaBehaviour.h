@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class KorvaneEnvironment;
 class PlayerKinematics;
 namespace engine {
 struct Material;
+class MeshRenderer;
 }
 
 // The news helicopter's spotlight: a lit circle on the road that moves from lane to lane (never the
@@ -74,6 +76,7 @@ private:
     engine::Handle<KorvaneEnvironment> environmentManager;
     engine::Handle<PlayerKinematics> playerKinematics;
     engine::Handle<engine::Object> target;
+    std::vector<engine::Handle<engine::MeshRenderer>> targetRenderers;  // found once: shown, hidden, recoloured often
     State currentState = State::Inactive;
     engine::Vector3 aimPos{};
     int aimLane = 0;

@@ -30,8 +30,11 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -128,7 +131,10 @@ void OpponentKinematics::OnDisable() {
 
 void OpponentKinematics::Start() {
     // Pooled copies of one template would all draw the same numbers: each car draws from its own stream.
-    random = engine::RandomStream("OpponentKinematics." + GetObject().Name());
+    // Named on the stack: a pooled car starts in the middle of a race frame.
+    std::array<char, 128> name{};
+    const int length = std::snprintf(name.data(), name.size(), "OpponentKinematics.%s", GetObject().Name().c_str());
+    random = engine::RandomStream(std::string_view(name.data(), static_cast<std::size_t>(std::clamp(length, 0, 127))));
     OnReset();
 }
 

@@ -54,8 +54,8 @@ engine::Object* LastPlaced(const KorvaneSpawnManager& spawner, Kind kind) {
 TEST_F(PursuersWindowTest, APoliceCarWithItsLightBarComesUpBehindTheCarUnderTheNewsHelicopter) {
     engine::WindowSettings settings;
     settings.title = "Korvane pursuers test";
-    settings.width = 1280;
-    settings.height = 800;
+    settings.width = 960;
+    settings.height = 640;
     settings.vsync = false;
     std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
     if (window == nullptr) {

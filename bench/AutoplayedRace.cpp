@@ -1,0 +1,79 @@
+#include "bench/AutoplayedRace.h"
+
+#include "bench/AllocationCounter.h"
+
+#include "content/GameScenes.h"
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneSpawnManager.h"
+#include "vehicles/PlayerAutopilot.h"
+
+#include "data/PlayerPersistentData.h"
+
+#include "engine/Paths.h"
+#include "engine/Preferences.h"
+
+#include <string>
+
+#include <unistd.h>
+
+namespace bench {
+
+AutoplayedRace::AutoplayedRace(std::string_view name)
+    : dir(std::filesystem::temp_directory_path() /
+          ("korvane-" + std::string(name) + "-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Paths::SetDataFolder(dir);
+    engine::Preferences::Default().Open(dir / "prefs.json");
+    PlayerPersistentData::ResetInstance();
+    world = std::make_unique<engine::World>();
+    world->GetTime().UseManualSource();
+    content::GameScenes::Register(*world);
+    world->LoadScene(content::GameScenes::kFirstScene);
+    engine::Object& pilot = world->CreateObject("AutoplayedRun");
+    world->KeepAcrossLoads(pilot);
+    pilot.AddComponent<PlayerAutopilot>().steerSeconds = 120.0f;
+}
+
+AutoplayedRace::~AutoplayedRace() {
+    world.reset();
+    PlayerPersistentData::ResetInstance();
+    engine::Preferences::Default().Open(dir / "unused.json");
+    engine::Paths::SetDataFolder({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+bool AutoplayedRace::Racing() {
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    return gameplay != nullptr && gameplay->Gameplaystarted();
+}
+
+void AutoplayedRace::UntilRacing() {
+    for (int i = 0; i < 20000 && !Racing(); ++i) {
+        Frame();
+    }
+}
+
+void PlacingFrames::Before() {
+    listed = spawner.ActiveOpponents().size();
+    spawned = spawner.RunCounters().trafficSpawned;
+    before = Allocations().calls;
+}
+
+void PlacingFrames::After() {
+    if (listed != spawner.ActiveOpponents().size() || spawned != spawner.RunCounters().trafficSpawned) {
+        ++changing;
+    } else {
+        quietAllocations += Allocations().calls - before;
+    }
+}
+
+void PlacingFrames::Report(benchmark::State& state) const {
+    state.counters["frames_placing"] = static_cast<double>(changing);
+    const long quiet = static_cast<long>(state.iterations()) - changing;
+    state.counters["allocs_per_quiet_frame"] =
+        quiet > 0 ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
+}
+
+}  // namespace bench
