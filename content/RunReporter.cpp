@@ -135,6 +135,7 @@ std::string RunReporter::ReportText() const {
     const KorvaneObjectsPool* pools = gameplay != nullptr ? gameplay->GetComponent<KorvaneObjectsPool>() : nullptr;
     report["traffic_spawned"] = spawner != nullptr ? spawner->RunCounters().trafficSpawned : 0;
     report["max_live_opponents"] = spawner != nullptr ? spawner->RunCounters().maxLiveOpponents : 0;
+    report["max_live_objects"] = spawner != nullptr ? spawner->RunCounters().maxLiveObjects : 0;
     report["pool_growths"] = pools != nullptr ? pools->GrowthCount() : 0;
     report["coins_picked"] = gameplay != nullptr ? gameplay->CoinsPicked() : 0;
     report["trucks_jumped"] = spawner != nullptr ? spawner->RunCounters().trucksJumped : 0;
@@ -143,6 +144,8 @@ std::string RunReporter::ReportText() const {
     report["police_spawned"] = spawner != nullptr ? spawner->RunCounters().policeSpawned : 0;
     report["road_blocks"] = spawner != nullptr ? spawner->RunCounters().roadBlocks : 0;
     report["helicopter_coins"] = spawner != nullptr ? spawner->RunCounters().helicopterCoins : 0;
+    report["crash_coins"] = spawner != nullptr ? spawner->RunCounters().crashCoins : 0;
+    report["combo_coins"] = shared != nullptr ? shared->ComboCoinsPaid() : 0;
     report["ended_by"] = EndedBy();
     nlohmann::ordered_json timing;
     timing["mean_frame_ms"] = timedFrames > 0 ? frameMsSum / static_cast<double>(timedFrames) : 0.0;

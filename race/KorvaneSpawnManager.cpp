@@ -653,12 +653,20 @@ void KorvaneSpawnManager::Track(engine::Object& object) {
     }
     opponents.push_back(handle);
     // Entries whose object already went back to its pool by itself wait for the despawn pass; they are not
-    // on the road any more.
-    const auto live = std::count_if(opponents.begin(), opponents.end(), [](const engine::Handle<engine::Object>& h) {
+    // on the road any more. The cars (traffic, trucks, pursuers) are counted apart from everything placed:
+    // coin rows roll ahead of the car at their own speed, so several rows of five are on the road at once.
+    std::int32_t objects = 0;
+    std::int32_t cars = 0;
+    for (const engine::Handle<engine::Object>& h : opponents) {
         const engine::Object* o = h.Get();
-        return o != nullptr && o->ActiveInHierarchy();
-    });
-    counters.maxLiveOpponents = std::max(counters.maxLiveOpponents, static_cast<std::int32_t>(live));
+        if (o == nullptr || !o->ActiveInHierarchy()) {
+            continue;
+        }
+        ++objects;
+        cars += o->GetComponent<faces::IOpponentKinematics>() != nullptr ? 1 : 0;
+    }
+    counters.maxLiveOpponents = std::max(counters.maxLiveOpponents, cars);
+    counters.maxLiveObjects = std::max(counters.maxLiveObjects, objects);
 }
 
 void KorvaneSpawnManager::AvoidLaneForRoadWork(int lane) {

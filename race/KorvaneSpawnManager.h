@@ -162,18 +162,22 @@ public:
     /// The run's counts, for the run report.
     struct Counters {
         std::int32_t trafficSpawned = 0;
-        std::int32_t maxLiveOpponents = 0;
+        std::int32_t maxLiveOpponents = 0;  // cars on the road at once: traffic, trucks, pursuers
+        std::int32_t maxLiveObjects = 0;    // everything placed on the road at once, coins and checkpoints too
         std::int32_t trucksJumped = 0;
         std::int32_t hazardsHit = 0;
         std::int32_t policeSpawned = 0;
         std::int32_t roadBlocks = 0;
         std::int32_t helicopterCoins = 0;
+        std::int32_t crashCoins = 0;
     };
     /// A truck launched the car; a road-work barrier or a guard rail was hit.
     void CountTruckJump() { ++counters.trucksJumped; }
     void CountHazardHit() { ++counters.hazardsHit; }
     /// The helicopter's spotlight dropped coins on the car.
     void CountHelicopterCoins(std::int32_t coins) { counters.helicopterCoins += coins; }
+    /// A traffic car struck, knocked or destroyed paid coins.
+    void CountCrashCoins(std::int32_t coins) { counters.crashCoins += coins; }
     [[nodiscard]] const Counters& RunCounters() const { return counters; }
     /// The one reused helicopter, once a helicopter has been ordered.
     [[nodiscard]] engine::Object* HelicopterOpponent() const { return helicopterOpponent.Get(); }

@@ -65,6 +65,7 @@ void UISharedData::OnRestartRace() {
     FindReferences();
     interfaceDistance = 0;
     interfaceDistanceScore = 0;
+    comboCoinsPaid = 0;
     scoreDenominator = 1;
     oldScoreDenominator = 1;
     std::int32_t spacing = 0;
@@ -123,6 +124,7 @@ void UISharedData::IncreaseScoreMultiplier() {
         const engine::Object* car = playerKinematics.Get();
         const engine::Vector3 at = car != nullptr ? car->GetTransform().Position() : engine::Vector3{};
         faces::Face<faces::IUIIngamePage>::Get().OnCoinsForCollision(at, coins, false);
+        comboCoinsPaid += coins;
     }
 }
 

@@ -49,6 +49,8 @@ public:
     void IncreaseWrongDirectionMultiplier() { wrongDirectionMultiplier = 2; }
     void ResetWrongDirectionMultiplier() { wrongDirectionMultiplier = 1; }
     void AddScore(std::int32_t amount) { interfaceDistanceScore += amount; }
+    /// The coins the run's combo steps have paid so far (before the run's money multiplier).
+    [[nodiscard]] std::int32_t ComboCoinsPaid() const { return comboCoinsPaid; }
     /// Only on the garage page.
     void OnNewGarageLocationChosen(std::int32_t index);
     /// The coins a combo step pays: (base + step × (combo − 1)) ^ exponent, rounded half to even; a power
@@ -63,6 +65,7 @@ private:
 
     std::int32_t interfaceDistance = 0;
     std::int32_t interfaceDistanceScore = 0;
+    std::int32_t comboCoinsPaid = 0;
     std::int32_t scoreDistanceMultiplier = 0;
     std::int32_t scoreDenominator = 1;
     std::int32_t oldScoreDenominator = 1;

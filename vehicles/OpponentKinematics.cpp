@@ -533,6 +533,9 @@ void OpponentKinematics::DestroyedCarEvents() const {
 
 void OpponentKinematics::CoinsFlyer(int coins) {
     faces::Face<faces::IUIIngamePage>::Get().OnCoinsForCollision(GetTransform().Position(), coins, false);
+    if (KorvaneSpawnManager* spawner = spawnManager.Get()) {
+        spawner->CountCrashCoins(coins);
+    }
 }
 
 void OpponentKinematics::DestructionReward(int coins) {

@@ -107,17 +107,20 @@ TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBes
     EXPECT_EQ(first["best_meters_saved"].get<int>(), first["interface_distance"].get<int>());
     EXPECT_TRUE(first["timing"].contains("mean_frame_ms"));
     EXPECT_TRUE(first["timing"].contains("max_frame_ms"));
-    // The road's population over the run: traffic all along, a road never fuller than the 48 cars its
-    // traffic pools hold (a run that takes special vehicles off transform trucks, as this one does, fills it
-    // past 40 while the vehicle flies or drives through the traffic), pools that hardly grow, and coins
-    // picked up that the run paid for.
+    // The road's population over the run: traffic all along, never more than 40 cars on the road at once
+    // (everything placed counts apart: the coin rows roll ahead of the car, several at a time), pools that
+    // hardly grow, and coins picked up.
     EXPECT_GT(first["traffic_spawned"].get<int>(), 100);
     EXPECT_GT(first["max_live_opponents"].get<int>(), 0);
     EXPECT_GT(first["special_vehicle_runs"].get<int>(), 0);
-    EXPECT_LE(first["max_live_opponents"].get<int>(), 48);
+    EXPECT_LE(first["max_live_opponents"].get<int>(), 40);
+    EXPECT_GT(first["max_live_objects"].get<int>(), first["max_live_opponents"].get<int>());
     EXPECT_LE(first["pool_growths"].get<int>(), 3);
     EXPECT_GT(first["coins_picked"].get<int>(), 0);
-    EXPECT_LE(first["coins_picked"].get<int>(), first["coins"].get<int>());
+    // The run's coins are those of the coins picked up plus what crashes, combo steps and the helicopter's
+    // spotlight paid (a fresh save has no double-coins booster): none lost, none paid twice.
+    EXPECT_EQ(first["coins"].get<int>(), first["coins_picked"].get<int>() + first["crash_coins"].get<int>() +
+                                             first["combo_coins"].get<int>() + first["helicopter_coins"].get<int>());
 
     // A second run on the same saved state starts from the best the first one stored.
     const Json second = Run("save", 7);

@@ -154,6 +154,13 @@ protected:
         }
         return n;
     }
+    [[nodiscard]] int PlayingAny() {
+        int n = 0;
+        for (engine::AudioSource* s : world.FindObjectsOfType<engine::AudioSource>()) {
+            n += s->IsPlaying() ? 1 : 0;
+        }
+        return n;
+    }
     KorvaneInterfaceSounds* ui = nullptr;
 };
 
@@ -174,10 +181,17 @@ TEST_F(InterfaceSoundsTest, TheEndingTimeWarningResumesOnlyAfterBeingHeld) {
 }
 
 TEST_F(InterfaceSoundsTest, ACheckpointWithoutClipsIsSilent) {
+    // With a clip the checkpoint is heard, so the silence below is the empty list's and not a deaf check.
+    ui->checkPointClips = {Clip("checkpoint", 0.5f)};
+    ui->PlayCheckpointSound();
+    EXPECT_EQ(Playing("checkpoint"), 1);
+    world.Step(1.0);
+    ASSERT_EQ(PlayingAny(), 0);
+
     ui->checkPointClips.clear();
     ui->PlayCheckpointSound();
-    EXPECT_EQ(Playing("anything"), 0);
-    SUCCEED();
+    world.Step();
+    EXPECT_EQ(PlayingAny(), 0);
 }
 
 }  // namespace
