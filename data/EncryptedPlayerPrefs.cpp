@@ -1,9 +1,12 @@
 #include "data/EncryptedPlayerPrefs.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include <cryptopp/blowfish.h>
@@ -16,11 +19,17 @@ namespace {
 
 constexpr std::size_t kBlock = 8;
 
+// Looks names up by view, so finding a name already enciphered builds no string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct State {
     engine::Preferences* store = nullptr;
     std::unique_ptr<CryptoPP::BlowfishEncryption> dataEncrypt;
     std::unique_ptr<CryptoPP::BlowfishDecryption> dataDecrypt;
-    std::unordered_map<std::string, std::string> names;
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> names;
 };
 
 State& S() {
@@ -144,10 +153,43 @@ T Read(std::string_view name, T defaultValue, Decode decode, ReadPlain readPlain
     return defaultValue;
 }
 
+// The enciphered name, kept in the table of names (its entries stay where they are).
+const std::string& EncodedName(std::string_view name) {
+    State& s = S();
+    if (const auto it = s.names.find(name); it != s.names.end()) {
+        return it->second;
+    }
+    std::string encoded = Encipher(Ascii(name));
+    return s.names.emplace(std::string(name), std::move(encoded)).first->second;
+}
+
 void WriteEnciphered(std::string_view name, std::string_view bytes) {
     engine::Preferences& store = Store();
     store.DeleteKey(name);
-    store.SetString(EncryptedPlayerPrefs::GetEncodedKey(name), Encipher(bytes));
+    const std::string& key = EncodedName(name);
+    // Numbers are one block: enciphered on the stack, since counters are saved while a race runs.
+    constexpr std::size_t kSmall = 4 * kBlock;
+    if (bytes.size() > kSmall) {
+        store.SetString(key, Encipher(bytes));
+        return;
+    }
+    Initialize();
+    std::array<char, kSmall> plain{};
+    std::copy(bytes.begin(), bytes.end(), plain.begin());
+    const std::size_t padded = (bytes.size() + kBlock - 1) / kBlock * kBlock;
+    std::array<char, kSmall> enciphered{};
+    for (std::size_t i = 0; i < padded; i += kBlock) {
+        S().dataEncrypt->ProcessBlock(reinterpret_cast<const CryptoPP::byte*>(plain.data() + i),
+                                      reinterpret_cast<CryptoPP::byte*>(enciphered.data() + i));
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::array<char, 2 * kSmall> hex{};
+    for (std::size_t i = 0; i < padded; ++i) {
+        const auto b = static_cast<unsigned char>(enciphered[i]);
+        hex[2 * i] = kDigits[b >> 4];
+        hex[2 * i + 1] = kDigits[b & 0x0F];
+    }
+    store.SetString(key, std::string_view(hex.data(), 2 * padded));
 }
 
 bool ParseDigits(std::string_view text, std::int64_t& out) {
@@ -198,16 +240,7 @@ std::string EncryptedPlayerPrefs::FromHex(std::string_view hex) {
     return out;
 }
 
-std::string EncryptedPlayerPrefs::GetEncodedKey(std::string_view name) {
-    State& s = S();
-    const std::string key(name);
-    if (const auto it = s.names.find(key); it != s.names.end()) {
-        return it->second;
-    }
-    std::string encoded = Encipher(Ascii(name));
-    s.names.emplace(key, encoded);
-    return encoded;
-}
+std::string EncryptedPlayerPrefs::GetEncodedKey(std::string_view name) { return EncodedName(name); }
 
 std::int32_t EncryptedPlayerPrefs::GetInt(std::string_view name, std::int32_t defaultValue) {
     return Read<std::int32_t>(

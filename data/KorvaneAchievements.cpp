@@ -71,20 +71,20 @@ float KorvaneAchievements::Achievement::Perc() const {
 }
 
 void KorvaneAchievements::Achievement::load() {
-    done = EncryptedPlayerPrefs::GetInt(id + "_d", 0) == 1;
-    counter = EncryptedPlayerPrefs::GetFloat(id + "_c", 0.0f);
-    sent = EncryptedPlayerPrefs::GetInt(id + "_s", 0) == 1;
+    done = EncryptedPlayerPrefs::GetInt(keyDone, 0) == 1;
+    counter = EncryptedPlayerPrefs::GetFloat(keyCounter, 0.0f);
+    sent = EncryptedPlayerPrefs::GetInt(keySent, 0) == 1;
 }
 
 void KorvaneAchievements::Achievement::save() const {
-    EncryptedPlayerPrefs::SetInt(id + "_d", done ? 1 : 0);
-    EncryptedPlayerPrefs::SetFloat(id + "_c", counter);
-    EncryptedPlayerPrefs::SetInt(id + "_s", sent ? 1 : 0);
+    EncryptedPlayerPrefs::SetInt(keyDone, done ? 1 : 0);
+    EncryptedPlayerPrefs::SetFloat(keyCounter, counter);
+    EncryptedPlayerPrefs::SetInt(keySent, sent ? 1 : 0);
 }
 
 void KorvaneAchievements::Achievement::SetDone(bool value) {
     done = value;
-    EncryptedPlayerPrefs::SetInt(id + "_d", done ? 1 : 0);
+    EncryptedPlayerPrefs::SetInt(keyDone, done ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

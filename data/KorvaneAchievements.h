@@ -49,7 +49,8 @@ public:
     class Achievement {
     public:
         Achievement(std::string id, AchievementType type, float levelToReach)
-            : id(std::move(id)), type(type), levelToReach(levelToReach) {}
+            : id(std::move(id)), type(type), levelToReach(levelToReach),
+              keyDone(this->id + "_d"), keyCounter(this->id + "_c"), keySent(this->id + "_s") {}
 
         /// Counts the increase; during a run only a completing change is reported.
         void Update(bool isRunning, float increase);
@@ -76,6 +77,8 @@ public:
         std::string id;
         AchievementType type;
         float levelToReach;
+        // The saved keys, made once: coins are counted on every pick-up, and each count saves all three.
+        std::string keyDone, keyCounter, keySent;
         bool done = false;
         float counter = 0.0f;
         bool sent = false;  // the platform acknowledged the latest progress

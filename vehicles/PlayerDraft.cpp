@@ -20,6 +20,8 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 namespace {
@@ -32,20 +34,30 @@ struct LevelEffect {
     int copies;
 };
 
-std::vector<LevelEffect> EffectsOfLevel(int level) {
-    switch (level) {
-        case 0: return {{1, 1}};
-        case 1: return {{1, 2}};
-        case 2: return {{1, 2}, {2, 1}};
-        case 3: return {{5, 1}};
-        case 4: return {{5, 2}};
-        case 5: return {{3, 1}};
-        case 6: return {{3, 2}};
-        case 7: return {{4, 1}};
-        case 8: return {{6, 1}};
-        case 9: return {{1, 2}, {2, 1}, {6, 1}};
-        default: return {{3, 2}, {4, 1}};
-    }
+// A fixed table: a slipstream grows on every completed draft, so the level's list is read, never built.
+struct LevelEffects {
+    std::array<LevelEffect, 3> items;
+    std::size_t count;
+    [[nodiscard]] std::span<const LevelEffect> View() const { return {items.data(), count}; }
+};
+
+constexpr std::array<LevelEffects, 11> kLevelEffects{{
+    {{{{1, 1}}}, 1},
+    {{{{1, 2}}}, 1},
+    {{{{1, 2}, {2, 1}}}, 2},
+    {{{{5, 1}}}, 1},
+    {{{{5, 2}}}, 1},
+    {{{{3, 1}}}, 1},
+    {{{{3, 2}}}, 1},
+    {{{{4, 1}}}, 1},
+    {{{{6, 1}}}, 1},
+    {{{{1, 2}, {2, 1}, {6, 1}}}, 3},
+    {{{{3, 2}, {4, 1}}}, 2},
+}};
+
+std::span<const LevelEffect> EffectsOfLevel(int level) {
+    const auto index = static_cast<std::size_t>(std::clamp(level, 0, static_cast<int>(kLevelEffects.size()) - 1));
+    return kLevelEffects[index].View();
 }
 
 }  // namespace
@@ -391,8 +403,10 @@ void PlayerDraft::CreateEffects() {
         slot.object = effect->GetHandle();
         slot.type = type;
         slot.bases.clear();
-        for (const engine::ParticleSystem* system : effect->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+        slot.systems.clear();
+        for (engine::ParticleSystem* system : effect->GetComponentsInChildren<engine::ParticleSystem>(true)) {
             slot.bases.push_back({system->Main().startSpeed, system->Main().startSize});
+            slot.systems.push_back(system->HandleAs<engine::ParticleSystem>());
         }
     }
 }
@@ -435,13 +449,13 @@ void PlayerDraft::ShowEffect(int type, int copies) {
     }
     slipstreamFXMultipliers[static_cast<std::size_t>(type - 1)] = factor;
     // Scaled from the remembered start values, so showing it again never compounds the factor.
-    std::size_t i = 0;
-    for (engine::ParticleSystem* system : object->GetComponentsInChildren<engine::ParticleSystem>(true)) {
-        if (i < slot.bases.size()) {
-            system->Main().startSpeed = sizeOnly ? slot.bases[i].speed : slot.bases[i].speed * factor;
-            system->Main().startSize = slot.bases[i].size * factor;
+    for (std::size_t i = 0; i < slot.systems.size(); ++i) {
+        engine::ParticleSystem* system = slot.systems[i].Get();
+        if (system == nullptr) {
+            continue;
         }
-        ++i;
+        system->Main().startSpeed = sizeOnly ? slot.bases[i].speed : slot.bases[i].speed * factor;
+        system->Main().startSize = slot.bases[i].size * factor;
         system->Play();
     }
     currentFxs.push_back(static_cast<std::size_t>(type - 1));
@@ -454,15 +468,15 @@ void PlayerDraft::ClearSlipstreamEffect(bool switchOff) {
         if (object == nullptr) {
             continue;
         }
-        std::size_t i = 0;
-        for (engine::ParticleSystem* system : object->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+        for (std::size_t i = 0; i < slot.systems.size(); ++i) {
+            engine::ParticleSystem* system = slot.systems[i].Get();
+            if (system == nullptr) {
+                continue;
+            }
             system->Clear();
             system->Stop();
-            if (i < slot.bases.size()) {
-                system->Main().startSpeed = slot.bases[i].speed;
-                system->Main().startSize = slot.bases[i].size;
-            }
-            ++i;
+            system->Main().startSpeed = slot.bases[i].speed;
+            system->Main().startSize = slot.bases[i].size;
         }
     }
     currentFxs.clear();

@@ -89,6 +89,7 @@ private:
         engine::Handle<engine::Object> object;
         int type = 0;              // 1 to 6
         std::vector<Base> bases;   // each particle system's own start values, before any scaling
+        std::vector<engine::Handle<engine::ParticleSystem>> systems;  // found once, beside their bases
     };
 
     /// Ends a draft: quiet (the combo stays) or not.

@@ -22,17 +22,39 @@ constexpr std::array<const char*, PlayerFx::kEffectCount> kPlaces = {
     "TurboExplosion_pos", "RearTurbo_pos", "FrontTurbo_pos", "RearDraft_pos", "FrontDraft_pos", "SlipStream_pos",
     "", "DirtDust_pos", "Shield_pos", "", ""};
 
-void PlayParticles(engine::Object& object, bool play) {
+}  // namespace
+
+void PlayerFx::SetEffect(Effect effect, engine::Object& object) {
+    effects[effect] = object.GetHandle();
+    particles[effect].clear();
     for (engine::ParticleSystem* system : object.GetComponentsInChildren<engine::ParticleSystem>(true)) {
-        if (play) {
-            system->Play();
-        } else {
-            system->Stop();
+        particles[effect].push_back(system->HandleAs<engine::ParticleSystem>());
+    }
+}
+
+void PlayerFx::PlayParticles(Effect effect, bool play) {
+    for (const auto& handle : particles[effect]) {
+        if (engine::ParticleSystem* system = handle.Get()) {
+            if (play) {
+                system->Play();
+            } else {
+                system->Stop();
+            }
         }
     }
 }
 
-}  // namespace
+void PlayerFx::CollectBlinkingRenderers() {
+    blinkingRenderers.clear();
+    for (const auto& handle : blinkingParts) {
+        if (engine::Object* part = handle.Get()) {
+            for (engine::Renderer* renderer : part->GetComponentsInChildren<engine::Renderer>(true)) {
+                blinkingRenderers.push_back(renderer->HandleAs<engine::Renderer>());
+            }
+        }
+    }
+    blinkingRenderersFound = true;
+}
 
 PlayerFx::PlayerFx(const PlayerFx& other)
     : engine::Component(other), shadow(other.shadow), refs(other.refs), blinkingParts(other.blinkingParts) {}
@@ -61,7 +83,7 @@ void PlayerFx::Awake() {
         effect.SetName(original->Name());
         effect.GetTransform().SetLocalPosition(place->GetTransform().LocalPosition());
         effect.GetTransform().SetLocalRotation(place->GetTransform().LocalRotation());
-        effects[i] = effect.GetHandle();
+        SetEffect(static_cast<Effect>(i), effect);
     }
 }
 
@@ -77,7 +99,7 @@ void PlayerFx::Start() {
         if (auto* sound = dust.GetComponent<engine::AudioSource>()) {
             sound->Stop();
         }
-        effects[DirtDust] = dust.GetHandle();
+        SetEffect(DirtDust, dust);
     }
     if (auto* car_ = GetComponent<PlayerKinematics>()) {
         kinematics = car_->HandleAs<PlayerKinematics>();
@@ -130,9 +152,9 @@ void PlayerFx::Switch(Effect effect, bool on) {
     }
     if (on) {
         object->SetActive(true);
-        PlayParticles(*object, true);
+        PlayParticles(effect, true);
     } else {
-        PlayParticles(*object, false);
+        PlayParticles(effect, false);
         object->SetActive(false);
     }
 }
@@ -143,9 +165,11 @@ void PlayerFx::Burst(Effect effect) {
         return;
     }
     object->SetActive(true);
-    for (engine::ParticleSystem* system : object->GetComponentsInChildren<engine::ParticleSystem>(true)) {
-        system->Clear();
-        system->Play();
+    for (const auto& handle : particles[effect]) {
+        if (engine::ParticleSystem* system = handle.Get()) {
+            system->Clear();
+            system->Play();
+        }
     }
 }
 
@@ -207,17 +231,18 @@ void PlayerFx::ActivateDirtDust(bool on) {
         dust->SetActive(true);
         Burst(DirtDust);
     } else {
-        PlayParticles(*dust, false);
+        PlayParticles(DirtDust, false);
     }
 }
 
 void PlayerFx::ActivateBlink(bool forceVisible) {
     const bool show = blinkingActive || forceVisible;
-    for (const auto& handle : blinkingParts) {
-        if (engine::Object* part = handle.Get()) {
-            for (engine::Renderer* renderer : part->GetComponentsInChildren<engine::Renderer>(true)) {
-                renderer->SetEnabled(show);
-            }
+    if (!blinkingRenderersFound) {
+        CollectBlinkingRenderers();
+    }
+    for (const auto& handle : blinkingRenderers) {
+        if (engine::Renderer* renderer = handle.Get()) {
+            renderer->SetEnabled(show);
         }
     }
     blinkingActive = !show;

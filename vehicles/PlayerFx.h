@@ -8,6 +8,10 @@
 #include <array>
 #include <vector>
 
+namespace engine {
+class ParticleSystem;
+class Renderer;
+}  // namespace engine
 class PlayerKinematics;
 
 // The visual companions of the player's car: it creates the car's effects from their templates at the
@@ -85,8 +89,17 @@ public:
 private:
     void Switch(Effect effect, bool on);
     void Burst(Effect effect);
+    /// Starts or stops every particle system of the effect.
+    void PlayParticles(Effect effect, bool play);
+    /// Remembers the effect's object and its particle systems (the effects switch often; walking their
+    /// hierarchy each time would build a list on every switch).
+    void SetEffect(Effect effect, engine::Object& object);
+    void CollectBlinkingRenderers();
 
     std::array<engine::Handle<engine::Object>, kEffectCount> effects{};
+    std::array<std::vector<engine::Handle<engine::ParticleSystem>>, kEffectCount> particles{};
+    std::vector<engine::Handle<engine::Renderer>> blinkingRenderers;  // of blinkingParts, found once
+    bool blinkingRenderersFound = false;
     engine::Handle<engine::Object> playerCar;
     engine::Handle<PlayerKinematics> kinematics;
     std::vector<engine::Handle<engine::Object>> tunnelLights;

@@ -87,6 +87,13 @@ TEST_F(EncryptedPlayerPrefsTest, TextLengthsPaddingAndNonAscii) {
     EXPECT_EQ(store.GetString(EncryptedPlayerPrefs::GetEncodedKey("eight"), "").size(), 16u);
     EXPECT_EQ(store.GetString(EncryptedPlayerPrefs::GetEncodedKey("nine"), "").size(), 32u);
     EXPECT_EQ(EncryptedPlayerPrefs::GetString("nine", ""), "123456789");
+    // Texts up to four blocks are enciphered in place, longer ones through a buffer: both read back.
+    for (const std::size_t length : {32u, 33u, 100u}) {
+        const std::string text(length, 'x');
+        EncryptedPlayerPrefs::SetString("long", text);
+        EXPECT_EQ(store.GetString(EncryptedPlayerPrefs::GetEncodedKey("long"), "").size(), (length + 7) / 8 * 16);
+        EXPECT_EQ(EncryptedPlayerPrefs::GetString("long", ""), text);
+    }
     EncryptedPlayerPrefs::SetString("name", "Zo\xC3\xAB");  // one non-ASCII letter
     EXPECT_EQ(EncryptedPlayerPrefs::GetString("name", ""), "Zo?");
 }
