@@ -5,14 +5,6 @@
 #include "vehicles/ShooterBehaviour.h"
 #include "vehicles/ShooterModifiedBehaviour.h"
 
-#include "race/KorvaneEffectsSounds.h"
-#include "race/KorvaneSoundsManager.h"
-
-#include "engine/AudioClip.h"
-
-#include <memory>
-#include <vector>
-
 namespace {
 
 using State = PoliceBehaviour::EnemyState;
@@ -29,20 +21,7 @@ class ShooterTest : public VehicleTestWorld {
 protected:
     ShooterTest() {
         shots = &car->AddComponent<ShotListener>();
-        engine::Object& sounds = world.CreateObject("Sounds", level);
-        sounds.AddComponent<KorvaneSoundsManager>();
-        sounds.SetActive(false);
-        effects = &sounds.AddComponent<KorvaneEffectsSounds>();
-        effects->Explosions = {std::make_shared<engine::AudioClip>("boom", std::vector<float>(44100 * 5, 0.1f))};
-        sounds.SetActive(true);
-    }
-    /// Explosion sounds heard so far (each 5 s long, so none has ended yet).
-    [[nodiscard]] int Explosions() const {
-        int n = 0;
-        for (const auto& source : effects->FxSources()) {
-            n += source.s.Get() != nullptr && source.s.Get()->IsPlaying() ? 1 : 0;
-        }
-        return n;
+        AddEffectsSounds();
     }
 
     /// A pursuer car with one of the shooter add-ons and a muzzle flash, holding its distance in a lane.
@@ -68,7 +47,6 @@ protected:
     }
 
     ShotListener* shots = nullptr;
-    KorvaneEffectsSounds* effects = nullptr;
 };
 
 TEST_F(ShooterTest, AShooterFiresEveryFireRateInThePlayersLaneAndFollowsTheLaneWithinASecondOrSo) {
@@ -86,7 +64,7 @@ TEST_F(ShooterTest, AShooterFiresEveryFireRateInThePlayersLaneAndFollowsTheLaneW
     EXPECT_EQ(shots->shots, 0) << "the first shot fireRate after it holds the lane";
     Steps(2);
     EXPECT_EQ(shots->shots, 1);
-    EXPECT_EQ(Explosions(), 1) << "each shot is an explosion sound";
+    EXPECT_EQ(ExplosionsHeard(), 1) << "each shot is an explosion sound";
     Steps(2 * (perShot + 1) + 1);
     EXPECT_EQ(shots->shots, 3);
     // The player moves over: the shooter follows 0.6 to 1.2 s later, holding fire meanwhile.
@@ -127,10 +105,10 @@ TEST_F(ShooterTest, TheBackwardShooterDestroysTheCarBehindItEveryHalfSecondAndNe
     auto& traffic = victim.AddComponent<OpponentKinematics>();
     traffic.SetCurrentLane(kinematics->CurrentLane());
     traffic.OnReset();
-    EXPECT_EQ(Explosions(), 0);
+    EXPECT_EQ(ExplosionsHeard(), 0);
     Steps(static_cast<int>(0.55f / kStep));
     EXPECT_TRUE(traffic.IsExploded());
-    EXPECT_GE(Explosions(), 1) << "the kill is heard";
+    EXPECT_GE(ExplosionsHeard(), 1) << "the kill is heard";
     Steps(static_cast<int>(2.0f / kStep));
     EXPECT_EQ(shots->shots, 0);
     EXPECT_FALSE(kinematics->PlayerIsDead());

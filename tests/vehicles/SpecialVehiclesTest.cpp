@@ -93,8 +93,10 @@ TEST_F(TankTest, HoldingALaneInputFiresOnceAndTheNextShotNeedsAReleaseAndTheTurr
 }
 
 TEST_F(TankTest, AShellThatHitsNoCarCracksTheRoadBesideAndAheadOfTheTankNotNearTheWorldOrigin) {
+    AddEffectsSounds();
     for (const bool right : {true, false}) {
         const int before = tank->ShotsFired();
+        const int heard = ExplosionsHeard();
         tankObject->SendMessage(right ? "OnRightInputDown" : "OnLeftInputDown");
         Steps(30);
         tankObject->SendMessage(right ? "OnRightInputUp" : "OnLeftInputUp");
@@ -106,6 +108,7 @@ TEST_F(TankTest, AShellThatHitsNoCarCracksTheRoadBesideAndAheadOfTheTankNotNearT
         EXPECT_LE(side * (right ? 1.0f : -1.0f), 8.0f) << right;
         EXPECT_FLOAT_EQ(crack.y, 0.1f);
         EXPECT_FLOAT_EQ(crack.z, 140.0f);
+        EXPECT_EQ(ExplosionsHeard(), heard + 1) << "the burst is heard";
     }
 }
 
@@ -165,9 +168,11 @@ TEST_F(FiretruckTest, ATrafficCarInTheStreamIsHitInEveryFrameItStaysThereAndTheI
         EXPECT_NE(ignored & (1u << layer), 0u) << layer;
     }
     EXPECT_EQ(ignored & 1u, 0u) << "the traffic's default layer is hit";
+    AddEffectsSounds();
     Opponent(2, 118.0f);
     Steps(10);
     EXPECT_EQ(truck->Hits(), 10);
+    EXPECT_EQ(ExplosionsHeard(), 8) << "a hit in every frame, heard while a source is free";
 }
 
 // ---- Plane -----------------------------------------------------------------------------------------------------
@@ -210,11 +215,13 @@ TEST_F(SpecialVehiclesTest, APlaneShotDestroysTheFirstOpponentAheadAndOneThatMee
     plane.fireRate = 0.1f;
     plane.rafficTime = 0.3f;
     plane.rafficPauseTime = 5.0f;
+    AddEffectsSounds();
     OpponentKinematics& ahead = Opponent(2, 120.0f);
     Steps(7);  // the first shot
     ASSERT_EQ(plane.ShotsFired(), 1);
     EXPECT_EQ(plane.Kills(), 1);
     EXPECT_TRUE(ahead.IsExploded());
+    EXPECT_EQ(ExplosionsHeard(), 1) << "the kill is heard (no pools here: the car's own blast is not)";
     EXPECT_EQ(plane.Sparks(), 0);
 
     engine::Object& otherPlane = Vehicle("Plane2", {KorvaneEnvironment::LaneX(4), 0.0f, 100.0f});

@@ -8,9 +8,11 @@
 #include "vehicles/PlayerGameData.h"
 #include "vehicles/PlayerKinematics.h"
 
+#include "race/KorvaneEffectsSounds.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSpawnManager.h"
+#include "race/KorvaneSoundsManager.h"
 #include "race/LevelRoot.h"
 #include "race/UISharedData.h"
 
@@ -21,6 +23,7 @@
 #include "data/UnlockingManager.h"
 #include "faces/GameLayers.h"
 
+#include "engine/AudioClip.h"
 #include "engine/BoxCollider.h"
 #include "engine/Messages.h"
 #include "engine/Paths.h"
@@ -174,6 +177,28 @@ protected:
         car->SendMessage("OnStartRunning");
     }
 
+    /// The explosion sounds' pool beside a sounds manager, with one explosion clip 20 s long (so a test's
+    /// explosions are all still playing when it counts them).
+    void AddEffectsSounds() {
+        engine::Object& sounds = world.CreateObject("Sounds", level);
+        sounds.AddComponent<KorvaneSoundsManager>();
+        sounds.SetActive(false);
+        effects = &sounds.AddComponent<KorvaneEffectsSounds>();
+        effects->Explosions = {std::make_shared<engine::AudioClip>("boom", std::vector<float>(44100 * 20, 0.1f))};
+        sounds.SetActive(true);
+    }
+    /// Explosion sounds playing on the pool's sources.
+    [[nodiscard]] int ExplosionsHeard() const {
+        if (effects == nullptr) {
+            return 0;
+        }
+        int n = 0;
+        for (const auto& source : effects->FxSources()) {
+            n += source.s.Get() != nullptr && source.s.Get()->IsPlaying() ? 1 : 0;
+        }
+        return n;
+    }
+
     void Steps(int n) {
         for (int i = 0; i < n; ++i) {
             world.Step(kStep);
@@ -192,4 +217,5 @@ protected:
     UISharedData* shared = nullptr;
     PlayerKinematics* kinematics = nullptr;
     engine::Rigidbody* body = nullptr;
+    KorvaneEffectsSounds* effects = nullptr;
 };
