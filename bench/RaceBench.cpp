@@ -71,23 +71,41 @@ void BM_AutoplayedRaceFrameDenseTraffic(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayedRaceFrameDenseTraffic)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
+// The whole run, and the heap allocations of its racing frames after the first ten seconds of racing (every
+// checkpoint, truck, special vehicle and pick-up of the run's events is in them; the start-up is not).
 void BM_HeadlessRunToItsTimeOut(benchmark::State& state) {
     long frames = 0;
     double seconds = 0.0;
+    long racingFrames = 0;
+    long framesWithAllocations = 0;
+    std::uint64_t racingAllocations = 0;
     for (auto _ : state) {
         Race race("race");
         const auto start = std::chrono::steady_clock::now();
         bool started = false;
+        long racing = 0;
         long n = 0;
         for (; n < 21600 && !(started && !race.Racing()); ++n) {
+            const std::uint64_t before = bench::Allocations().calls;
             race.Frame();
             started = started || race.Racing();
+            if (race.Racing() && ++racing > 600) {
+                const std::uint64_t made = bench::Allocations().calls - before;
+                ++racingFrames;
+                racingAllocations += made;
+                framesWithAllocations += made > 0 ? 1 : 0;
+            }
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += n;
     }
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["frames_per_second"] = static_cast<double>(frames) / seconds;
+    const bool counted = bench::AllocationsCounted() && racingFrames > 0;
+    state.counters["racing_frames"] = static_cast<double>(racingFrames);
+    state.counters["allocs_per_racing_frame"] =
+        counted ? static_cast<double>(racingAllocations) / static_cast<double>(racingFrames) : -1.0;
+    state.counters["racing_frames_with_allocs"] = counted ? static_cast<double>(framesWithAllocations) : -1.0;
 }
 BENCHMARK(BM_HeadlessRunToItsTimeOut)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -92,30 +92,35 @@ void TruckBehaviour::OnReset() {
 }
 
 void TruckBehaviour::ReplaceFakeCar() {
-    engine::World& world = GetObject().GetWorld();
     if (engine::Object* old = fakeCarInstance.Get()) {
-        world.Destroy(*old);
+        old->SetActive(false);
         fakeCarInstance.Reset();
     }
     engine::Object* cargo = CargoTemplate(fakeCarType);
     if (cargo == nullptr) {
         return;
     }
-    engine::Object& instance = world.Instantiate(*cargo, &GetObject());
-    instance.SetActive(true);
-    if (const engine::Object* place = GetObject().Find("carPlaceholder")) {
-        instance.GetTransform().SetLocalPosition(place->GetTransform().LocalPosition());
-        instance.GetTransform().SetLocalRotation(place->GetTransform().LocalRotation());
+    engine::Handle<engine::Object>& kept = keptCargo[static_cast<std::size_t>(fakeCarType)];
+    engine::Object* instance = kept.Get();
+    if (instance == nullptr || instance->Parent() != &GetObject()) {
+        instance = &GetObject().GetWorld().Instantiate(*cargo, &GetObject());
+        kept = instance->GetHandle();
     }
-    fakeCarInstance = instance.GetHandle();
+    instance->SetActive(true);
+    if (const engine::Object* place = GetObject().Find("carPlaceholder")) {
+        instance->GetTransform().SetLocalPosition(place->GetTransform().LocalPosition());
+        instance->GetTransform().SetLocalRotation(place->GetTransform().LocalRotation());
+    }
+    fakeCarInstance = instance->GetHandle();
 }
 
 void TruckBehaviour::RemoveFakeCar() {
     if (!jumpStarted) {
         return;
     }
+    // The model leaves the truck as the car takes its vehicle; it is kept, hidden, for the truck's next trip.
     if (engine::Object* old = fakeCarInstance.Get()) {
-        GetObject().GetWorld().Destroy(*old);
+        old->SetActive(false);
         fakeCarInstance.Reset();
     }
 }

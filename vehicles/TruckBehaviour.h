@@ -9,6 +9,8 @@
 #include "engine/Sequence.h"
 #include "engine/Vector3.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 class KorvaneSpawnManager;
@@ -61,6 +63,10 @@ private:
     engine::Handle<OpponentKinematics> truckKin;
     engine::Handle<engine::Object> playerRef;
     engine::Handle<engine::Object> fakeCarInstance;
+    // One model per vehicle kind, made the first time the truck carries it and hidden while it carries
+    // another or none: a pooled truck comes back every few hundred metres, and a fresh copy each time would
+    // build the model's whole hierarchy on the frame it is placed.
+    std::array<engine::Handle<engine::Object>, static_cast<std::size_t>(TrasformType::Count)> keptCargo{};
     TrasformType fakeCarType = TrasformType::None;
     bool jumpStarted = false;
 };

@@ -20,8 +20,10 @@
 #include "engine/PrimitiveMesh.h"
 #include "engine/Quaternion.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 // The special vehicles' own behaviours, each on a small hand-built vehicle in the race of the vehicle tests
 // (the level root, the race controller and the spawner exist; no pools).
@@ -405,6 +407,45 @@ TEST_F(SpecialVehiclesTest, TheRampTriggerHandsOverOnceOnlyToThePlayersCarOnTheR
     EXPECT_EQ(heard.positions.size(), 1u) << "once until the truck is placed again";
     truck.OnReset();
     EXPECT_TRUE(trigger.TriggerActive());
+}
+
+TEST_F(SpecialVehiclesTest, ATransformTruckShowsTheOneModelItCarriesAndKeepsEachModelForItsNextTrips) {
+    engine::Object& truckObject = world.CreateObject("TruckTransform", level);
+    auto& truck = truckObject.AddComponent<TruckBehaviour>();
+    truck.truckType = TruckBehaviour::TruckType::Transform;
+    std::array<engine::Handle<engine::Object>*, 5> refs = {&truck.bigFootRef, &truck.tankRef, &truck.firetruckRef,
+                                                           &truck.ufoRef, &truck.planeRef};
+    std::array<std::string, 5> names;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        names[i] = "Cargo" + std::to_string(i);
+        engine::Object& model = world.CreateObject(names[i]);
+        model.SetActive(false);
+        *refs[i] = model.GetHandle();
+    }
+    Steps(1);
+    std::array<const engine::Object*, 5> firstCopy{};
+    for (int trip = 0; trip < 12; ++trip) {
+        truck.OnReset();
+        Steps(1);
+        const auto carried = static_cast<std::size_t>(truck.CarOverTruckType());
+        ASSERT_LT(carried, names.size());
+        int shown = 0;
+        const engine::Object* shownModel = nullptr;
+        for (std::size_t i = 0; i < truckObject.ChildCount(); ++i) {
+            const engine::Object& child = truckObject.Child(i);
+            if (child.ActiveSelf() && child.Name().starts_with("Cargo")) {
+                ++shown;
+                shownModel = &child;
+            }
+        }
+        ASSERT_EQ(shown, 1) << "trip " << trip;
+        EXPECT_EQ(shownModel->Name(), names[carried]);
+        if (firstCopy[carried] == nullptr) {
+            firstCopy[carried] = shownModel;
+        }
+        EXPECT_EQ(shownModel, firstCopy[carried]) << "the model of a kind is made once per truck";
+    }
+    EXPECT_LE(truckObject.ChildCount(), names.size());
 }
 
 }  // namespace
