@@ -11,6 +11,7 @@
 
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <string>
 
@@ -29,6 +30,7 @@ AutoplayedRace::AutoplayedRace(std::string_view name)
     world = std::make_unique<engine::World>();
     world->GetTime().UseManualSource();
     content::GameScenes::Register(*world);
+    EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
     world->LoadScene(content::GameScenes::kFirstScene);
     engine::Object& pilot = world->CreateObject("AutoplayedRun");
     world->KeepAcrossLoads(pilot);

@@ -10,6 +10,7 @@
 #include "engine/Paths.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 // The running game's steady frame: the application's own scenes, loaded as a headless run loads them
 // (start-up, the main scene, the first environment), then one frame of the real loop per iteration at
@@ -30,6 +31,7 @@ void BM_GameSteadyFrameHeadless(benchmark::State& state) {
     {
         engine::World world;
         content::GameScenes::Register(world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world.LoadScene(content::GameScenes::kFirstScene);
         for (int i = 0; i < kSettleFrames; ++i) {
             world.Step(kFrameTime);

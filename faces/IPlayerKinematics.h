@@ -42,6 +42,8 @@ public:
     [[nodiscard]] virtual bool InUSADraft() const { return false; }
 
     // Writes.
+    /// Puts the car on a lane at once (the tutorial's slipstream step).
+    virtual void SetCurrentLane(int /*lane*/) {}
     virtual void SetPlayerIsDead(bool /*value*/) {}
     virtual void SetPlayerIsStopping(bool /*value*/) {}
     virtual void SetKeepSpeedTimer(float /*seconds*/) {}

@@ -23,6 +23,16 @@ public:
     virtual void ResetTurboIndicators() {}
     /// The special vehicle's hint (truck transform type) shown or hidden.
     virtual void ActivateSpecialPowerText(bool /*active*/, int /*transformType*/) {}
+
+    // The tutorial's hooks.
+    /// The full-screen button and the tap-to-continue prompt shown or hidden.
+    virtual void ActivateTapToContinue(bool /*value*/) {}
+    virtual void DectivateTapToContinue() {}
+    /// The left arrow button (side < 0), the right one (side > 0) or the full-screen button (side 0).
+    virtual void ActivateArrows(bool /*value*/, int /*side*/) {}
+    /// The pulse of one arrow started, or with false both stopped.
+    virtual void ActivateArrowBlink(bool /*value*/, int /*side*/) {}
+    virtual void ActivateSpecialVehicleTextForTutorial(bool /*active*/) {}
 };
 
 }  // namespace faces

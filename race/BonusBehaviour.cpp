@@ -7,6 +7,8 @@
 #include "race/SpawnableObjectType.h"
 
 #include "core/TimeManager.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 
 #include "engine/Collider.h"
@@ -181,6 +183,14 @@ void BonusBehaviour::MyFixedUpdate() {
         }
     }
     const ObjectType kind = PlacedKind();
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    if (bonusType == ObjectType::BonusTurbo && tutorial.TutorialActive() && !tutorial.IsTutorialOnScreen() &&
+        tutorial.NextTutorial() == KorvaneTutorialManagerTypes::TutorialType::Turbo) {
+        const float reach = KorvaneTutorialManagerTypes::TUTORIAL_WITH_SLOWMOTION ? 30.0f : 20.0f;
+        if (GetTransform().Position().z - player->GetTransform().Position().z < reach) {
+            tutorial.ShowTutorial();
+        }
+    }
     const bool pulled = (IsCoin(kind) && (gameplay->MagnetActive() || magnetActivated)) ||
                         (kind == ObjectType::BonusTurbo && gameplay->TankMagnetActive());
     if (pulled) {

@@ -23,6 +23,7 @@
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/UnlockingManager.h"
 #include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIManager.h"
@@ -310,8 +311,8 @@ void KorvaneGameplay::SwitchToStart() {
 }
 
 void KorvaneGameplay::SwitchToOffgame() {
-    // The tutorial, the live-news label and the tank's target area come with their own components; until
-    // then there is nothing of theirs to end here.
+    // The live-news label comes with the in-race display's own component.
+    faces::Face<faces::IKorvaneTutorialManager>::Get().CheckTutorialEnded();
     boosts.carChangedTimer = -1.0f;
     boosts.carTurboTimer = -1.0f;
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
@@ -401,8 +402,11 @@ engine::Sequence KorvaneGameplay::ClearRestartFromSaveMe() {
 }
 
 void KorvaneGameplay::StartReadyGoSequence() {
-    // The tutorial's control freeze and its tap-to-continue prompt come with the tutorial.
-    if (TutorialActive()) {
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    tutorial.SetDeactivatePlayerInputs(false);
+    faces::Face<faces::IUIIngamePage>::Get().DectivateTapToContinue();
+    if (tutorial.TutorialActive()) {
+        tutorial.Initialize();  // the tutorial run takes over; its end starts the sequence again
         return;
     }
     if (const KorvaneInterfaceSounds* sounds = interfaceSounds.Get()) {
@@ -642,6 +646,11 @@ void KorvaneGameplay::ActivateTurbo() {
     if (isPlayerSpecialCar) {
         StopBlinkSound();
         SendToPlayer("ActivateBlink", true);
+    } else if (TutorialActive()) {
+        faces::Face<faces::IKorvaneTutorialManager>::Get().OnTurboStarted();
+        if (const KorvaneDataLoader* data = KorvaneDataLoader::Instance()) {
+            turboDuration = data->GetTurboDuration() * 0.7f;  // kept for the rest of the game
+        }
     }
     boosts.carTurboTimer = turboDuration;
     ExtendGameplay();
@@ -728,6 +737,9 @@ void KorvaneGameplay::StepBoosts(float dt) {
     }
     if (events.trafficBack) {
         SetTrafficMultiplier(1.0f);
+    }
+    if (events.turboUpdate && *events.turboUpdate < 0.3f) {
+        faces::Face<faces::IKorvaneTutorialManager>::Get().CanSpawnTrucks();  // the tutorial's trucks may come
     }
     if (events.turboEnded) {
         if (const engine::Object* car = playerObject.Get()) {
@@ -883,10 +895,7 @@ void KorvaneGameplay::SetTrafficMultiplier(float multiplier) const {
     }
 }
 
-bool KorvaneGameplay::TutorialActive() const {
-    // The road tutorial comes with its own manager; until it exists no tutorial runs.
-    return false;
-}
+bool KorvaneGameplay::TutorialActive() const { return faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive(); }
 
 void KorvaneGameplay::Log(std::string_view text) const {
     if (logIsEnabled) {

@@ -8,8 +8,11 @@
 #include "core/TimeManager.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/UnlockingManager.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IPoliceBehaviour.h"
+#include "faces/IUIManager.h"
 
 #include "engine/Log.h"
 #include "engine/Rigidbody.h"
@@ -303,7 +306,28 @@ void KorvaneSpawnManager::FixedUpdate() {
     if (gameplay == nullptr) {
         return;
     }
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    const bool inTutorial = tutorial.TutorialActive();
+    if (inTutorial && faces::Face<faces::IUIManager>::Get().ActivePageName() == "IngamePage") {
+        tutorial.UpdateTutorial(MasterDelta());
+        const int step = tutorial.NextTutorialIndex();
+        if (step >= 0) {
+            tutorial.ResetTutorialTimer();
+            if (step == 3) {
+                SpawnTutorialTrucks();
+            }
+        }
+    }
+    if (tutorial.AvoidSpawnTraffic()) {
+        return;
+    }
     const faces::IPlayerKinematics& car = gameplay->PlayerKinematics();
+    if (inTutorial) {
+        // The tutorial runs before the race has started: the car's place on the road is its distance.
+        RulePass(PlayerZ(), car.TurboOn(), gameplay->IsSpecialCarActive(), true);
+        ChooseAndPlace(PlayerZ());
+        return;
+    }
     const float d = car.Distance();
     if (!car.PlayerIsStopping() && !gameplay->Gameplaystarted()) {
         return;
@@ -313,7 +337,7 @@ void KorvaneSpawnManager::FixedUpdate() {
     if (truckIsComing && nextTruckLane < 0) {
         nextTruckLane = ChooseFreeLane(false, true);
     }
-    RulePass(d, car.TurboOn(), gameplay->IsSpecialCarActive());
+    RulePass(d, car.TurboOn(), gameplay->IsSpecialCarActive(), false);
     ChooseAndPlace(d);
 }
 
@@ -337,13 +361,13 @@ float KorvaneSpawnManager::RuleStep(const SpawnableObjectClass& rule, std::size_
     return step;
 }
 
-void KorvaneSpawnManager::RulePass(float d, bool turbo, bool special) {
+void KorvaneSpawnManager::RulePass(float d, bool turbo, bool special, bool tutorial) {
     if (stepRefused.size() != objectsToSpawn.size()) {
         stepRefused.assign(objectsToSpawn.size(), false);
     }
     for (std::size_t i = 0; i < objectsToSpawn.size(); ++i) {
         SpawnableObjectClass& rule = objectsToSpawn[i];
-        if ((rule.avoidSpecialEvents && (turbo || special)) || !started ||
+        if ((tutorial && rule.type != ObjectType::TrafficVehicle) || (rule.avoidSpecialEvents && (turbo || special)) || !started ||
             (rule.newObjectDistance != -1.0f && d < rule.newObjectDistance)) {
             continue;
         }
@@ -454,12 +478,13 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
         return nullptr;
     }
     const bool truck = IsTruckKind(rule.type);
+    const bool tutorialLane = forcedLane >= 0 && faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive();
     int lane = forcedLane;
     if (forcedLane == -1) {
         lane = ChooseFreeLane(false, false);
     }
-    if (truck && nextTruckLane < 0) {
-        return nullptr;  // a truck goes only into a reserved lane
+    if (truck && nextTruckLane < 0 && !tutorialLane) {
+        return nullptr;  // a truck goes only into a reserved lane (the tutorial's trucks into their own)
     }
     if (!truck && lane < 0) {
         return nullptr;  // no lane qualifies: nothing is placed
@@ -494,6 +519,9 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
                 if (placedLane < 0) {
                     placedLane = nextTruckLane;  // no fresh lane in more-trucks mode: the reserved one
                 }
+                if (tutorialLane) {
+                    placedLane = forcedLane;
+                }
                 car->SetIsTruck(true);
             }
             car->SetCurrentLane(placedLane);
@@ -505,7 +533,7 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
             }
             object->SendMessage("ResetBonus", lane, engine::SendOptions::DontRequireReceiver);
         }
-        if (truck) {
+        if (truck && !tutorialLane) {
             if (!nextTruckSpawnPosition.empty()) {
                 nextTruckSpawnPosition.erase(nextTruckSpawnPosition.begin());
             }
@@ -529,6 +557,79 @@ void KorvaneSpawnManager::SpawnTrafficRandomly(float startOffset, int quantity, 
             SpawnObject(rule, 1, 0.0f, -1, {0.0f, 0.0f, startOffset + static_cast<float>(i) * spacing});
         }
         return;
+    }
+}
+
+const SpawnableObjectClass* KorvaneSpawnManager::RuleOf(ObjectType kind) const {
+    for (const SpawnableObjectClass& rule : objectsToSpawn) {
+        if (rule.type == kind) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+engine::Object* KorvaneSpawnManager::SpawnTutorialObject(ObjectType kind, int lane, float offset) {
+    const SpawnableObjectClass* rule = RuleOf(kind);
+    if (rule == nullptr) {
+        return nullptr;
+    }
+    const std::size_t before = opponents.size();
+    faces::IOpponentKinematics* car = SpawnObject(*rule, 1, 0.0f, lane, {0.0f, 0.0f, offset});
+    if (car != nullptr) {
+        return &car->GetObject();
+    }
+    return opponents.size() > before ? opponents.back().Get() : nullptr;
+}
+
+void KorvaneSpawnManager::SpawnTutorialTrucks() {
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    const std::array<std::pair<ObjectType, int>, 5> trucks = {{{ObjectType::TruckTurbo, 2},
+                                                               {ObjectType::TruckTurbo, 0},
+                                                               {ObjectType::TruckTransform, 1},
+                                                               {ObjectType::TruckTransform, 3},
+                                                               {ObjectType::TruckTurbo, 4}}};
+    for (std::size_t i = 0; i < trucks.size(); ++i) {
+        engine::Object* truck = SpawnTutorialObject(trucks[i].first, trucks[i].second, -5.0f);
+        if (i == 0 && truck != nullptr) {
+            tutorial.AddTutorialCar(*truck);
+        }
+    }
+}
+
+void KorvaneSpawnManager::OnTutorialChange(KorvaneTutorialManagerTypes::TutorialType next) {
+    using Type = KorvaneTutorialManagerTypes::TutorialType;
+    FindReferences();
+    KorvaneGameplay* gameplay = gameplayManager.Get();
+    if (gameplay == nullptr) {
+        return;
+    }
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    if (next == Type::Turbo) {
+        const int lane = std::clamp(gameplay->PlayerKinematics().CurrentLane() + tutorial.PlayerLaneDelta(), 0, kLanes - 1);
+        for (const float offset : {-100.0f, -75.0f, -50.0f}) {
+            SpawnTutorialObject(ObjectType::BonusTurbo, lane, offset);
+        }
+    } else if (next == Type::SingleSlipstream) {
+        DestroyAllObjects();
+        if (engine::Object* car = gameplay->PlayerObject()) {
+            gameplay->PlayerKinematics().SetCurrentLane(kCentreLane);
+            engine::Vector3 p = car->GetTransform().Position();
+            p.x = 0.0f;
+            car->GetTransform().SetPosition(p);
+            if (auto* body = car->GetComponent<engine::Rigidbody>()) {
+                body->SetPosition(p);
+            }
+            car->SendMessage("PalyerHasCollided", engine::SendOptions::DontRequireReceiver);
+        }
+        if (engine::Object* slipstreamCar = SpawnTutorialObject(ObjectType::TrafficVehicle, kCentreLane, -120.0f)) {
+            tutorial.AddTutorialCar(*slipstreamCar);
+        }
+        for (int i = 0; i < 5; ++i) {
+            for (const int lane : {1, 3}) {
+                SpawnTutorialObject(ObjectType::BonusMoney, lane, -120.0f + 5.0f * static_cast<float>(i));
+            }
+        }
     }
 }
 
@@ -866,6 +967,7 @@ bool KorvaneSpawnManager::ShotNearestTrafficVehicle(bool right, float minimum, f
 // ---- Despawning, once per frame -----------------------------------------------------------------------------------
 
 void KorvaneSpawnManager::Update() {
+    faces::Face<faces::IKorvaneTutorialManager>::Get().UpdateSkippableTutorialTimer();
     const float dt = MasterDelta();
     updateTimer -= dt;
     if (updateTimer < 0.0f) {

@@ -9,6 +9,7 @@
 
 #include "core/IntrusiveList.h"
 #include "faces/IOpponentKinematics.h"
+#include "faces/KorvaneTutorialManagerTypes.h"
 #include "faces/TruckBehaviourTypes.h"
 
 #include "engine/Component.h"
@@ -83,6 +84,9 @@ public:
     void OnTankShot(bool right);
     void OnPauseChangeLaneUpdate();
     void Nothing() {}
+    /// The tutorial's scripted placements for the step that comes next: its bolts, or its slipstream car
+    /// with two rows of coins.
+    void OnTutorialChange(KorvaneTutorialManagerTypes::TutorialType next);
     static constexpr auto kMessages = engine::Answers<
         engine::Answer<"OnStartGame", &KorvaneSpawnManager::OnStartGame>,
         engine::Answer<"RaceStarted", &KorvaneSpawnManager::RaceStarted>,
@@ -101,6 +105,7 @@ public:
         engine::Answer<"OnTankActivated", &KorvaneSpawnManager::OnTankActivated>,
         engine::Answer<"OnTankShot", &KorvaneSpawnManager::OnTankShot>,
         engine::Answer<"OnPauseChangeLaneUpdate", &KorvaneSpawnManager::OnPauseChangeLaneUpdate>,
+        engine::Answer<"OnTutorialChange", &KorvaneSpawnManager::OnTutorialChange>,
         engine::Answer<"OnPause", &KorvaneSpawnManager::Nothing>,
         engine::Answer<"OnResume", &KorvaneSpawnManager::Nothing>,
         engine::Answer<"RemoveHelicopter", &KorvaneSpawnManager::Nothing>>{};
@@ -124,6 +129,8 @@ public:
     void SpawnTrafficRandomly(float startOffset, int quantity, float spacing);
     /// Places one transform truck as the rules would.
     void ForceSpawn();
+    /// The tutorial's five trucks across the road, the centre one awaited by the tutorial.
+    void SpawnTutorialTrucks();
     /// Tries each lane of the range once, in a random order; -1 when none qualifies.
     [[nodiscard]] int ChooseFreeLane(bool isBadGuy, bool isTruck);
     [[nodiscard]] bool LaneIsFree(int lane) const;
@@ -184,7 +191,11 @@ public:
 
 private:
     void FindReferences();
-    void RulePass(float d, bool turbo, bool special);
+    /// The rules due at distance d; during the tutorial only the traffic's.
+    void RulePass(float d, bool turbo, bool special, bool tutorial);
+    [[nodiscard]] const SpawnableObjectClass* RuleOf(ObjectType kind) const;
+    /// One object of the kind in the lane at the placement offset, as the tutorial places them.
+    engine::Object* SpawnTutorialObject(ObjectType kind, int lane, float offset);
     void ChooseAndPlace(float d);
     [[nodiscard]] float RuleStep(const SpawnableObjectClass& rule, std::size_t index);
     void DespawnPass();

@@ -16,6 +16,7 @@
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "faces/Face.h"
 #include "faces/GameLayers.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIIngamePage.h"
 
@@ -344,12 +345,28 @@ void OpponentKinematics::MyFixedUpdate() {
             sideAcc = backupSideAcc;
         }
     }
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
     const KorvaneSpawnManager* spawner = spawnManager.Get();
-    if (canChangeLane && (spawner == nullptr || !spawner->TruckWillSpawnShortly())) {
+    if (canChangeLane && (spawner == nullptr || !spawner->TruckWillSpawnShortly()) && !tutorial.TutorialActive()) {
         if (!laneAlreadyChanged) {
             LaneChangeStep(dt);
         }
         BlinkArrows(dt);
+    }
+    // The awaited tutorial car shows its step's popup when the player's car has come close enough.
+    if (tutorial.TutorialActive() && !tutorial.IsTutorialOnScreen() && !tutorial.TutorialStopped() &&
+        tutorial.IsCurrentTutorialCar(GetObject())) {
+        using Type = KorvaneTutorialManagerTypes::TutorialType;
+        const Type next = tutorial.NextTutorial();
+        const float threshold = next == Type::SingleSlipstream
+                                    ? (KorvaneTutorialManagerTypes::TUTORIAL_WITH_SLOWMOTION ? 26.1f : 14.5f)
+                                : next == Type::Trucks ? 50.0f
+                                                       : 30.0f;
+        if (const engine::Object* player = GetObject().GetWorld().FindWithTag("Player")) {
+            if (GetTransform().Position().z - player->GetTransform().Position().z < threshold) {
+                tutorial.ShowTutorial();
+            }
+        }
     }
 }
 

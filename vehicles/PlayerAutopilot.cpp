@@ -6,6 +6,7 @@
 #include "race/KorvaneGameplay.h"
 
 #include "core/TimeManager.h"
+#include "faces/Face.h"
 
 #include "engine/Physics.h"
 #include "engine/PhysicsLayers.h"
@@ -45,10 +46,45 @@ void PlayerAutopilot::Press(engine::Object& car, int direction) {
 
 void PlayerAutopilot::Release(engine::Object& car) {
     if (held != 0) {
+        // A finger lifted from a lane button: the tutorial hears the tap, then the car the release.
+        faces::Face<faces::IKorvaneTutorialManager>::Get().OnInputProcessed(
+            held > 0 ? KorvaneTutorialManagerTypes::TutorialActions::TapRight : KorvaneTutorialManagerTypes::TutorialActions::TapLeft);
         car.SendMessage(held > 0 ? "OnRightInputUp" : "OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
     }
     held = 0;
     pressedOn.Reset();
+}
+
+void PlayerAutopilot::PlayTutorial(engine::Object& carObject, const PlayerKinematics& car,
+                                   faces::IKorvaneTutorialManager& tutorial) {
+    using Action = KorvaneTutorialManagerTypes::TutorialActions;
+    using Type = KorvaneTutorialManagerTypes::TutorialType;
+    ++tutorialFrames;
+    if (held != 0) {
+        if (--holdFrames <= 0) {
+            Release(carObject);
+        }
+        return;
+    }
+    if (tutorial.IsTutorialOnScreen()) {
+        // A popup: once it can be dismissed, the tap it asks for.
+        if (!tutorial.CanBeSkipped() || tutorial.CurrentActionAllowed() == Action::None) {
+            return;
+        }
+        const Action asked = tutorial.CurrentActionAllowed();
+        if (asked == Action::TapEverywhere) {
+            tutorial.OnInputProcessed(Action::TapEverywhere);  // the full-screen button: no lane change
+            return;
+        }
+        Press(carObject, asked == Action::TapLeft ? -1 : 1);
+        return;
+    }
+    // Free drive ends after a few taps on each side: left and right in turn, once the car is on its lane.
+    if (tutorial.NextTutorial() == Type::AvoidFirstCar && car.IsOnLane() && tutorialFrames - lastTutorialTap > 30) {
+        lastTutorialTap = tutorialFrames;
+        tutorialSide = car.CurrentLane() <= 0 ? 1 : car.CurrentLane() >= 4 ? -1 : -tutorialSide;
+        Press(carObject, tutorialSide);
+    }
 }
 
 void PlayerAutopilot::Update() {
@@ -59,6 +95,11 @@ void PlayerAutopilot::Update() {
         pressedOn.Reset();
     }
     const PlayerKinematics* car = carObject != nullptr ? carObject->GetComponent<PlayerKinematics>() : nullptr;
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    if (car != nullptr && tutorial.TutorialActive() && gameplay->GameState() == KorvaneGameplay::GameplayStates::Racing) {
+        PlayTutorial(*carObject, *car, tutorial);
+        return;
+    }
     const bool racing = car != nullptr && gameplay->GameState() == KorvaneGameplay::GameplayStates::Racing &&
                         gameplay->Gameplaystarted() && !car->PlayerIsStopping() && !car->PlayerIsDead();
     if (!racing) {

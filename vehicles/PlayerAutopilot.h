@@ -1,15 +1,21 @@
 #pragma once
 
+#include "faces/IKorvaneTutorialManager.h"
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
 
 #include <cstdint>
 
+class PlayerKinematics;
+
 // A scripted driver for autoplayed runs: it steers the player's car only through the car's four input
 // messages, as a player would. When a car is within 60 m ahead in its lane it moves to a free neighbouring
 // lane, and it prefers a lane with coins ahead. It steers for `steerSeconds` of racing (negative: for
-// ever) and then lets go, so that the run ends by its time-out. On an object of its own, kept across loads.
+// ever) and then lets go, so that the run ends by its time-out. During the first run's tutorial it plays it as
+// a player would: taps on both sides in the free drive, and the tap each popup asks for once it may be
+// dismissed. On an object of its own, kept across loads.
 class PlayerAutopilot final : public engine::Component {
 public:
     static constexpr float kLookAhead = 60.0f;  // metres ahead checked in each lane
@@ -31,6 +37,7 @@ private:
     [[nodiscard]] static bool CoinsAhead(int lane, float z);
     void Press(engine::Object& car, int direction);
     void Release(engine::Object& car);
+    void PlayTutorial(engine::Object& carObject, const PlayerKinematics& car, faces::IKorvaneTutorialManager& tutorial);
 
     engine::Handle<engine::Object> pressedOn;  // the car a held input was sent to
     int held = 0;                              // +1 right, -1 left, 0 none
@@ -39,4 +46,7 @@ private:
     float racingSeconds = 0.0f;
     bool steering = false;
     int laneChanges = 0;
+    long tutorialFrames = 0;
+    long lastTutorialTap = 0;
+    int tutorialSide = 1;
 };

@@ -3,6 +3,8 @@
 #include "vehicles/PlayerKinematics.h"
 
 #include "core/TimeManager.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -47,20 +49,24 @@ void PlayerInputs::ReturnFromPause() {
 }
 
 void PlayerInputs::Update() {
-    // The tutorial's on-screen messages, which let the keys through before the race, come with it.
-    if (stopInputs) {
+    // A tutorial popup on screen lets the keys through, so its tap can answer it.
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    if (stopInputs && !tutorial.IsTutorialOnScreen()) {
         return;
     }
+    using Action = KorvaneTutorialManagerTypes::TutorialActions;
     const engine::Input& input = GetObject().GetWorld().GetInput();
     using engine::KeyCode;
     if (input.GetKeyDown(KeyCode::Left) || input.GetKeyDown(KeyCode::A)) {
         SendMessage("OnLeftInputDown", engine::SendOptions::DontRequireReceiver);
     } else if (input.GetKeyUp(KeyCode::Left) || input.GetKeyUp(KeyCode::A)) {
+        tutorial.OnInputProcessed(Action::TapLeft);
         SendMessage("OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
     }
     if (input.GetKeyDown(KeyCode::Right) || input.GetKeyDown(KeyCode::D)) {
         SendMessage("OnRightInputDown", engine::SendOptions::DontRequireReceiver);
     } else if (input.GetKeyUp(KeyCode::Right) || input.GetKeyUp(KeyCode::D)) {
+        tutorial.OnInputProcessed(Action::TapRight);
         SendMessage("OnRightInputUp", engine::SendOptions::DontRequireReceiver);
     }
     newDirection = {input.HorizontalAxis(), 0.0f, 0.0f};

@@ -23,6 +23,7 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIRoot.h"
 
@@ -436,7 +437,7 @@ void PlayerKinematics::FixedUpdate() {
     // 2. Input gate.
     const float vz = body->Velocity().z;
     if (gameplay == nullptr || gameplay->GameState() != KorvaneGameplay::GameplayStates::Racing ||
-        (isStopping && vz <= 20.0f * kKmh)) {
+        (isStopping && vz <= 20.0f * kKmh) || faces::Face<faces::IKorvaneTutorialManager>::Get().DeactivatePlayerInputs()) {
         inputLeft = inputRight = false;
     }
     if (forceOnLane >= 0) {
@@ -736,6 +737,12 @@ void PlayerKinematics::HandleJumpEvents(const vehicles::detail::JumpMotion::Even
         SendMessage("OnPlayerLand", engine::SendOptions::DontRequireReceiver);
         SendToCamera("StartShakeCamera", FollowCharacter::ShakeData(0.8f, 0.8f, 0.0f));
         LandingBlast();
+    }
+    if (events.secondLanding) {
+        faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+        if (tutorial.TutorialActive()) {
+            tutorial.EndTutorial();
+        }
     }
     if (events.secondLanding && isStopping) {
         forwardAcc = -std::fabs(forwardAcc);  // the time ran out in the air: coasting resumes

@@ -148,7 +148,7 @@ public:
     [[nodiscard]] float Distance() const override { return distance; }
     [[nodiscard]] engine::Vector3 StartDistance() const override { return startDistance; }
     [[nodiscard]] int CurrentLane() const override { return lanes.currentLane; }
-    void SetCurrentLane(int lane) { lanes.currentLane = lane; }
+    void SetCurrentLane(int lane) override { lanes.currentLane = lane; }
     [[nodiscard]] int PrevLane() const { return lanes.prevLane; }
     [[nodiscard]] bool IsOnLane() const { return lanes.isOnLane; }
     [[nodiscard]] bool WrongDirection() const { return wrongDirection; }

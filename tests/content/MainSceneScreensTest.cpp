@@ -11,6 +11,7 @@
 #include "core/TimeManager.h"
 #include "data/PlayerPersistentData.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <string>
 
@@ -23,6 +24,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
         for (int frame = 0; frame < 10; ++frame) {
             world->Step();

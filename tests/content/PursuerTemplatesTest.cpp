@@ -14,6 +14,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Collider.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
         for (int i = 0; i < 360; ++i) {
             world->Step(1.0 / 60.0);

@@ -18,6 +18,7 @@
 #include "engine/Camera.h"
 #include "engine/DrawInterpolation.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
     }
     ~RaceInGameTest() override {

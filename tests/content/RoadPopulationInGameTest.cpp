@@ -18,6 +18,7 @@
 #include "engine/Messages.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <algorithm>
 #include <map>
@@ -45,6 +46,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
     }
     ~RoadPopulationInGameTest() override {

@@ -13,6 +13,7 @@
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
     }
     ~RoadsidePeripheryInGameTest() override {

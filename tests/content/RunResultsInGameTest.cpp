@@ -39,6 +39,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
     }
     ~RunResultsInGameTest() override {

@@ -14,6 +14,7 @@
 #include "engine/RenderDevice.h"
 #include "engine/Window.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 // The game itself in a window: the level-up that the player's record asks for shows its popup over the
 // main scene's camera, with its title and button drawn by the UI camera.
@@ -52,6 +53,7 @@ TEST_F(LevelUpWindowTest, TheLevelUpPopupShowsOverTheGame) {
     world->GetTime().UseManualSource();
     window->Attach(*world);
     content::GameScenes::Register(*world);
+    EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
     world->LoadScene(content::GameScenes::kFirstScene);
     for (int i = 0; i < 10; ++i) {
         Frame();

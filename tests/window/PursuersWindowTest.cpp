@@ -19,6 +19,7 @@
 #include "engine/Transform.h"
 #include "engine/Window.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <memory>
 #include <optional>
@@ -68,6 +69,7 @@ TEST_F(PursuersWindowTest, APoliceCarWithItsLightBarComesUpBehindTheCarUnderTheN
         engine::World world;
         world.GetTime().UseManualSource();
         content::GameScenes::Register(world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world.LoadScene(content::GameScenes::kFirstScene);
         float racing = 0.0f;
         bool attached = false;

@@ -16,6 +16,7 @@
 #include "engine/Transform.h"
 #include "engine/Window.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,7 @@ TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownABusyRoad) {
         engine::World world;
         world.GetTime().UseManualSource();
         content::GameScenes::Register(world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world.LoadScene(content::GameScenes::kFirstScene);
         float racing = 0.0f;
         bool attached = false;

@@ -30,6 +30,7 @@
 #include "engine/Transform.h"
 #include "engine/Window.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 // The reward screens in the game itself, in a window at the design size: each is opened the way the game
 // opens it, driven as a player would, and kept as a screenshot in the build's screenshots folder.
@@ -58,6 +59,7 @@ protected:
         world->GetTime().UseManualSource();
         window->Attach(*world);
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
         Frames(10);
         return true;

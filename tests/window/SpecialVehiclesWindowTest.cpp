@@ -17,6 +17,7 @@
 #include "engine/Transform.h"
 #include "engine/Window.h"
 #include "engine/World.h"
+#include "data/EncryptedPlayerPrefs.h"
 
 #include <algorithm>
 #include <array>
@@ -67,6 +68,7 @@ TEST_F(SpecialVehiclesWindowTest, EachVehicleDrivesInViewAheadOfTheCamera) {
     engine::World world;
     world.GetTime().UseManualSource();
     content::GameScenes::Register(world);
+    EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
     world.LoadScene(content::GameScenes::kFirstScene);
     float racing = 0.0f;
     for (int frame = 0; frame < 1200 && racing < 4.0f; ++frame) {
