@@ -19,10 +19,14 @@ struct AllocationTotals {
 AllocationTotals Allocations();
 /// False in builds where the counter cannot see allocations.
 bool AllocationsCounted();
+/// With KORVANE_BENCH_ALLOC_TRACE=<file> set, a scope records the call stack of each allocation it sees
+/// and Report appends them to that file, one block per distinct stack with its count; otherwise nothing.
+void StartTrace();
+void StopTrace(long iterations);
 
 class AllocationScope {
 public:
-    AllocationScope() : start(Allocations()) {}
+    AllocationScope();
     /// Sets "allocs/iter" and "bytes/iter" from the allocations since the scope began.
     void Report(benchmark::State& state) const;
 
