@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/detail/BulletMemory.h"
 
 namespace engine::detail {
 namespace {
@@ -102,6 +103,8 @@ btTransform ToBullet(const Pose& pose) { return btTransform(ToBullet(pose.rotati
 // ---------------------------------------------------------------------------------------------------------
 // Set-up
 
+PhysicsScene::MemoryInstalled::MemoryInstalled() { BulletMemory::Install(); }
+
 PhysicsScene::PhysicsScene()
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
@@ -137,8 +140,20 @@ PhysicsScene::~PhysicsScene() {
 // ---------------------------------------------------------------------------------------------------------
 // Registration
 
+// Records of colliders and bodies that went are kept, emptied, for the next ones: pooled cars leave and
+// come back all the time, and a record taken from here costs no allocation.
+template <class Record>
+std::unique_ptr<Record> PhysicsScene::TakeSpare(std::vector<std::unique_ptr<Record>>& spare) {
+    if (spare.empty()) {
+        return std::make_unique<Record>();
+    }
+    std::unique_ptr<Record> record = std::move(spare.back());
+    spare.pop_back();
+    return record;
+}
+
 void PhysicsScene::Add(Collider& collider) {
-    auto record = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> record = TakeSpare(spareColliders);
     record->scene = this;
     record->collider = &collider;
     record->handle = collider.HandleAs<Collider>();
@@ -159,7 +174,10 @@ void PhysicsScene::Remove(Collider& collider) {
     const std::size_t index = c->index;
     std::swap(colliders[index], colliders.back());
     colliders[index]->index = index;
+    std::unique_ptr<ColliderRecord> gone = std::move(colliders.back());
     colliders.pop_back();
+    *gone = ColliderRecord{};  // as new (its Bullet shape and object go now)
+    spareColliders.push_back(std::move(gone));
     structureDirty = true;
 }
 
@@ -171,7 +189,7 @@ void PhysicsScene::MarkDirty(Collider& collider) {
 }
 
 void PhysicsScene::Add(Rigidbody& body) {
-    auto record = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> record = TakeSpare(spareBodies);
     record->rigidbody = &body;
     record->handle = body.HandleAs<Rigidbody>();
     record->index = bodies.size();
@@ -204,7 +222,12 @@ void PhysicsScene::Remove(Rigidbody& body) {
     const std::size_t index = b->index;
     std::swap(bodies[index], bodies.back());
     bodies[index]->index = index;
+    std::unique_ptr<BodyRecord> gone = std::move(bodies.back());
     bodies.pop_back();
+    std::vector<ColliderRecord*> children = std::move(gone->children);  // keeps its storage for the next body
+    *gone = BodyRecord{};
+    gone->children = std::move(children);
+    spareBodies.push_back(std::move(gone));
     attachmentsDirty = true;
 }
 

@@ -134,8 +134,14 @@ private:
     void MarkSeen(BodyRecord& b);
     void ApplyQueued(BodyRecord& b, float dt);
     BodyRecord* FindBody(const Collider& collider) const;
+    template <class Record>
+    static std::unique_ptr<Record> TakeSpare(std::vector<std::unique_ptr<Record>>& spare);
     std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeData& scaled, ColliderRecord& owner) const;
 
+    // First of the members: Bullet allocates through the recycling allocator before anything of it exists.
+    struct MemoryInstalled {
+        MemoryInstalled();
+    } memoryInstalled;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
@@ -144,6 +150,8 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders;  // emptied records, for the next ones
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies;
     std::uint64_t nextSerial = 1;
     bool attachmentsDirty = false;  // a body came or went: colliders look for theirs again
     bool structureDirty = true;     // a record came, went or was marked since the last sync
