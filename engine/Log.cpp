@@ -60,7 +60,7 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     return length;
 }
 
-std::string TimeStamp() {
+void AppendTimeStamp(std::string& out) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
@@ -69,7 +69,42 @@ std::string TimeStamp() {
     char text[40] = {};
     const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
     std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms));
-    return text;
+    out.append(text);
+}
+
+std::string TimeStamp() {
+    std::string out;
+    AppendTimeStamp(out);
+    return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            if (const std::size_t length = Utf8Length(text, i); length > 0) {
+                out.append(text.substr(i, length));
+                i += length;
+                continue;
+            }
+        }
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                out += hex;
+            }
+        }
+        ++i;
+    }
 }
 
 std::filesystem::path RotatedName(const LogState& s, int index) {
@@ -115,32 +150,7 @@ void Log::Error(std::string_view category, std::string_view message) { Write(Log
 std::string Log::Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        if (c >= 0x80) {
-            if (const std::size_t length = Utf8Length(text, i); length > 0) {
-                out.append(text.substr(i, length));
-                i += length;
-                continue;
-            }
-        }
-        switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: {
-                char hex[5];
-                std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                out += hex;
-            }
-        }
-        ++i;
-    }
+    AppendEscaped(out, text);
     return out;
 }
 
@@ -158,8 +168,17 @@ void Log::Write(LogLevel level, std::string_view category, std::string_view mess
     LogState& s = State();
     const bool shown = static_cast<int>(level) >= static_cast<int>(s.minimum);
     if (shown && (s.echo || s.file.is_open())) {
-        const std::string line = TimeStamp() + " [" + LevelName(level) + "] " + Escape(category) + ": " +
-                                 Escape(message) + "\n";
+        // Built in storage each thread keeps: a steady stream of lines allocates nothing.
+        thread_local std::string line;
+        line.clear();
+        AppendTimeStamp(line);
+        line += " [";
+        line += LevelName(level);
+        line += "] ";
+        AppendEscaped(line, category);
+        line += ": ";
+        AppendEscaped(line, message);
+        line += '\n';
         if (s.echo) {
             std::fputs(line.c_str(), stderr);
         }

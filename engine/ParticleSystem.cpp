@@ -138,12 +138,13 @@ void ParticleSystem::EmitNow(int count) {
     if (n <= 0 || !(lifetime > 0.0f)) {
         return;  // a particle without lifetime would die before anyone saw it
     }
-    // Grown by doubling (up to the cap), not to the exact count: a system that keeps emitting settles on
-    // its storage instead of growing it by each burst.
+    // Grown at once to what its emission keeps alive (rate times lifetime, within the cap), then by
+    // doubling up to the cap: a system settles on its storage with its first particles instead of growing
+    // it step by step while its count climbs.
     const std::size_t needed = particles.size() + static_cast<std::size_t>(n);
     if (needed > particles.capacity()) {
-        particles.reserve(std::min(std::max(needed, 2 * particles.capacity()),
-                                   std::max(needed, static_cast<std::size_t>(settings.maxParticles))));
+        const std::size_t cap = std::max(needed, static_cast<std::size_t>(settings.maxParticles));
+        particles.reserve(std::min(std::max({needed, 2 * particles.capacity(), SteadyCount()}), cap));
     }
     for (int i = 0; i < n; ++i) {
         const Spawn s = settings.shape == ParticleShape::Sphere ? SphereSpawn(settings.shapeRadius, random.stream)
@@ -151,6 +152,15 @@ void ParticleSystem::EmitNow(int count) {
         particles.push_back({s.position, s.direction * settings.startSpeed, 0.0f, lifetime,
                              NonNegative(settings.startSize), settings.startColor});
     }
+}
+
+std::size_t ParticleSystem::SteadyCount() const {
+    const double rate = settings.emissionRate > 0.0f ? settings.emissionRate : 0.0;
+    const double life = std::max(0.0f, settings.startLifetime);
+    const double emitting = settings.loop ? life : std::min(life, static_cast<double>(Duration()));
+    const double alive = std::ceil(rate * emitting) + 1.0;
+    const double cap = static_cast<double>(std::max(settings.maxParticles, 0));
+    return std::isfinite(alive) ? static_cast<std::size_t>(std::min(alive, cap)) : static_cast<std::size_t>(cap);
 }
 
 void ParticleSystem::Age(float dt) {
@@ -264,8 +274,10 @@ bool ParticleSystem::BuildDraw(render::DrawCommand& out, RenderDevice& /*device*
             list.reserve(std::max(needed, 2 * list.capacity()));
         }
     };
-    grow(vertices, particles.size() * 4u);
-    grow(indices, particles.size() * 6u);
+    // Sized by the particles' own storage, so the quads grow only when the particles did.
+    const std::size_t room = std::max(particles.size(), particles.capacity());
+    grow(vertices, room * 4u);
+    grow(indices, room * 6u);
     for (const Particle& p : particles) {
         const auto base = static_cast<std::uint32_t>(vertices.size());
         const float half = p.size * 0.5f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/Color.h"
@@ -90,6 +91,8 @@ private:
     /// Advances everything by `dt` seconds of scaled time.
     void Simulate(float dt);
     void EmitNow(int count);
+    /// How many particles its emission keeps alive at once (rate times lifetime, within the cap).
+    [[nodiscard]] std::size_t SteadyCount() const;
     void Age(float dt);
     void RunCycle(float dt);
 

@@ -350,7 +350,11 @@ void Preferences::SetFloat(std::string_view key, float value) {
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
     if (auto it = entries.find(key); it != entries.end()) {
-        it->second = std::string(value);
+        if (auto* text = std::get_if<std::string>(&it->second)) {
+            text->assign(value);  // in the storage it has: a value written again and again allocates nothing
+        } else {
+            it->second = std::string(value);
+        }
     } else {
         entries.emplace(std::string(key), std::string(value));
     }
