@@ -7,6 +7,10 @@
 #include <numbers>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/DrawInterpolation.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -77,18 +81,78 @@ struct Projector {
         }
         const Vector3 lo = b.Min();
         const Vector3 hi = b.Max();
+        float x0 = 0.0f;
+        float y0 = 0.0f;
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+        if (!CornersOnScreen(lo, hi, x0, y0, x1, y1)) {
+            // Part of it lies behind the eye, where projecting flips: count it as covering the view.
+            out = pixelRect;
+            return true;
+        }
+        out = Rect::MinMax(x0, y0, x1, y1);
+        return out.XMax() >= pixelRect.x && out.x <= pixelRect.XMax() && out.YMax() >= pixelRect.y &&
+               out.y <= pixelRect.YMax();
+    }
+
+    // The screen extent of the box's eight corners; false when one of them is at or behind the eye. Each
+    // corner's arithmetic is the plain matrix product, in the same order either way; with SSE the corners
+    // go four at a time (x from lo, hi, lo, hi; y from lo, lo, hi, hi; z from lo, then from hi).
+    bool CornersOnScreen(Vector3 lo, Vector3 hi, float& x0, float& y0, float& x1, float& y1) const {
         const auto& m = viewProjection.m;
-        float x0 = std::numeric_limits<float>::max();
-        float y0 = x0;
-        float x1 = -x0;
-        float y1 = -x0;
+#if defined(__SSE2__)
+        const __m128 cx = _mm_setr_ps(lo.x, hi.x, lo.x, hi.x);
+        const __m128 cy = _mm_setr_ps(lo.y, lo.y, hi.y, hi.y);
+        const auto row = [&](int r, __m128& nearSide, __m128& farSide) {
+            const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r][0]), cx), _mm_mul_ps(_mm_set1_ps(m[r][1]), cy));
+            const __m128 t = _mm_set1_ps(m[r][3]);
+            nearSide = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(m[r][2] * lo.z)), t);
+            farSide = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(m[r][2] * hi.z)), t);
+        };
+        __m128 wa;
+        __m128 wb;
+        row(3, wa, wb);
+        const __m128 limit = _mm_set1_ps(1e-6f);
+        if (_mm_movemask_ps(_mm_or_ps(_mm_cmple_ps(wa, limit), _mm_cmple_ps(wb, limit))) != 0) {
+            return false;
+        }
+        __m128 xa;
+        __m128 xb;
+        __m128 ya;
+        __m128 yb;
+        row(0, xa, xb);
+        row(1, ya, yb);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const auto screen = [&](__m128 n, float origin, float size) {
+            return _mm_add_ps(_mm_set1_ps(origin), _mm_mul_ps(_mm_add_ps(half, _mm_mul_ps(half, n)), _mm_set1_ps(size)));
+        };
+        const __m128 sxa = screen(_mm_div_ps(xa, wa), pixelRect.x, pixelRect.width);
+        const __m128 sxb = screen(_mm_div_ps(xb, wb), pixelRect.x, pixelRect.width);
+        const __m128 sya = screen(_mm_div_ps(ya, wa), pixelRect.y, pixelRect.height);
+        const __m128 syb = screen(_mm_div_ps(yb, wb), pixelRect.y, pixelRect.height);
+        const auto lowest = [](__m128 v) {
+            v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+            return _mm_cvtss_f32(_mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+        };
+        const auto highest = [](__m128 v) {
+            v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+            return _mm_cvtss_f32(_mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+        };
+        x0 = lowest(_mm_min_ps(sxa, sxb));
+        x1 = highest(_mm_max_ps(sxa, sxb));
+        y0 = lowest(_mm_min_ps(sya, syb));
+        y1 = highest(_mm_max_ps(sya, syb));
+        return true;
+#else
+        x0 = std::numeric_limits<float>::max();
+        y0 = x0;
+        x1 = -x0;
+        y1 = -x0;
         for (int i = 0; i < 8; ++i) {
             const Vector3 c{(i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y, (i & 4) != 0 ? hi.z : lo.z};
             const float w = m[3][0] * c.x + m[3][1] * c.y + m[3][2] * c.z + m[3][3];
             if (w <= 1e-6f) {
-                // Part of it lies behind the eye, where projecting flips: count it as covering the view.
-                out = pixelRect;
-                return true;
+                return false;
             }
             const float nx = (m[0][0] * c.x + m[0][1] * c.y + m[0][2] * c.z + m[0][3]) / w;
             const float ny = (m[1][0] * c.x + m[1][1] * c.y + m[1][2] * c.z + m[1][3]) / w;
@@ -99,9 +163,8 @@ struct Projector {
             x1 = std::max(x1, sx);
             y1 = std::max(y1, sy);
         }
-        out = Rect::MinMax(x0, y0, x1, y1);
-        return out.XMax() >= pixelRect.x && out.x <= pixelRect.XMax() && out.YMax() >= pixelRect.y &&
-               out.y <= pixelRect.YMax();
+        return true;
+#endif
     }
 
     [[nodiscard]] float SortDistance(Vector3 p) const {
@@ -340,7 +403,8 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
                          drawnPose.MultiplyVector(t.Forward()));
     opaque.clear();
     blended.clear();
-    for (const Candidate& c : candidates) {
+    for (std::size_t i = 0; i < candidateCount; ++i) {
+        const Candidate& c = candidates[i];
         Rect screenRect;
         if (!camera.DrawsLayer(c.layer) || !view.Project(c.bounds, screenRect)) {
             continue;
@@ -348,10 +412,13 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
         if (c.command.clipped && !MeetsClip(ClipIntersection(c.command.clip, view.pixelRect), screenRect)) {
             continue;  // wholly clipped away
         }
+        if (!c.command.blended) {
+            opaque.push_back({&c, screenRect, 0.0f});  // drawn in registration order: no distance needed
+            continue;
+        }
         const float distance = view.SortDistance(c.bounds.center);
         // A NaN would break the sort's ordering (a plain sort must never see one).
-        const Visible v{&c, screenRect, std::isnan(distance) ? 0.0f : distance};
-        (c.command.blended ? blended : opaque).push_back(v);
+        blended.push_back({&c, screenRect, std::isnan(distance) ? 0.0f : distance});
     }
     // A plain sort with the candidates' order as the last key: as stable as a stable sort, without the
     // buffer a stable sort takes from the heap every frame.
@@ -381,14 +448,19 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
     for (const std::vector<Visible>* list : {&opaque, &blended}) {
         for (const Visible& v : *list) {
             const Renderer& r = *v.candidate->renderer;
-            render::DrawCommand& command = pass.commands.emplace_back(v.candidate->command);
-            std::optional<Rect> clip;
+            const render::DrawCommand& command = v.candidate->command;
+            pass.commands.push_back(&command);
+            DrawRecord& item = record.items.emplace_back();
+            item.object = r.GetObject().GetHandle();
+            item.kind = r.Kind();
+            item.screenRect = v.screenRect;
+            item.color = r.TintColor();
+            item.blended = command.blended;
+            item.sortingLayerID = r.SortingLayerID();
+            item.sortingOrder = r.SortingOrder();
             if (command.clipped) {
-                command.clip = ClipIntersection(command.clip, view.pixelRect);
-                clip = command.clip;
+                item.clipRect = ClipIntersection(command.clip, view.pixelRect);
             }
-            record.items.push_back({r.GetObject().GetHandle(), r.Kind(), v.screenRect, r.TintColor(),
-                                    command.blended, r.SortingLayerID(), r.SortingOrder(), clip});
         }
     }
 }
@@ -412,15 +484,21 @@ void RenderDevice::OnDraw() {
             r->PrepareDraw(*this);
         }
     }
-    candidates.clear();
+    // The slots are kept from frame to frame and overwritten (no clearing and value-initialising of every
+    // one each frame); only the first candidateCount of them are this frame's.
+    if (candidates.size() < live.size()) {
+        candidates.resize(std::max(live.size(), 2 * candidates.size()));
+    }
+    candidateCount = 0;
+    static const render::DrawCommand kBlank{};
     for (Renderer* r : live) {
-        Candidate& c = candidates.emplace_back();
+        Candidate& c = candidates[candidateCount];
         c.renderer = r;
-        c.command = render::DrawCommand{};
+        c.command = kBlank;
         if (!r->BuildDraw(c.command, *this)) {
-            candidates.pop_back();
             continue;
         }
+        ++candidateCount;
         if (const std::optional<Rect>& clip = r->ClipRect()) {
             c.command.clipped = true;
             c.command.clip = *clip;

@@ -159,6 +159,7 @@ private:
     std::unique_ptr<render::FrameDrawList> frame;
     std::vector<Renderer*> live;
     std::vector<Candidate> candidates;
+    std::size_t candidateCount = 0;
     std::vector<Camera*> order;
     std::vector<Visible> opaque;
     std::vector<Visible> blended;

@@ -31,8 +31,8 @@ struct DrawCommand {
     // Camera-facing quads (particles): each vertex's position is its quad's centre in model space and its
     // normal the corner's offset in eye space, so every camera sees the quads face on.
     bool billboard = false;
-    // Only the pixels inside `clip` (drawable pixels, bottom-left origin, already inside the camera's
-    // rectangle) are drawn.
+    // Only the pixels inside `clip` (drawable pixels, bottom-left origin) are drawn; the backend meets it
+    // with the camera's rectangle.
     bool clipped = false;
     Rect clip;
 };
@@ -47,7 +47,9 @@ struct CameraPass {
     bool fog = false;
     float fogStart = 0.0f;
     float fogEnd = 0.0f;
-    std::vector<DrawCommand> commands;  // opaque ones first, then the sorted blended ones
+    // Opaque ones first, then the sorted blended ones. Each camera points at the frame's one command of a
+    // renderer (built once, whatever the number of cameras that draw it).
+    std::vector<const DrawCommand*> commands;
 };
 
 struct FrameDrawList {

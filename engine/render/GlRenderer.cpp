@@ -294,7 +294,8 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
     glUniform3f(uniforms.fogColor, pass.background.r, pass.background.g, pass.background.b);
     glUniform2f(uniforms.fogRange, pass.fogStart, pass.fogEnd);
     PixelBox scissor = box;
-    for (const DrawCommand& cmd : pass.commands) {
+    for (const DrawCommand* each : pass.commands) {
+        const DrawCommand& cmd = *each;
         if (cmd.mesh == nullptr || cmd.mesh->IsEmpty()) {
             continue;
         }

@@ -41,9 +41,9 @@ protected:
         for (int i = 0; i < frames; ++i) {
             world.Step(1.0 / 60.0);
             const render::FrameDrawList& list = world.Service<RenderDevice>().LastDrawList();
-            for (const render::DrawCommand& c : list.passes.at(0).commands) {
-                if (c.mesh == renderer.GetMesh().get()) {
-                    out.push_back(c.model.GetPosition());
+            for (const render::DrawCommand* c : list.passes.at(0).commands) {
+                if (c->mesh == renderer.GetMesh().get()) {
+                    out.push_back(c->model.GetPosition());
                 }
             }
         }
@@ -97,7 +97,7 @@ TEST_F(DrawInterpolationTest, ATeleportIsDrawnWhereItLandsAndUnlistedObjectsWher
     DrawnPositions(box, 10);
     car.GetTransform().SetPosition({-4, 1, 0});  // code puts it elsewhere between frames
     world.Step(0.0);                             // a frame without a step
-    const render::DrawCommand& c = world.Service<RenderDevice>().LastDrawList().passes.at(0).commands.at(0);
+    const render::DrawCommand& c = *world.Service<RenderDevice>().LastDrawList().passes.at(0).commands.at(0);
     EXPECT_NEAR(c.model.GetPosition().x, -4.0f, 1e-4f);
     EXPECT_NEAR(c.model.GetPosition().y, 1.0f, 1e-4f);
 

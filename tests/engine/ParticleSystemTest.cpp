@@ -30,8 +30,8 @@ public:
     void Draw(const render::FrameDrawList& frame) override {
         commands.clear();
         for (const auto& pass : frame.passes) {
-            for (const auto& c : pass.commands) {
-                commands.push_back({c.billboard, c.blended, c.mesh != nullptr ? c.mesh->Vertices().size() : 0u});
+            for (const auto* c : pass.commands) {
+                commands.push_back({c->billboard, c->blended, c->mesh != nullptr ? c->mesh->Vertices().size() : 0u});
             }
         }
     }
