@@ -2,11 +2,13 @@
 
 #include "engine/AudioClip.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Mixes playing voices into interleaved float stereo at 44100 Hz for an audio device. Voices are created,
@@ -122,7 +124,23 @@ private:
         bool ended = false;
     };
 
-    using Released = std::vector<std::shared_ptr<const AudioClip>>;
+    // Clips let go of under the lock, released once it is open again (their samples may be freed then).
+    // The few a call lets go of are held in place, so setting a clip allocates nothing.
+    class Released {
+    public:
+        void push_back(std::shared_ptr<const AudioClip> clip) {
+            if (count < held.size()) {
+                held[count++] = std::move(clip);
+            } else {
+                more.push_back(std::move(clip));
+            }
+        }
+
+    private:
+        std::array<std::shared_ptr<const AudioClip>, 4> held;
+        std::size_t count = 0;
+        std::vector<std::shared_ptr<const AudioClip>> more;
+    };
 
     [[nodiscard]] bool IsLive(const Voice& voice) const;
     [[nodiscard]] Voice* Find(VoiceId id);

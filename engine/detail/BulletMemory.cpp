@@ -157,8 +157,10 @@ void BulletMemory::Free(void* user) {
     f->next = s.free[sizeClass];
     s.free[sizeClass] = f;
     --s.counts.live;
-    // Kept for reuse; until then any touch of it is a use after free.
-    KORVANE_POISON(f, std::size_t{1} << (sizeClass + kSmallestShift));
+    // Kept for reuse; until then any touch of it is a use after free. The link stays readable, so the
+    // leak checker still sees every kept block as reachable.
+    KORVANE_POISON(reinterpret_cast<char*>(f) + sizeof(FreeBlock),
+                   (std::size_t{1} << (sizeClass + kSmallestShift)) - sizeof(FreeBlock));
 }
 
 }  // namespace engine::detail
