@@ -24,11 +24,12 @@
 #include "race/LevelRoot.h"
 #include "race/TrackObstaclesManager.h"
 #include "race/UISharedData.h"
+#include "ui/framework/UIBackKeyRouter.h"
 #include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/menus/root/UIStartPage.h"
-#include "ui/race/UIIngamePage.h"
+#include "ui/race/IngameScreens.h"
 #include "ui/race/UISaveMePopup.h"
 
 #include "core/FiniteStateMachine.h"
@@ -285,6 +286,7 @@ void RaceScene::BuildScreens(engine::World& w) {
         return;
     }
     manager->AddComponent<UIManagerFace>();
+    manager->AddComponent<UIBackKeyRouter>();
     if (engine::Object* root = manager->Find("UIRoot")) {
         auto& shared = root->AddComponent<UISharedData>();
         shared.maxSlipstreamMultiplier = 10;
@@ -298,7 +300,8 @@ void RaceScene::BuildScreens(engine::World& w) {
     sparkle.loop = false;
     w.CreateObject("FxUIBuy", &ui).AddComponent<engine::ParticleSystem>(sparkle);
     Page(w, *manager, "StartPage").AddComponent<UIStartPage>();
-    Page(w, *manager, "IngamePage").AddComponent<UIIngamePage>();
+    IngameScreens::BuildIngamePage(w, *manager);
+    IngameScreens::BuildPausePopup(w, *manager);
     engine::Object& saveMe = w.CreateObject("SaveMePopup", manager);
     saveMe.SetLayer(engine::PhysicsLayers::kUI);
     saveMe.AddComponent<UIPopup>().pausesGame = UIPopup::PausesGameByName("SaveMePopup");

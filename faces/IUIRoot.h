@@ -73,6 +73,12 @@ public:
     virtual void LaunchTimeOutFlyer() {}
     /// The race controller swapped the player's car.
     virtual void OnChangePlayerCar() {}
+    /// The pause popup's restart: the popup goes and the run starts again in the same location.
+    virtual void RestartFromGame() {}
+    /// The pause popup's quit: the popup goes, the run ends and the menus come back.
+    virtual void QuitFromGame() {}
+    /// The pause popup's help.
+    virtual void OpenHelpPopup() {}
 };
 
 }  // namespace faces

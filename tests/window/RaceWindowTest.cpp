@@ -118,9 +118,9 @@ TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownABusyRoad) {
     EXPECT_LT(carOnScreen.x, w * 0.95f);
     EXPECT_GT(carOnScreen.y, h * 0.05f);
     EXPECT_LT(carOnScreen.y, h * 0.5f);
-    // Ahead of the car the road runs on toward the top of the picture: asphalt grey across its middle,
-    // between the cars that drive on it.
-    for (const float height : {0.6f, 0.75f}) {
+    // Ahead of the car the road runs on toward the top of the picture, under the in-race display's top row:
+    // asphalt grey across its middle, between the cars that drive on it.
+    for (const float height : {0.62f, 0.75f}) {
         int asphalt = 0;
         for (float x = 0.35f; x < 0.66f; x += 0.05f) {
             const Rgb road = PixelAt(*shot, static_cast<int>(w * x), static_cast<int>(h * height));

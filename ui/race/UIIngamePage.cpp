@@ -1,89 +1,531 @@
 #include "ui/race/UIIngamePage.h"
 
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneInterfaceSounds.h"
 #include "race/UISharedData.h"
+#include "vehicles/PlayerDraft.h"
 
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UINineSlice.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UITextField.h"
+#include "ui/framework/UIWidgets.h"
+
+#include "core/LevelRootBase.h"
+#include "core/TimeManager.h"
+#include "core/TimeSource.h"
+#include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
+#include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Input.h"
-#include "engine/RenderDevice.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
-void UIIngamePage::Awake() { faces::Face<faces::IUIIngamePage>::Register(this); }
+namespace {
+
+using Sounds = KorvaneInterfaceSounds::InterfaceSoundsType;
+
+XOL::Core::TimeSource* Master() {
+    const TimeManager* manager = TimeManager::Instance();
+    return manager != nullptr ? manager->MasterSource().get() : nullptr;
+}
+
+float MasterStep() {
+    const XOL::Core::TimeSource* master = Master();
+    return master != nullptr ? master->DeltaTime() : 0.0f;
+}
+
+void PlayClick() {
+    if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
+        sounds->PlayGeneralInterfaceSound(Sounds::Click);
+    }
+}
+
+void SetText(UITextField* field, const std::string& text) {
+    if (field != nullptr && field->text != text) {
+        field->text = text;
+        field->ApplyParameters();
+    }
+}
+
+void SetAlphaUnder(engine::Object* object, float alpha) {
+    if (object == nullptr) {
+        return;
+    }
+    for (engine::SpriteRenderer* sprite : object->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        engine::Color c = sprite->GetColor();
+        c.a = alpha;
+        sprite->SetColor(c);
+    }
+    for (UINineSlice* slice : object->GetComponentsInChildren<UINineSlice>(true)) {
+        slice->color.a = alpha;
+        slice->ApplyParameters();
+    }
+    for (UITextField* field : object->GetComponentsInChildren<UITextField>(true)) {
+        field->color.a = alpha;
+        field->ApplyParameters();
+    }
+}
+
+std::string Grouped(std::int32_t value) { return faces::Face<faces::IUIRoot>::Get().FormatTextNumber(value); }
+
+}  // namespace
+
+UIIngamePage::UIIngamePage(const UIIngamePage& other)
+    : engine::Component(other),
+      faces::IUIIngamePage(other),
+      startButtonsAlpha(other.startButtonsAlpha),
+      finishButtonAlpha(other.finishButtonAlpha),
+      alphaChangingPeriod(other.alphaChangingPeriod),
+      turboIndicatorsNumber(other.turboIndicatorsNumber) {}
+
+void UIIngamePage::Awake() {
+    faces::Face<faces::IUIIngamePage>::Register(this);
+    for (const char* hidden : {"Status/ReverseMultiplier", "SpecialCarText", "ButtonsBar/ResumeButton"}) {
+        if (engine::Object* object = Part(hidden)) {
+            object->SetActive(false);
+        }
+    }
+    for (int i = 1; i <= 3; ++i) {
+        SetIndicator(i - 1, false);
+    }
+}
 
 void UIIngamePage::OnDestroy() { faces::Face<faces::IUIIngamePage>::Unregister(this); }
 
+engine::Object* UIIngamePage::Part(const char* path) const { return GetObject().Find(path); }
+
+UITextField* UIIngamePage::Text(const char* path) const {
+    engine::Object* object = Part(path);
+    return object != nullptr ? object->GetComponent<UITextField>() : nullptr;
+}
+
+std::string UIIngamePage::Localized(const char* key) const {
+    const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
+    return loader != nullptr ? loader->GetLocaleString(key) : std::string(key);
+}
+
+void UIIngamePage::FindReferences() {
+    gameplay = engine::Handle<KorvaneGameplay>(KorvaneGameplay::Instance());
+    sharedData = {};
+    if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
+        sharedData = engine::Handle<UISharedData>(root->GetComponent<UISharedData>());
+    }
+    engine::Object* car = GetObject().GetWorld().FindWithTag("Player");
+    player = car != nullptr ? car->GetHandle() : engine::Handle<engine::Object>{};
+    draft = engine::Handle<PlayerDraft>(car != nullptr ? car->GetComponent<PlayerDraft>() : nullptr);
+}
+
 void UIIngamePage::OnEnable() {
-    fingers = {};
-    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
-        gameplay->GetObject().SendMessage("OnInitGameplayTime");
+    const UIManager* manager = UIManager::Get();
+    if (manager != nullptr && manager->ActivePageName() != GetObject().Name()) {
+        return;
+    }
+    FindReferences();
+    SetText(Text("Status/Meters"), Localized("meters_short"));
+    SetText(Text("ProgressBar/pointer/CpMeters"), Localized("meters_short"));
+    ResetDisplay();
+}
+
+void UIIngamePage::ResetDisplay() {
+    SetTimeRed(false);
+    if (engine::Object* bar = Part("Time/Bar/bar_orange_bg")) {
+        UIWidgets::SetBarFill(*bar, 1.0f);
+    }
+    if (engine::Object* fill = Part("ProgressBar/bar_progress")) {
+        UIWidgets::SetBarFill(*fill, 1.0f);
+    }
+    SetText(Text("Status/MetersValue"), "0");
+    const UISharedData* shared = sharedData.Get();
+    SetText(Text("ProgressBar/pointer/CpDistance"),
+            "-" + Grouped(shared != nullptr ? shared->CheckpointDistance() * 2 / 3 : 0));
+    UpdateIngameCoinsText();
+    SetText(Text("Status/Multiplier"), Localized("combo") + " 1");
+    for (const char* hidden : {"Status/ComboBar", "Status/Multiplier", "SpecialCarText"}) {
+        if (engine::Object* object = Part(hidden)) {
+            object->SetActive(false);
+        }
+    }
+    startComboFadeOut = false;
+    comboAlpha = 1.0f;
+    ResetTurboIndicators();
+    UpdateCheckpointData();
+    UpdateTime();
+    startChangeAlphaTime = -1.0f;
+    SetAlphaUnder(Part("ArrowLeftButton"), startButtonsAlpha);
+    SetAlphaUnder(Part("ArrowRightButton"), startButtonsAlpha);
+}
+
+void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
+    if (XOL::Core::TimeSource* master = Master(); master != nullptr && master->IsPaused()) {
+        master->Resume();
+    }
+    FindReferences();
+    startChangeAlphaTime = -1.0f;
+    ActivateResumeButton(false);
+    pausing = false;
+    if (KorvaneGameplay* controller = gameplay.Get()) {
+        controller->GetObject().SendMessage("OnInitGameplayTime");
+        if (controller->PlayerKinematics().Distance() <= 0.0f) {
+            // A fresh run: the run's numbers start again and the checkpoint bar is empty.
+            if (UISharedData* shared = sharedData.Get()) {
+                shared->OnRestartRace();
+            }
+            SetText(Text("ProgressBar/pointer/CpDistance"), "");
+            if (engine::Object* fill = Part("ProgressBar/bar_progress")) {
+                UIWidgets::SetBarFill(*fill, 0.0f);
+            }
+        }
+    }
+    for (const char* shown : {"ArrowLeftButton", "ArrowRightButton", "ProgressBar"}) {
+        if (engine::Object* object = Part(shown)) {
+            object->SetActive(true);
+        }
+    }
+}
+
+void UIIngamePage::Signal_OnExit(UIPage* /*page*/) {
+    SetTimeRed(false);
+    if (engine::Object* level = LevelRootBase::Find(GetObject().GetWorld())) {
+        level->BroadcastMessage("OnReset", engine::SendOptions::DontRequireReceiver);
     }
 }
 
 void UIIngamePage::Update() {
-    if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-        if (auto* shared = root->GetComponent<UISharedData>()) {
-            shared->UpdateSharedData();
-        }
+    if (UISharedData* shared = sharedData.Get()) {
+        shared->UpdateSharedData();
+    } else {
+        FindReferences();
     }
-    ReadTouches();
+    const float step = MasterStep();
+    updateTimer -= step;
+    if (updateTimer < 0.0f) {
+        updateTimer = kTextRefresh;
+        RefreshTexts();
+    }
+    if (engine::Object* car = GetObject().GetWorld().FindWithTag("Player"); car != player.Get()) {
+        FindReferences();  // a car swap
+    }
+    UpdateComboBar(step);
+    UpdateArrows();
 }
 
-void UIIngamePage::SendInput(int side, bool down) const {
-    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-    engine::Object* car = gameplay != nullptr ? gameplay->PlayerObject() : nullptr;
-    if (car == nullptr || side == 0) {
+void UIIngamePage::RefreshTexts() {
+    UpdateTime();
+    UpdateCheckpointData();
+    if (const UISharedData* shared = sharedData.Get()) {
+        SetText(Text("Status/MetersValue"), Grouped(shared->InterfaceDistance()));
+    }
+}
+
+std::string UIIngamePage::TimeText(std::int32_t wholeSeconds) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof(buffer), "%02d''", std::max(wholeSeconds, 0));
+    return buffer;
+}
+
+bool UIIngamePage::TimeBarRed() const {
+    const engine::Object* red = Part("Time/Bar/bar_red");
+    return red != nullptr && red->ActiveSelf();
+}
+
+void UIIngamePage::SetTimeRed(bool red) {
+    if (engine::Object* bar = Part("Time/Bar/bar_red")) {
+        bar->SetActive(red);
+    }
+    if (UITextField* field = Text("Time/TextField")) {
+        const engine::Color color = red ? engine::Color::FromBytes(255, 96, 80) : engine::Color::White();
+        if (field->color != color) {
+            field->color = color;
+            field->ApplyParameters();
+        }
+    }
+}
+
+void UIIngamePage::UpdateTime() {
+    const KorvaneGameplay* controller = gameplay.Get();
+    const float left = controller != nullptr ? std::max(controller->GameplayTime(), 0.0f) : 0.0f;
+    // Whole seconds, never wrapped at a minute: a run can hold more than sixty seconds.
+    const auto seconds = static_cast<std::int32_t>(std::floor(left));
+    SetText(Text("Time/TextField"), TimeText(seconds));
+    const float granted = controller != nullptr ? controller->GameplayTimeForCheckpoint() : 0.0f;
+    engine::Object* orange = Part("Time/Bar/bar_orange_bg");
+    engine::Object* red = Part("Time/Bar/bar_red");
+    if (granted <= 0.0f) {
+        SetTimeRed(false);
+        if (orange != nullptr) {
+            UIWidgets::SetBarFill(*orange, 1.0f);
+        }
         return;
     }
-    const char* message = side < 0 ? (down ? "OnLeftInputDown" : "OnLeftInputUp")
-                                   : (down ? "OnRightInputDown" : "OnRightInputUp");
-    car->SendMessage(message, engine::SendOptions::DontRequireReceiver);
+    const float share = std::clamp(left / granted, 0.0f, 1.0f);
+    if (orange != nullptr) {
+        UIWidgets::SetBarFill(*orange, share);
+    }
+    if (red != nullptr) {
+        UIWidgets::SetBarFill(*red, share);
+    }
+    if (seconds < static_cast<std::int32_t>(kTimeRedTimeout)) {
+        SetTimeRed(true);
+    } else if (seconds > static_cast<std::int32_t>(kTimeRedTimeout)) {
+        SetTimeRed(false);
+    }
 }
 
-void UIIngamePage::ReadTouches() {
-    engine::World& world = GetObject().GetWorld();
-    const engine::Input& input = world.GetInput();
-    const float width = static_cast<float>(world.Service<engine::RenderDevice>().ScreenWidth());
-    for (int i = 0; i < input.TouchCount(); ++i) {
-        const engine::Touch touch = input.GetTouch(i);
-        if (touch.fingerId < 0 || touch.fingerId >= static_cast<int>(fingers.size())) {
-            continue;
+void UIIngamePage::UpdateCheckpointData() {
+    const UISharedData* shared = sharedData.Get();
+    const KorvaneGameplay* controller = gameplay.Get();
+    if (shared == nullptr) {
+        return;
+    }
+    std::int32_t c = shared->CheckpointDistance();
+    const std::int32_t b = shared->BaseCheckPointDistance();
+    if (controller != nullptr && controller->Gameplaystarted() && b > 0 && c > b) {
+        c %= b;
+    }
+    SetText(Text("ProgressBar/pointer/CpDistance"), "-" + Grouped(std::max(c, 0) * 2 / 3));
+    const float f = b > 0 ? static_cast<float>(c) / static_cast<float>(b) : 0.0f;
+    const float fill = std::clamp(1.0f - f, 0.0f, 1.0f);
+    if (engine::Object* bar = Part("ProgressBar/bar_progress")) {
+        UIWidgets::SetBarFill(*bar, fill);
+    }
+    if (engine::Object* pointer = Part("ProgressBar/pointer")) {
+        // The flag rides the fill's right end.
+        const float half = kProgressBarWidthPx * 0.5f * UIWidgets::kUnitsPerPixel;
+        engine::Vector3 at = pointer->GetTransform().LocalPosition();
+        at.x = -half + 2.0f * half * fill;
+        pointer->GetTransform().SetLocalPosition(at);
+    }
+}
+
+float UIIngamePage::ComboBarShare(bool inDraft, float endTimer, float duration) {
+    if (inDraft && endTimer < 0.0f) {
+        return 1.0f;
+    }
+    if (duration <= 0.0f) {
+        return inDraft ? 1.0f : 0.0f;  // no duration to measure the timer against
+    }
+    return std::clamp(endTimer / duration, 0.0f, 1.0f);
+}
+
+bool UIIngamePage::IsComboBarActive() const {
+    const engine::Object* bar = Part("Status/ComboBar");
+    return bar != nullptr && bar->ActiveSelf();
+}
+
+void UIIngamePage::UpdateComboBar(float step) {
+    engine::Object* bar = Part("Status/ComboBar");
+    if (bar == nullptr) {
+        return;
+    }
+    const PlayerDraft* slipstream = draft.Get();
+    if (bar->ActiveSelf() && slipstream != nullptr && !slipstream->DraftUSAActive()) {
+        const float share = ComboBarShare(slipstream->IsInDraft(), slipstream->DraftTimer(), slipstream->draftDuration);
+        UIWidgets::SetBarFill(*bar, share);
+        if (share > 0.0f && !startComboFadeOut) {
+            comboAlpha = 1.0f;
         }
-        Finger& finger = fingers[static_cast<std::size_t>(touch.fingerId)];
-        switch (touch.phase) {
-            case engine::TouchPhase::Began:
-                finger = {true, touch.position.x < width * 0.5f ? -1 : 1, false, touch.position};
-                SendInput(finger.side, true);
-                break;
-            case engine::TouchPhase::Moved:
-            case engine::TouchPhase::Stationary: {
-                const float dx = touch.position.x - finger.start.x;
-                if (finger.down && !finger.swiped && std::fabs(dx) > width * kSwipeShare) {
-                    // A swipe steers toward its own side, whichever half it began on.
-                    SendInput(finger.side, false);
-                    finger.side = dx < 0.0f ? -1 : 1;
-                    finger.swiped = true;
-                    SendInput(finger.side, true);
-                }
-                break;
+    }
+    if (startComboFadeOut) {
+        comboAlpha = std::clamp(comboAlpha - 2.0f * step, 0.0f, 1.0f);
+        SetAlphaUnder(bar, comboAlpha);
+        SetAlphaUnder(Part("Status/Multiplier"), comboAlpha);
+        if (comboAlpha <= 0.0f) {
+            startComboFadeOut = false;
+            bar->SetActive(false);
+            if (engine::Object* text = Part("Status/Multiplier")) {
+                text->SetActive(false);
             }
-            case engine::TouchPhase::Ended:
-            case engine::TouchPhase::Canceled:
-                if (finger.down) {
-                    SendInput(finger.side, false);
-                }
-                finger = {};
-                break;
         }
     }
 }
 
+void UIIngamePage::OnScoreMultiplierChange() {
+    const UISharedData* shared = sharedData.Get();
+    const std::int32_t combo = shared != nullptr ? shared->ScoreDistanceMultiplier() : 0;
+    if (combo <= 0) {
+        if (IsComboBarActive()) {
+            startComboFadeOut = true;
+        }
+        return;
+    }
+    startComboFadeOut = false;
+    comboAlpha = 1.0f;
+    for (const char* path : {"Status/ComboBar", "Status/Multiplier"}) {
+        if (engine::Object* object = Part(path)) {
+            object->SetActive(true);
+            SetAlphaUnder(object, 1.0f);
+        }
+    }
+    SetText(Text("Status/Multiplier"), Localized("combo") + " x" + std::to_string(combo));
+}
+
+void UIIngamePage::UpdateArrows() {
+    const KorvaneGameplay* controller = gameplay.Get();
+    const XOL::Core::TimeSource* master = Master();
+    if (controller == nullptr || master == nullptr || !controller->Gameplaystarted()) {
+        return;
+    }
+    if (startChangeAlphaTime < 0.0f) {
+        startChangeAlphaTime = master->TotalTime();
+    }
+    const float t = alphaChangingPeriod > 0.0f
+                        ? std::clamp((master->TotalTime() - startChangeAlphaTime) / alphaChangingPeriod, 0.0f, 1.0f)
+                        : 1.0f;
+    const float alpha = startButtonsAlpha + (finishButtonAlpha - startButtonsAlpha) * t;
+    SetAlphaUnder(Part("ArrowLeftButton"), alpha);
+    SetAlphaUnder(Part("ArrowRightButton"), alpha);
+}
+
+void UIIngamePage::UpdateIngameCoinsText() {
+    const KorvaneGameplay* controller = KorvaneGameplay::Instance();
+    SetText(Text("Status/Coins"), Grouped(controller != nullptr ? controller->CoinsCollected() : 0));
+}
+
+void UIIngamePage::SetProgressBarVisibility(bool visible) {
+    if (engine::Object* bar = Part("ProgressBar")) {
+        bar->SetActive(visible);
+    }
+}
+
+// ---- Bolts and turbo ----------------------------------------------------------------------------------
+
+void UIIngamePage::SetIndicator(int index, bool lit) {
+    const std::string name = "Turbo/BonusTurbo" + std::to_string(index + 1);
+    if (engine::Object* ghost = Part((name + "/Ghost").c_str())) {
+        ghost->SetActive(!lit);
+    }
+    if (engine::Object* normal = Part((name + "/Normal").c_str())) {
+        normal->SetActive(lit);
+    }
+}
+
+void UIIngamePage::OnTurboBonusCollected(int count) {
+    if (count >= 1 && count <= turboIndicatorsNumber) {
+        SetIndicator(count - 1, true);
+    }
+}
+
+void UIIngamePage::ResetTurboIndicators() {
+    const KorvaneGameplay* controller = KorvaneGameplay::Instance();
+    const std::int32_t lit = controller != nullptr ? controller->TurboCounter() : 0;
+    for (int i = 0; i < turboIndicatorsNumber; ++i) {
+        SetIndicator(i, i < lit);
+    }
+    OnTurboActive(false);
+}
+
+void UIIngamePage::OnTurboActive(bool active) {
+    if (engine::Object* bar = Part("Turbo/TurboBar")) {
+        bar->SetActive(active);
+        if (active) {
+            UIWidgets::SetBarFill(*bar, 1.0f);
+        }
+    }
+}
+
+void UIIngamePage::OnTurboBarUpdate(float ratio) {
+    if (engine::Object* bar = Part("Turbo/TurboBar")) {
+        UIWidgets::SetBarFill(*bar, std::clamp(ratio, 0.0f, 1.0f));
+    }
+}
+
+void UIIngamePage::OnTurboEnd() {
+    if (engine::Object* bar = Part("Turbo/TurboBar")) {
+        bar->SetActive(false);
+    }
+}
+
+void UIIngamePage::ActivateSpecialPowerText(bool active, int transformType) {
+    engine::Object* hint = Part("SpecialCarText");
+    if (hint == nullptr) {
+        return;
+    }
+    static constexpr std::array<const char*, 6> kHints = {"", "destroy_them_all", "tap_to_shoot", "tap_to_cannon",
+                                                          "ufo_active", "plane_active"};
+    const bool known = transformType >= 1 && transformType < static_cast<int>(kHints.size());
+    SetText(hint->GetComponent<UITextField>(), known ? Localized(kHints[static_cast<std::size_t>(transformType)]) : "");
+    hint->SetActive(active);
+}
+
+// ---- Coins labels -------------------------------------------------------------------------------------
+
 void UIIngamePage::OnCoinsForCollision(engine::Vector3 /*worldPosition*/, int coins, bool /*waterfall*/) {
-    // The label itself comes with the race screens; what it credits on arrival is credited now.
-    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
-        gameplay->SetCoinsCollected(gameplay->CoinsCollected() + coins * gameplay->MoneyMultiplier());
+    // What the label credits on arrival is credited at once; the coins text follows.
+    if (KorvaneGameplay* controller = KorvaneGameplay::Instance()) {
+        controller->SetCoinsCollected(controller->CoinsCollected() + coins * controller->MoneyMultiplier());
+    }
+}
+
+// ---- Input ----------------------------------------------------------------------------------------------
+
+void UIIngamePage::SendToCar(const char* message) const {
+    const KorvaneGameplay* controller = KorvaneGameplay::Instance();
+    if (engine::Object* car = controller != nullptr ? controller->PlayerObject() : nullptr) {
+        car->SendMessage(message, engine::SendOptions::DontRequireReceiver);
+    }
+}
+
+void UIIngamePage::Signal_OnLeftPressed(UIButton* /*button*/) { SendToCar("OnLeftInputDown"); }
+void UIIngamePage::Signal_OnRightPressed(UIButton* /*button*/) { SendToCar("OnRightInputDown"); }
+void UIIngamePage::Signal_OnLeftReleased(UIButton* /*button*/) { SendToCar("OnLeftInputUp"); }
+void UIIngamePage::Signal_OnRightReleased(UIButton* /*button*/) { SendToCar("OnRightInputUp"); }
+
+// ---- Pause and resume -----------------------------------------------------------------------------------
+
+void UIIngamePage::Signal_OnPauseRelease(UIButton* /*button*/) {
+    if (pausing) {
+        return;
+    }
+    PlayClick();
+    pausing = true;
+    StartSequence(PauseAtEndOfFrame(), "PauseAtEndOfFrame");
+}
+
+engine::Sequence UIIngamePage::PauseAtEndOfFrame() {
+    co_await engine::EndOfFrame{};
+    pausing = false;
+    RefreshTexts();
+    if (KorvaneGameplay* controller = gameplay.Get()) {
+        controller->ChangeState(KorvaneGameplay::GameplayStates::Paused);
+    }
+    ActivateResumeButton(true);
+    if (UIManager* manager = UIManager::Get()) {
+        manager->PushPopup("PausePopup", false);
+    }
+}
+
+void UIIngamePage::Signal_OnResumeRelease(UIButton* /*button*/) {
+    ActivateResumeButton(false);
+    PlayClick();
+    if (UIManager* manager = UIManager::Get()) {
+        manager->PopPopup();
+    }
+    if (KorvaneGameplay* controller = gameplay.Get()) {
+        controller->ChangeState(KorvaneGameplay::GameplayStates::Racing);
+    }
+}
+
+void UIIngamePage::OnBackButtonAction() {
+    // The back key is the pause button while the page is in front.
+    if (engine::Object* pause = Part("ButtonsBar/PauseButton"); pause != nullptr && pause->ActiveInHierarchy()) {
+        Signal_OnPauseRelease(pause->GetComponent<UIButton>());
+    }
+}
+
+void UIIngamePage::ActivateResumeButton(bool active) {
+    if (engine::Object* pause = Part("ButtonsBar/PauseButton")) {
+        pause->SetActive(!active);
+    }
+    if (engine::Object* resume = Part("ButtonsBar/ResumeButton")) {
+        resume->SetActive(active);
     }
 }

@@ -3,45 +3,96 @@
 #include "faces/IUIIngamePage.h"
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Messages.h"
-#include "engine/Vector2.h"
+#include "engine/Object.h"
 
-#include <array>
+#include <cstdint>
+#include <string>
 
-// The in-race page ("IngamePage"). Until the race screens exist it does only what the race needs of it:
-// each time it is entered it sends "OnInitGameplayTime" to the race controller, every frame it keeps the
-// run's distance and score (UISharedData), its two halves are the touch lane inputs (a press and release,
-// or a swipe toward a side), and its labels are silent: a coins label credits its coins at once. It is
-// the race's face of the in-race display.
+class KorvaneGameplay;
+class PlayerDraft;
+class UIButton;
+class UIPage;
+class UISharedData;
+class UITextField;
+
+// The in-race display ("IngamePage"): the seconds left with a bar that turns red in the last seconds, the
+// driven distance, the run's coins, the distance to the next checkpoint, the slipstream combo with its bar,
+// the three bolts and the turbo bar, the pause and resume buttons and the left and right chevrons. It also
+// keeps the run's distance and score each frame (UISharedData). The texts refresh every 0.12 s, the bars
+// every frame. The layout is built by IngameScreens; this component finds its parts by name.
 class UIIngamePage final : public engine::Component, public faces::IUIIngamePage {
 public:
     // After the car's frame step, so the distance kept is the car's of the same frame.
     static constexpr int kExecutionOrder = 1000;
-    /// A horizontal move of this share of the screen's width is a swipe.
-    static constexpr float kSwipeShare = 0.08f;
+    static constexpr float kTimeRedTimeout = 5.0f;
+    static constexpr float kTextRefresh = 0.12f;
+    static constexpr float kProgressBarWidthPx = 300.0f;
+
+    // Scene settings: the fading of the chevrons while the countdown runs.
+    float startButtonsAlpha = 1.0f;
+    float finishButtonAlpha = 0.1f;
+    float alphaChangingPeriod = 5.0f;
+    std::int32_t turboIndicatorsNumber = 3;
 
     UIIngamePage() = default;
-    UIIngamePage(const UIIngamePage& other) : engine::Component(other), faces::IUIIngamePage(other) {}
+    UIIngamePage(const UIIngamePage& other);
 
-    // Messages the race sends to the page; the display that answers them comes with the race screens.
-    void UpdateIngameCoinsText() {}
-    void OnScoreMultiplierChange() {}
+    // Page and button signals.
+    void Signal_OnEnter(UIPage* page);
+    void Signal_OnExit(UIPage* page);
+    void Signal_OnPauseRelease(UIButton* button);
+    void Signal_OnResumeRelease(UIButton* button);
+    void Signal_OnLeftPressed(UIButton* button);
+    void Signal_OnRightPressed(UIButton* button);
+    void Signal_OnLeftReleased(UIButton* button);
+    void Signal_OnRightReleased(UIButton* button);
+
+    // Messages.
+    void UpdateIngameCoinsText();
+    void OnScoreMultiplierChange();
     void OnTimeSaved(int /*seconds*/) {}
-    void SetProgressBarVisibility(bool /*visible*/) {}
+    void SetProgressBarVisibility(bool visible);
     void OnLaunchTimeStoppedFlyer() {}
     void OnDestroyTimeStoppedFlyer() {}
-    void OnTurboEnd() {}
+    void OnTurboEnd();
+    void OnBackButtonAction();
+    void ActivateResumeButton(bool active);
     static constexpr auto kMessages = engine::Answers<
+        engine::Answer<"Signal_OnEnter", &UIIngamePage::Signal_OnEnter>,
+        engine::Answer<"Signal_OnExit", &UIIngamePage::Signal_OnExit>,
+        engine::Answer<"Signal_OnPauseRelease", &UIIngamePage::Signal_OnPauseRelease>,
+        engine::Answer<"Signal_OnResumeRelease", &UIIngamePage::Signal_OnResumeRelease>,
+        engine::Answer<"Signal_OnLeftPressed", &UIIngamePage::Signal_OnLeftPressed>,
+        engine::Answer<"Signal_OnRightPressed", &UIIngamePage::Signal_OnRightPressed>,
+        engine::Answer<"Signal_OnLeftReleased", &UIIngamePage::Signal_OnLeftReleased>,
+        engine::Answer<"Signal_OnRightReleased", &UIIngamePage::Signal_OnRightReleased>,
         engine::Answer<"UpdateIngameCoinsText", &UIIngamePage::UpdateIngameCoinsText>,
         engine::Answer<"OnScoreMultiplierChange", &UIIngamePage::OnScoreMultiplierChange>,
         engine::Answer<"OnTimeSaved", &UIIngamePage::OnTimeSaved>,
         engine::Answer<"SetProgressBarVisibility", &UIIngamePage::SetProgressBarVisibility>,
         engine::Answer<"OnLaunchTimeStoppedFlyer", &UIIngamePage::OnLaunchTimeStoppedFlyer>,
         engine::Answer<"OnDestroyTimeStoppedFlyer", &UIIngamePage::OnDestroyTimeStoppedFlyer>,
-        engine::Answer<"OnTurboEnd", &UIIngamePage::OnTurboEnd>>{};
+        engine::Answer<"OnTurboEnd", &UIIngamePage::OnTurboEnd>,
+        engine::Answer<"OnBackButtonAction", &UIIngamePage::OnBackButtonAction>,
+        engine::Answer<"ActivateResumeButton", &UIIngamePage::ActivateResumeButton>>{};
 
     // The face.
     void OnCoinsForCollision(engine::Vector3 worldPosition, int coins, bool waterfall) override;
+    [[nodiscard]] bool IsComboBarActive() const override;
+    void OnTurboBonusCollected(int count) override;
+    void OnTurboActive(bool active) override;
+    void OnTurboBarUpdate(float ratio) override;
+    void ResetTurboIndicators() override;
+    void ActivateSpecialPowerText(bool active, int transformType) override;
+
+    /// The time text for whole seconds left: at least two digits and the seconds mark ("64''").
+    [[nodiscard]] static std::string TimeText(std::int32_t wholeSeconds);
+    /// The combo bar's share of its full width: full while in a slipstream that has no end timer yet, else
+    /// the end timer's share of the slipstream's duration; a duration of 0 or less gives a full bar.
+    [[nodiscard]] static float ComboBarShare(bool inDraft, float endTimer, float duration);
+    [[nodiscard]] bool TimeBarRed() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -49,15 +100,28 @@ public:
     void OnDestroy() override;
 
 private:
-    struct Finger {
-        bool down = false;
-        int side = 0;          // -1 left half, +1 right half
-        bool swiped = false;
-        engine::Vector2 start{};
-    };
+    void FindReferences();
+    void ResetDisplay();
+    void RefreshTexts();
+    void UpdateTime();
+    void UpdateCheckpointData();
+    void UpdateComboBar(float step);
+    void UpdateArrows();
+    void SetIndicator(int index, bool lit);
+    void SetTimeRed(bool red);
+    void SendToCar(const char* message) const;
+    engine::Sequence PauseAtEndOfFrame();
+    [[nodiscard]] UITextField* Text(const char* path) const;
+    [[nodiscard]] engine::Object* Part(const char* path) const;
+    [[nodiscard]] std::string Localized(const char* key) const;
 
-    void ReadTouches();
-    void SendInput(int side, bool down) const;
-
-    std::array<Finger, 4> fingers{};
+    engine::Handle<KorvaneGameplay> gameplay;
+    engine::Handle<UISharedData> sharedData;
+    engine::Handle<engine::Object> player;
+    engine::Handle<PlayerDraft> draft;
+    float updateTimer = 0.1f;
+    float comboAlpha = 1.0f;
+    bool startComboFadeOut = false;
+    float startChangeAlphaTime = -1.0f;
+    bool pausing = false;
 };

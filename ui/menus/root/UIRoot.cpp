@@ -1,4 +1,5 @@
 #include "ui/menus/root/UIRoot.h"
+#include "ui/menus/root/UIStartPage.h"
 
 #include "ui/race/UIExpAnimation.h"
 #include "ui/race/UILevelBar.h"
@@ -359,4 +360,31 @@ engine::Sequence UIRoot::TimeOutSequence() {
 
 void UIRoot::OnChangePlayerCar() {
     // The root's displays of the car (the in-race page's) find the car again by its tag when they need it.
+}
+
+void UIRoot::QuitFromGame() {
+    if (UIManager* manager = UIManager::Get()) {
+        manager->RemovePopupFromStack("PausePopup");
+    }
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->ChangeState(KorvaneGameplay::GameplayStates::Offgame);
+        gameplay->GetObject().SendMessage("ResetEnvironment", engine::SendOptions::DontRequireReceiver);
+    }
+    // The garage comes with the menus; until then the run's menus begin at the start page.
+    if (UIManager* manager = UIManager::Get()) {
+        manager->GoToPage("StartPage");
+    }
+}
+
+void UIRoot::RestartFromGame() {
+    if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
+        sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Click);
+    }
+    QuitFromGame();
+    // The start page's Play loads the location again and starts the run in it.
+    if (engine::Object* start = GetObject().GetWorld().Find("StartPage")) {
+        if (UIStartPage* page = start->GetComponent<UIStartPage>()) {
+            page->Play();
+        }
+    }
 }

@@ -90,6 +90,8 @@ public:
     void OnCheckpointEnter() override;
     void LaunchTimeOutFlyer() override;
     void OnChangePlayerCar() override;
+    void RestartFromGame() override;
+    void QuitFromGame() override;
 
     // Messages (the ends of the run's flyers).
     void OnReadyEnded();

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include "content/GameScenes.h"
+#include "race/KorvaneGameplay.h"
+#include "tests/data/SimulatedProcessFixture.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/framework/UITextField.h"
+#include "ui/race/UIIngamePage.h"
+
+#include "core/LevelRootBase.h"
+#include "core/TimeManager.h"
+#include "core/TimeSource.h"
+#include "data/PlayerPersistentData.h"
+#include "faces/Face.h"
+#include "faces/IPlayerKinematics.h"
+#include "faces/IUIRoot.h"
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/RenderDevice.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+#include <memory>
+#include <regex>
+#include <string>
+
+// The in-race display and its pause in the game's own scenes, headless: the first run starts by itself
+// after start-up and is driven by the autopilot's car.
+namespace {
+
+using States = KorvaneGameplay::GameplayStates;
+
+int pauses = 0;
+int resumes = 0;
+
+class PauseListener : public engine::Component {
+public:
+    void OnPause() { ++pauses; }
+    void OnResume() { ++resumes; }
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnPause", &PauseListener::OnPause>,
+                                                      engine::Answer<"OnResume", &PauseListener::OnResume>>{};
+};
+
+class RaceHudTest : public SimulatedProcessFixture {
+protected:
+    RaceHudTest() : SimulatedProcessFixture("korvane-race-hud-") {
+        PlayerPersistentData::ResetInstance();
+        world = std::make_unique<engine::World>();
+        world->GetTime().UseManualSource();
+        content::GameScenes::Register(*world);
+        world->LoadScene(content::GameScenes::kFirstScene);
+        pauses = 0;
+        resumes = 0;
+    }
+    ~RaceHudTest() override {
+        world.reset();
+        PlayerPersistentData::ResetInstance();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            world->Step(1.0 / 60.0);
+        }
+    }
+    /// Until the run races with its countdown going.
+    KorvaneGameplay& Racing() {
+        for (int i = 0; i < 60 * 12; ++i) {
+            const KorvaneGameplay* g = KorvaneGameplay::Instance();
+            if (g != nullptr && g->GameState() == States::Racing && g->Gameplaystarted()) {
+                break;
+            }
+            Frames(1);
+        }
+        KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+        EXPECT_NE(gameplay, nullptr);
+        EXPECT_TRUE(gameplay != nullptr && gameplay->Gameplaystarted());
+        return *gameplay;
+    }
+    [[nodiscard]] engine::Object& Page() const {
+        engine::Object* page = world->Find("IngamePage");
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    [[nodiscard]] std::string TextOf(const char* path) const {
+        engine::Object* object = Page().Find(path);
+        const UITextField* field = object != nullptr ? object->GetComponent<UITextField>() : nullptr;
+        return field != nullptr ? field->text : std::string("<none>");
+    }
+    [[nodiscard]] std::string UICameraName() const {
+        const engine::Camera* camera = UIManager::Get() != nullptr ? UIManager::Get()->UICamera() : nullptr;
+        return camera != nullptr ? camera->GetObject().Name() : std::string();
+    }
+    [[nodiscard]] bool DrawnUnderUICamera(const std::string& object) const {
+        return world->Service<engine::RenderDevice>().FindDrawn(object, UICameraName()) != nullptr;
+    }
+    /// Whether anything under the object was drawn by the UI camera in the last frame.
+    [[nodiscard]] bool DrawnUnder(const engine::Object& ancestor) const {
+        for (const auto& camera : world->Service<engine::RenderDevice>().LastFrame()) {
+            if (camera.cameraName != UICameraName()) {
+                continue;
+            }
+            for (const auto& item : camera.items) {
+                for (const engine::Object* o = item.object.Get(); o != nullptr; o = o->Parent()) {
+                    if (o == &ancestor) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+    /// A tap (press, then release a frame later) at the object's screen point.
+    void TapAt(const engine::Object& object) {
+        const engine::Camera* camera = UIManager::Get()->UICamera();
+        ASSERT_NE(camera, nullptr);
+        const engine::Vector3 p = camera->WorldToScreenPoint(object.GetTransform().Position());
+        engine::Input& input = world->GetInput();
+        input.TouchDown(0, {p.x, p.y});
+        Frames(1);
+        input.TouchUp(0, {p.x, p.y});
+        Frames(1);
+    }
+    [[nodiscard]] static XOL::Core::TimeSource& Master() { return *TimeManager::Instance()->MasterSource(); }
+
+    std::unique_ptr<engine::World> world;
+};
+
+TEST(UIIngamePageTimeText, WholeSecondsWithTheSecondsMarkNeverWrappedAtAMinute) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {64, "64''"}, {4, "04''"}, {0, "00''"}, {-3, "00''"}, {125, "125''"}, {60, "60''"}};
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(UIIngamePage::TimeText(seconds), text) << seconds;
+    }
+}
+
+TEST(UIIngamePageComboBar, TheShareOfTheSlipstreamLeftAndNoDivisionByAZeroDuration) {
+    struct Case {
+        bool inDraft;
+        float timer, duration, share;
+    };
+    const std::vector<Case> cases = {
+        {true, -1.0f, 1.2f, 1.0f},  // riding with no end timer yet: full
+        {false, 0.6f, 1.2f, 0.5f},  // half the slipstream left
+        {false, 3.0f, 1.2f, 1.0f},  // clamped
+        {false, -1.0f, 1.2f, 0.0f},
+        {true, 0.6f, 0.0f, 1.0f},   // no duration: no division, a full bar while riding
+        {false, 0.6f, 0.0f, 0.0f},
+        {false, 0.6f, -2.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const float share = UIIngamePage::ComboBarShare(c.inDraft, c.timer, c.duration);
+        EXPECT_FLOAT_EQ(share, c.share) << c.inDraft << " " << c.timer << " " << c.duration;
+    }
+}
+
+TEST_F(RaceHudTest, TheHudShowsTimeDistanceAndCoinsUnderTheUICamera) {
+    KorvaneGameplay& gameplay = Racing();
+    Frames(30);
+    for (const char* text : {"TextField_text", "MetersValue_text", "Coins_text"}) {
+        EXPECT_TRUE(DrawnUnderUICamera(text)) << text;
+    }
+    for (const char* part : {"ButtonsBar/PauseButton", "Turbo/BonusTurbo1", "Turbo/BonusTurbo3", "ArrowLeftButton",
+                             "ArrowRightButton"}) {
+        ASSERT_NE(Page().Find(part), nullptr) << part;
+        EXPECT_TRUE(DrawnUnder(*Page().Find(part))) << part;
+    }
+
+    const std::regex timeText(R"(^\d{2,}''$)");
+    const std::string first = TextOf("Time/TextField");
+    EXPECT_TRUE(std::regex_match(first, timeText)) << first;
+    int lastDistance = -1;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        const std::string meters = TextOf("Status/MetersValue");
+        std::string digits;
+        for (char c : meters) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            }
+        }
+        ASSERT_FALSE(digits.empty()) << meters;
+        const int distance = std::stoi(digits);
+        EXPECT_GE(distance, lastDistance) << "frame " << i;
+        lastDistance = distance;
+    }
+    EXPECT_GT(lastDistance, 0);
+    const std::string later = TextOf("Time/TextField");
+    EXPECT_TRUE(std::regex_match(later, timeText)) << later;
+    EXPECT_LT(std::stoi(later), std::stoi(first)) << first << " then " << later;
+
+    // Nothing sets the seconds left from the screen: no cheat button or debug key is bound.
+    EXPECT_EQ(Page().Find("CheatButton"), nullptr);
+
+    gameplay.SetCoinsCollected(12345);
+    EXPECT_EQ(TextOf("Status/Coins"), faces::Face<faces::IUIRoot>::Get().FormatTextNumber(12345));
+    EXPECT_EQ(TextOf("Status/Coins"), "12,345");
+}
+
+TEST_F(RaceHudTest, MoreThanAMinuteShowsEverySecondAndTheBarTurnsRedOnlyUnderFive) {
+    KorvaneGameplay& gameplay = Racing();
+    const auto* page = Page().GetComponent<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    // The seconds as the page reads them, after the countdown's own step of the frame.
+    const auto showFor = [&](float seconds) {
+        for (int i = 0; i < 12; ++i) {
+            gameplay.SetGameplayTime(seconds + 1.0f / 60.0f);
+            Frames(1);
+        }
+    };
+    showFor(64.3f);
+    EXPECT_EQ(TextOf("Time/TextField"), "64''");
+    EXPECT_FALSE(page->TimeBarRed());
+    showFor(6.0f);
+    EXPECT_FALSE(page->TimeBarRed());
+    showFor(4.9f);
+    EXPECT_TRUE(page->TimeBarRed());
+    EXPECT_EQ(TextOf("Time/TextField"), "04''");
+    showFor(5.5f);
+    EXPECT_TRUE(page->TimeBarRed()) << "exactly five leaves the bar as it was";
+    showFor(6.0f);
+    EXPECT_FALSE(page->TimeBarRed());
+}
+
+TEST_F(RaceHudTest, ATapAtThePauseButtonPausesAndEscapeResumes) {
+    KorvaneGameplay& gameplay = Racing();
+    engine::Object* level = LevelRootBase::Find(*world);
+    ASSERT_NE(level, nullptr);
+    world->CreateObject("PauseListener", level).AddComponent<PauseListener>();
+    Frames(30);
+    engine::Object* pause = Page().Find("ButtonsBar/PauseButton");
+    ASSERT_NE(pause, nullptr);
+
+    const engine::Camera* camera = UIManager::Get()->UICamera();
+    const engine::Vector3 p = camera->WorldToScreenPoint(pause->GetTransform().Position());
+    world->GetInput().TouchDown(0, {p.x, p.y});
+    Frames(1);
+    world->GetInput().TouchUp(0, {p.x, p.y});
+    Frames(1);  // the release
+    Frames(1);  // the next frame
+    UIManager& manager = *UIManager::Get();
+    ASSERT_NE(manager.FrontPopup(), nullptr);
+    EXPECT_EQ(manager.FrontPopup()->GetObject().Name(), "PausePopup");
+    EXPECT_TRUE(Master().IsPaused());
+    EXPECT_FLOAT_EQ(world->GetTime().TimeScale(), 0.0f);
+    EXPECT_EQ(gameplay.GameState(), States::Paused);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(Page().Find("ButtonsBar/ResumeButton")->ActiveSelf());
+
+    const faces::IPlayerKinematics& car = gameplay.PlayerKinematics();
+    const float distance = car.Distance();
+    const std::string meters = TextOf("Status/MetersValue");
+    Frames(60);
+    EXPECT_FLOAT_EQ(car.Distance(), distance);
+    EXPECT_EQ(TextOf("Status/MetersValue"), meters);
+
+    world->GetInput().SetKey(engine::KeyCode::Escape, true);
+    Frames(1);
+    world->GetInput().SetKey(engine::KeyCode::Escape, false);
+    Frames(1);
+    EXPECT_FALSE(manager.IsPopupInStack("PausePopup"));
+    EXPECT_FALSE(Master().IsPaused());
+    EXPECT_EQ(resumes, 1);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(gameplay.GameState(), States::Racing);
+    EXPECT_TRUE(Page().Find("ButtonsBar/PauseButton")->ActiveSelf());
+    Frames(30);
+    EXPECT_GT(gameplay.PlayerKinematics().Distance(), distance) << "the car moves on";
+    EXPECT_FALSE(engine::Application::QuitRequested());
+}
+
+TEST_F(RaceHudTest, QuitFromThePauseLeavesTheRunAndRestartRacesAgain) {
+    Racing();
+    engine::Object* pause = Page().Find("ButtonsBar/PauseButton");
+    ASSERT_NE(pause, nullptr);
+    TapAt(*pause);
+    Frames(1);
+    engine::Object* popup = world->Find("PausePopup");
+    ASSERT_NE(popup, nullptr);
+    TapAt(*popup->Find("content/ReplayButton"));
+    Frames(60 * 8);
+    KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    ASSERT_NE(gameplay, nullptr);
+    EXPECT_EQ(UIManager::Get()->ActivePageName(), "IngamePage");
+    EXPECT_EQ(gameplay->GameState(), States::Racing);
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("PausePopup"));
+    EXPECT_FALSE(Master().IsPaused());
+
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(1);
+    TapAt(*popup->Find("content/CloseButton"));
+    Frames(2);
+    EXPECT_EQ(gameplay->GameState(), States::Offgame);
+    EXPECT_EQ(UIManager::Get()->ActivePageName(), "StartPage");
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("PausePopup"));
+    EXPECT_FALSE(Master().IsPaused());
+}
+
+}  // namespace

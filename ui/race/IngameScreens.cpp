@@ -1,0 +1,196 @@
+#include "ui/race/IngameScreens.h"
+
+#include "ui/race/UIIngamePage.h"
+#include "ui/race/UIPausePopup.h"
+
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UILayoutAndScaling.h"
+#include "ui/framework/UINineSlice.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/framework/UITextField.h"
+#include "ui/framework/UITheme.h"
+#include "ui/framework/UIWidgets.h"
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Object.h"
+#include "engine/PhysicsLayers.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+#include <string>
+
+namespace {
+
+using engine::Vector2;
+using Style = UIWidgets::LabelStyle;
+constexpr int kLayer = UITheme::kPageLayer;
+
+engine::Object& Group(engine::World& w, engine::Object& parent, const std::string& name, Vector2 atPx) {
+    engine::Object& g = w.CreateObject(name, &parent);
+    g.SetLayer(engine::PhysicsLayers::kUI);
+    g.GetTransform().SetLocalPosition(UIWidgets::Px(atPx));
+    return g;
+}
+
+void StickToEdge(engine::Object& object) {
+    object.AddComponent<UILayoutAndScaling>().xLayout = UILayoutAndScaling::LayoutType::Outer;
+}
+
+Style Text(int size, engine::Color color, engine::TextAnchor anchor, bool outline) {
+    Style style;
+    style.size = size;
+    style.color = color;
+    style.anchor = anchor;
+    style.outline = outline;
+    style.layer = kLayer;
+    style.order = 20;
+    return style;
+}
+
+// The distance, coins and combo at the top left.
+void BuildStatus(engine::World& w, engine::Object& page) {
+    engine::Object& status = Group(w, page, "Status", {-360.0f, 258.0f});
+    StickToEdge(status);
+    UIWidgets::Panel(w, status, "bg", {230.0f, 104.0f}, {0.0f, 0.0f}, kLayer, 0, &UITheme::Chip());
+    UIWidgets::Label(w, status, "MetersValue", "0", {62.0f, 22.0f},
+                     Text(38, UITheme::kText, engine::TextAnchor::MiddleRight, true));
+    UIWidgets::Label(w, status, "Meters", "m", {68.0f, 16.0f},
+                     Text(24, UITheme::kTextDim, engine::TextAnchor::MiddleLeft, false));
+    UIWidgets::Icon(w, status, "CoinsIcon", UITheme::Icon::Coin, 34.0f, {-86.0f, -24.0f}, kLayer, 10);
+    UIWidgets::Label(w, status, "Coins", "0", {-62.0f, -24.0f},
+                     Text(30, UITheme::kGold, engine::TextAnchor::MiddleLeft, true));
+    UIWidgets::Label(w, status, "Multiplier", "", {-106.0f, -72.0f},
+                     Text(24, UITheme::kGold, engine::TextAnchor::MiddleLeft, true));
+    UIWidgets::Bar(w, status, "ComboBar", {200.0f, 14.0f}, {-6.0f, -98.0f}, UITheme::Tone::Green, 1.0f, kLayer);
+    UIWidgets::Label(w, status, "ReverseMultiplier", "x2", {130.0f, -24.0f},
+                     Text(30, UITheme::kRed, engine::TextAnchor::MiddleLeft, true));
+}
+
+// The seconds left with their bar, and below it the distance to the next checkpoint.
+void BuildTime(engine::World& w, engine::Object& page) {
+    engine::Object& time = Group(w, page, "Time", {0.0f, 272.0f});
+    UIWidgets::Panel(w, time, "bg", {210.0f, 90.0f}, {0.0f, 0.0f}, kLayer, 0, &UITheme::Chip());
+    UIWidgets::Icon(w, time, "icon_clock_hud", UITheme::Icon::Clock, 50.0f, {-64.0f, 10.0f}, kLayer, 10);
+    UIWidgets::Label(w, time, "TextField", "00''", {20.0f, 10.0f},
+                     Text(48, UITheme::kText, engine::TextAnchor::MiddleCenter, true));
+    engine::Object& bar = Group(w, time, "Bar", {0.0f, -30.0f});
+    UIWidgets::Bar(w, bar, "bar_orange_bg", {180.0f, 14.0f}, {0.0f, 0.0f}, UITheme::Tone::Orange, 1.0f, kLayer);
+    engine::Object& red = UIWidgets::Bar(w, bar, "bar_red", {180.0f, 14.0f}, {0.0f, 0.0f}, UITheme::Tone::Red, 1.0f,
+                                         kLayer + 1);
+    red.SetActive(false);
+
+    engine::Object& progress = Group(w, page, "ProgressBar", {0.0f, 200.0f});
+    UIWidgets::Bar(w, progress, "bar_progress", {UIIngamePage::kProgressBarWidthPx, 12.0f}, {0.0f, 0.0f},
+                   UITheme::Tone::Blue, 1.0f, kLayer);
+    engine::Object& pointer = Group(w, progress, "pointer", {UIIngamePage::kProgressBarWidthPx * 0.5f, 0.0f});
+    UIWidgets::Icon(w, pointer, "flag", UITheme::Icon::Flag, 34.0f, {0.0f, 4.0f}, kLayer, 12);
+    UIWidgets::Label(w, pointer, "CpDistance", "", {-2.0f, -22.0f},
+                     Text(20, UITheme::kText, engine::TextAnchor::MiddleRight, false));
+    UIWidgets::Label(w, pointer, "CpMeters", "m", {0.0f, -22.0f},
+                     Text(16, UITheme::kTextDim, engine::TextAnchor::MiddleLeft, false));
+}
+
+// The three bolts and the turbo bar, then the pause and resume buttons, at the top right.
+void BuildTopRight(engine::World& w, engine::Object& page) {
+    engine::Object& turbo = Group(w, page, "Turbo", {290.0f, 272.0f});
+    StickToEdge(turbo);
+    UIWidgets::Panel(w, turbo, "bg", {170.0f, 62.0f}, {0.0f, 6.0f}, kLayer, 0, &UITheme::Chip());
+    for (int i = 0; i < 3; ++i) {
+        engine::Object& bolt = Group(w, turbo, "BonusTurbo" + std::to_string(i + 1), {-50.0f + 50.0f * i, 6.0f});
+        UIWidgets::Icon(w, bolt, "Ghost", UITheme::Icon::Bolt, 40.0f, {}, kLayer, 10)
+            .SetColor({0.45f, 0.5f, 0.62f, 0.55f});
+        UIWidgets::Icon(w, bolt, "Normal", UITheme::Icon::Bolt, 46.0f, {}, kLayer, 11);
+    }
+    engine::Object& bar =
+        UIWidgets::Bar(w, turbo, "TurboBar", {160.0f, 14.0f}, {0.0f, -38.0f}, UITheme::Tone::Orange, 1.0f, kLayer);
+    bar.SetActive(false);
+
+    engine::Object& buttons = Group(w, page, "ButtonsBar", {420.0f, 272.0f});
+    StickToEdge(buttons);
+    UIButton& pause = UIWidgets::Button(w, buttons, "PauseButton", "", UITheme::Tone::Blue, {78.0f, 78.0f}, {},
+                                        kLayer, UIWidgets::kPageInputLayer + 10, UITheme::Icon::Pause);
+    UIButton& resume = UIWidgets::Button(w, buttons, "ResumeButton", "", UITheme::Tone::Green, {78.0f, 78.0f}, {},
+                                         kLayer, UIWidgets::kPageInputLayer + 10, UITheme::Icon::Play);
+    pause.onReleaseEvent.AddTarget(page, "Signal_OnPauseRelease");
+    resume.onReleaseEvent.AddTarget(page, "Signal_OnResumeRelease");
+}
+
+// A touch chevron: a button over the screen's lower half on its side, with a big arrow in its corner.
+void BuildArrow(engine::World& w, engine::Object& page, bool left) {
+    const float side = left ? -1.0f : 1.0f;
+    engine::Object& object = Group(w, page, left ? "ArrowLeftButton" : "ArrowRightButton", {side * 240.0f, -70.0f});
+    object.AddComponent<engine::BoxCollider2D>(engine::Vector2{4.8f, 5.0f});
+    UIButton& button = object.AddComponent<UIButton>();
+    button.inputLayer = UIWidgets::kPageInputLayer;
+    button.shouldDisablePressSignal = false;
+    button.shouldDisableReleaseSignal = false;
+    engine::Object& corner = Group(w, object, "corner", {side * 150.0f, -160.0f});
+    StickToEdge(corner);
+    const std::string suffix = left ? "_left" : "_right";
+    const UITheme::Icon icon = left ? UITheme::Icon::ArrowLeft : UITheme::Icon::ArrowRight;
+    UIWidgets::Icon(w, corner, "arrow_big_dn" + suffix, icon, 118.0f, {side * 3.0f, -5.0f}, kLayer, 8)
+        .SetColor({0.02f, 0.05f, 0.12f, 0.55f});
+    UIWidgets::Icon(w, corner, "arrow_big_up" + suffix, icon, 110.0f, {}, kLayer, 9);
+    button.onPressedEvent.AddTarget(page, left ? "Signal_OnLeftPressed" : "Signal_OnRightPressed");
+    button.onReleaseEvent.AddTarget(page, left ? "Signal_OnLeftReleased" : "Signal_OnRightReleased");
+    button.onReleaseOutsideEvent.AddTarget(page, left ? "Signal_OnLeftReleased" : "Signal_OnRightReleased");
+}
+
+}  // namespace
+
+engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object& parent) {
+    engine::Object& page = UIWidgets::Page(w, parent, "IngamePage");
+    BuildStatus(w, page);
+    BuildTime(w, page);
+    BuildTopRight(w, page);
+    BuildArrow(w, page, true);
+    BuildArrow(w, page, false);
+    UIWidgets::Label(w, page, "SpecialCarText", "", {0.0f, -150.0f},
+                     Text(34, UITheme::kGold, engine::TextAnchor::MiddleCenter, true));
+    page.AddComponent<UIIngamePage>();
+    UIPage& frame = *page.GetComponent<UIPage>();
+    frame.onEnter.AddTarget(page, "Signal_OnEnter");
+    frame.onExit.AddTarget(page, "Signal_OnExit");
+    return page;
+}
+
+engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object& parent) {
+    engine::Object& popup = UIWidgets::Popup(w, parent, "PausePopup");
+    engine::Object& content = *popup.Find("content");
+    const int layer = UITheme::kPopupLayer;
+    UIWidgets::Panel(w, content, "panel", {460.0f, 360.0f}, {0.0f, 0.0f}, layer, 0);
+    Style title = Text(50, UITheme::kText, engine::TextAnchor::MiddleCenter, true);
+    title.layer = layer;
+    engine::Object& layout1 = Group(w, content, "Layout1", {});
+    UIWidgets::Label(w, layout1, "titleText", "Pause", {0.0f, 128.0f}, title);
+    engine::Object& layout2 = Group(w, content, "Layout2", {});
+    UIWidgets::Label(w, layout2, "titleText", "Pause", {0.0f, 128.0f}, title);
+    layout2.SetActive(false);
+
+    const int input = UIWidgets::kPopupInputLayer;
+    UIButton& resume = UIWidgets::Button(w, content, "ResumeButton", "Resume", UITheme::Tone::Green, {300.0f, 84.0f},
+                                         {0.0f, 30.0f}, layer, input, UITheme::Icon::Play, 32);
+    UIButton& replay = UIWidgets::Button(w, content, "ReplayButton", "Restart", UITheme::Tone::Orange,
+                                         {190.0f, 72.0f}, {-102.0f, -80.0f}, layer, input, UITheme::Icon::Count, 28);
+    UIButton& close = UIWidgets::Button(w, content, "CloseButton", "Quit", UITheme::Tone::Red, {190.0f, 72.0f},
+                                        {102.0f, -80.0f}, layer, input, UITheme::Icon::Count, 28);
+    UIButton& help = UIWidgets::Button(w, content, "HelpButton", "?", UITheme::Tone::Blue, {64.0f, 64.0f},
+                                       {190.0f, 140.0f}, layer, input, UITheme::Icon::Count, 30);
+
+    auto& component = popup.AddComponent<UIPausePopup>();
+    component.layout1 = layout1.GetHandle();
+    component.layout2 = layout2.GetHandle();
+    component.resumeButton = resume.GetObject().GetHandle();
+    component.replayButton = replay.GetObject().GetHandle();
+    component.closeButton = close.GetObject().GetHandle();
+    component.helpButton = help.GetObject().GetHandle();
+    UIPopup& frame = *popup.GetComponent<UIPopup>();
+    frame.onShow.AddTarget(popup, "OnShow");
+    resume.onReleaseEvent.AddTarget(popup, "Signal_OnResumeRelease");
+    replay.onReleaseEvent.AddTarget(popup, "Signal_OnRestartRelease");
+    close.onReleaseEvent.AddTarget(popup, "Signal_OnQuitRelease");
+    help.onReleaseEvent.AddTarget(popup, "Signal_OnHelpRelease");
+    return popup;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+class Object;
+class World;
+}  // namespace engine
+
+// Builds the in-race display ("IngamePage", a UIIngamePage) and the pause popup ("PausePopup", a
+// UIPausePopup) in the theme's look, with the part names their components look for, under a parent of the
+// screens. Build inside a scene build or under an inactive parent, like every screen.
+class IngameScreens {
+public:
+    IngameScreens() = delete;
+
+    static engine::Object& BuildIngamePage(engine::World& world, engine::Object& parent);
+    static engine::Object& BuildPausePopup(engine::World& world, engine::Object& parent);
+};

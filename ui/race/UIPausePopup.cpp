@@ -1,0 +1,94 @@
+#include "ui/race/UIPausePopup.h"
+
+#include "race/KorvaneGameplay.h"
+#include "race/KorvaneInterfaceSounds.h"
+
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
+
+#include "faces/Face.h"
+#include "faces/IUIRoot.h"
+
+#include "engine/Transform.h"
+
+namespace {
+
+void PlayClick() {
+    if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
+        sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Click);
+    }
+}
+
+}  // namespace
+
+void UIPausePopup::OnShow(UIPopup* /*popup*/) {
+    const bool tutorial = false;  // no road tutorial runs in this game yet
+    if (engine::Object* normal = layout1.Get()) {
+        normal->SetActive(!tutorial);
+    }
+    if (engine::Object* lesson = layout2.Get()) {
+        lesson->SetActive(tutorial);
+    }
+    // The buttons sit lower under the normal layout's mission panel; only their height moves.
+    const float y = tutorial ? 0.0f : kButtonsHeight;
+    for (const auto& handle : {closeButton, replayButton, resumeButton, helpButton}) {
+        if (engine::Object* button = handle.Get()) {
+            engine::Vector3 at = button->GetTransform().LocalPosition();
+            at.y = y + (handle == resumeButton ? 0.96f : 0.0f);  // resume stands above the other two
+            button->GetTransform().SetLocalPosition(at);
+        }
+    }
+    if (engine::Object* help = helpButton.Get()) {
+        help->SetActive(false);
+    }
+}
+
+void UIPausePopup::Signal_OnResumeRelease(UIButton* /*button*/) {
+    UIManager* manager = UIManager::Get();
+    if (manager == nullptr) {
+        return;
+    }
+    if (UIPage* page = manager->GetPage(manager->ActivePageName())) {
+        page->GetObject().SendMessage("ActivateResumeButton", false, engine::SendOptions::DontRequireReceiver);
+    }
+    PlayClick();
+    manager->PopPopup();  // its pause of the master clock goes with it
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->ChangeState(KorvaneGameplay::GameplayStates::Racing);
+    }
+}
+
+void UIPausePopup::OnBackButtonAction() {
+    if (engine::Object* resume = resumeButton.Get()) {
+        if (UIButton* button = resume->GetComponent<UIButton>()) {
+            button->onReleaseEvent.Invoke(button);
+        }
+    }
+}
+
+void UIPausePopup::EndSession() const {
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->GetObject().SendMessage("OnEndSession", engine::SendOptions::DontRequireReceiver);
+    }
+}
+
+void UIPausePopup::Signal_OnRestartRelease(UIButton* /*button*/) {
+    EndSession();
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->SetFirstTimeSaveMeShown(true);
+    }
+    faces::Face<faces::IUIRoot>::Get().RestartFromGame();
+}
+
+void UIPausePopup::Signal_OnQuitRelease(UIButton* /*button*/) {
+    EndSession();
+    PlayClick();
+    faces::Face<faces::IUIRoot>::Get().QuitFromGame();
+}
+
+void UIPausePopup::Signal_OnHelpRelease(UIButton* /*button*/) {
+    PlayClick();
+    faces::Face<faces::IUIRoot>::Get().OpenHelpPopup();
+}
