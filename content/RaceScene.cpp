@@ -30,7 +30,9 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/menus/root/UIStartPage.h"
 #include "ui/race/IngameScreens.h"
-#include "ui/race/UISaveMePopup.h"
+#include "ui/race/KorvaneIngameHiScoreCheck.h"
+#include "ui/race/UIMissionsPanel.h"
+#include "ui/menus/root/UIRoot.h"
 
 #include "core/FiniteStateMachine.h"
 #include "data/KorvaneSingleRunMissions.h"
@@ -287,6 +289,7 @@ void RaceScene::BuildScreens(engine::World& w) {
     }
     manager->AddComponent<UIManagerFace>();
     manager->AddComponent<UIBackKeyRouter>();
+    manager->AddComponent<KorvaneIngameHiScoreCheck>();
     if (engine::Object* root = manager->Find("UIRoot")) {
         auto& shared = root->AddComponent<UISharedData>();
         shared.maxSlipstreamMultiplier = 10;
@@ -294,18 +297,22 @@ void RaceScene::BuildScreens(engine::World& w) {
     }
     // The shops' buy sparkle, which the boosters stop when they are set up ("UI/FxUIBuy"); its look comes
     // with the shops.
-    engine::Object& ui = w.CreateObject("UI", manager);
+    // A root object, so that its parts are found by their paths ("UI/FxUIBuy", "UI/MissionsPanel").
+    engine::Object& ui = w.CreateObject("UI");
     engine::ParticleSystemSettings sparkle;
     sparkle.playOnAwake = false;
     sparkle.loop = false;
     w.CreateObject("FxUIBuy", &ui).AddComponent<engine::ParticleSystem>(sparkle);
+    w.CreateObject("MissionsPanel", &ui).AddComponent<UIMissionsPanel>();  // the in-race mission announcement
     Page(w, *manager, "StartPage").AddComponent<UIStartPage>();
-    IngameScreens::BuildIngamePage(w, *manager);
+    engine::Object& hud = IngameScreens::BuildIngamePage(w, *manager);
+    if (engine::Object* root = manager->Find("UIRoot")) {
+        if (UIRoot* screenRoot = root->GetComponent<UIRoot>()) {
+            screenRoot->UIHUDGO = hud.GetHandle();
+        }
+    }
     IngameScreens::BuildPausePopup(w, *manager);
-    engine::Object& saveMe = w.CreateObject("SaveMePopup", manager);
-    saveMe.SetLayer(engine::PhysicsLayers::kUI);
-    saveMe.AddComponent<UIPopup>().pausesGame = UIPopup::PausesGameByName("SaveMePopup");
-    saveMe.AddComponent<UISaveMePopup>();
+    IngameScreens::BuildSaveMePopup(w, *manager);
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace faces {
 
@@ -18,6 +19,9 @@ public:
     /// The translations have been read.
     virtual void OnTranslationsReady() {}
     [[nodiscard]] virtual bool IsFreeSaveMeVideoAvailable() const { return false; }
+    /// Shows a continue video and calls back once: true when it was watched to the end. Absent (no videos on
+    /// this platform) it answers false at once.
+    virtual void ShowVideoForSave(const std::function<void(bool watched)>& done) { done(false); }
 };
 
 }  // namespace faces

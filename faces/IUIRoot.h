@@ -65,6 +65,8 @@ public:
     /// UIRoot::advanceToNextPage: closing the level-up popup moves on to the page after the results.
     [[nodiscard]] virtual bool AdvanceToNextPage() const { return false; }
     virtual void SetMissionPageFromIngameFlag(bool /*value*/) {}
+    /// The off-game background behind the pages that follow a run.
+    virtual void ActivateBackground(bool /*visible*/) {}
 
     // The run.
     /// The car passed a checkpoint.
@@ -79,6 +81,8 @@ public:
     virtual void QuitFromGame() {}
     /// The pause popup's help.
     virtual void OpenHelpPopup() {}
+    /// The in-race display's object (UIRoot::UIHUDGO), hidden while the continue offer stands; null while absent.
+    [[nodiscard]] virtual engine::Object* HUDObject() { return nullptr; }
 };
 
 }  // namespace faces

@@ -3,6 +3,8 @@
 #include "faces/VlSocialApiUtils.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace faces {
@@ -25,6 +27,15 @@ public:
 
     /// Stores per-user values on the back end when the user is logged in.
     virtual void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& /*data*/) {}
+
+    // The in-race opponents (KorvaneIngameHiScoreCheck). Absent, nobody is logged in and nothing was asked,
+    // so the scores are ready at once and there are none.
+    [[nodiscard]] virtual bool IsLoggedIn() const { return false; }
+    /// Logged in as a guest (the log-in data's type).
+    [[nodiscard]] virtual bool IsGuest() const { return false; }
+    [[nodiscard]] virtual std::string UserId() const { return {}; }
+    /// The scores asked for the next run have arrived, failed, or needed no request.
+    [[nodiscard]] virtual bool ScoresForIngameAreReady() const { return true; }
 };
 
 }  // namespace faces

@@ -289,6 +289,11 @@ bool GameDataParser::SaveMe(const XMLNode& section) {
             if (a.Failed()) {
                 return false;
             }
+            if (costs.empty()) {
+                // The continue offer prices every continue after the first from this list.
+                error = "<Cost> of <save_me> lists no \"diamonds\" price";
+                return false;
+            }
             data.saveMeCost = std::move(costs);
         } else if (const auto type = gamedata::FromName<gamedata::SaveMeButtonType>(child.tagName())) {
             const std::array<float, 3> values{a.BareFloat("multiplier"), a.BareFloat("upgrade"),

@@ -2,15 +2,19 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
-#include "tests/data/SimulatedProcessFixture.h"
+#include "tests/content/RaceScreensFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 #include "ui/race/UIIngamePage.h"
+#include "ui/race/UIMissionsPanel.h"
 
 #include "core/LevelRootBase.h"
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
+#include "data/DriverMission.h"
+#include "data/KorvaneDataLoader.h"
+#include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
@@ -44,87 +48,12 @@ public:
                                                       engine::Answer<"OnResume", &PauseListener::OnResume>>{};
 };
 
-class RaceHudTest : public SimulatedProcessFixture {
+class RaceHudTest : public RaceScreensFixture {
 protected:
-    RaceHudTest() : SimulatedProcessFixture("korvane-race-hud-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        world->LoadScene(content::GameScenes::kFirstScene);
+    RaceHudTest() : RaceScreensFixture("korvane-race-hud-") {
         pauses = 0;
         resumes = 0;
     }
-    ~RaceHudTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world->Step(1.0 / 60.0);
-        }
-    }
-    /// Until the run races with its countdown going.
-    KorvaneGameplay& Racing() {
-        for (int i = 0; i < 60 * 12; ++i) {
-            const KorvaneGameplay* g = KorvaneGameplay::Instance();
-            if (g != nullptr && g->GameState() == States::Racing && g->Gameplaystarted()) {
-                break;
-            }
-            Frames(1);
-        }
-        KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-        EXPECT_NE(gameplay, nullptr);
-        EXPECT_TRUE(gameplay != nullptr && gameplay->Gameplaystarted());
-        return *gameplay;
-    }
-    [[nodiscard]] engine::Object& Page() const {
-        engine::Object* page = world->Find("IngamePage");
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-    [[nodiscard]] std::string TextOf(const char* path) const {
-        engine::Object* object = Page().Find(path);
-        const UITextField* field = object != nullptr ? object->GetComponent<UITextField>() : nullptr;
-        return field != nullptr ? field->text : std::string("<none>");
-    }
-    [[nodiscard]] std::string UICameraName() const {
-        const engine::Camera* camera = UIManager::Get() != nullptr ? UIManager::Get()->UICamera() : nullptr;
-        return camera != nullptr ? camera->GetObject().Name() : std::string();
-    }
-    [[nodiscard]] bool DrawnUnderUICamera(const std::string& object) const {
-        return world->Service<engine::RenderDevice>().FindDrawn(object, UICameraName()) != nullptr;
-    }
-    /// Whether anything under the object was drawn by the UI camera in the last frame.
-    [[nodiscard]] bool DrawnUnder(const engine::Object& ancestor) const {
-        for (const auto& camera : world->Service<engine::RenderDevice>().LastFrame()) {
-            if (camera.cameraName != UICameraName()) {
-                continue;
-            }
-            for (const auto& item : camera.items) {
-                for (const engine::Object* o = item.object.Get(); o != nullptr; o = o->Parent()) {
-                    if (o == &ancestor) {
-                        return true;
-                    }
-                }
-            }
-        }
-        return false;
-    }
-    /// A tap (press, then release a frame later) at the object's screen point.
-    void TapAt(const engine::Object& object) {
-        const engine::Camera* camera = UIManager::Get()->UICamera();
-        ASSERT_NE(camera, nullptr);
-        const engine::Vector3 p = camera->WorldToScreenPoint(object.GetTransform().Position());
-        engine::Input& input = world->GetInput();
-        input.TouchDown(0, {p.x, p.y});
-        Frames(1);
-        input.TouchUp(0, {p.x, p.y});
-        Frames(1);
-    }
-    [[nodiscard]] static XOL::Core::TimeSource& Master() { return *TimeManager::Instance()->MasterSource(); }
-
-    std::unique_ptr<engine::World> world;
 };
 
 TEST(UIIngamePageTimeText, WholeSecondsWithTheSecondsMarkNeverWrappedAtAMinute) {
@@ -295,6 +224,49 @@ TEST_F(RaceHudTest, QuitFromThePauseLeavesTheRunAndRestartRacesAgain) {
     EXPECT_EQ(UIManager::Get()->ActivePageName(), "StartPage");
     EXPECT_FALSE(UIManager::Get()->IsPopupInStack("PausePopup"));
     EXPECT_FALSE(Master().IsPaused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaceHudTest, TheLocationsMissionShowsOnTheHudAndInThePausePopupInThePlayersLanguage) {
+    Racing();
+    Frames(30);
+    const KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance();
+    ASSERT_NE(missions, nullptr);
+    const DriverMission* mission = missions->CurrentTierMission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_FALSE(mission->Done());
+    EXPECT_TRUE(Page().Find("MissionStatus")->ActiveSelf());
+    EXPECT_EQ(TextOf("MissionStatus/title"), mission->MissionPrefix());
+
+    // Paused, the counts stand still; the pause refreshed the display's texts.
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(1);
+    EXPECT_EQ(TextOf("MissionStatus/partial"), std::to_string(UIIngamePage::ShownMissionProgress(*mission)));
+    engine::Object* popup = world->Find("PausePopup");
+    ASSERT_NE(popup, nullptr);
+    const engine::Object& panel = *popup->Find("content/Layout1/MissionPanelPopup");
+    // The translation, never a fixed text of one language.
+    EXPECT_EQ(TextUnder(panel, "titleText"), KorvaneDataLoader::Instance()->GetLocaleString("run_goal"));
+    EXPECT_EQ(TextUnder(panel, "titleText"), "Run goal");
+    EXPECT_EQ(TextUnder(panel, "descriptionText"), mission->Description());
+    EXPECT_EQ(TextUnder(panel, "progressGroup/prefix"),
+              "[ " + std::to_string(UIIngamePage::ShownMissionProgress(*mission)) + " / ");
+    EXPECT_EQ(TextUnder(panel, "progressGroup/goal"), std::to_string(mission->CheckCounter()));
+    EXPECT_EQ(TextUnder(panel, "progressGroup/postfix"), "]");
+}
+
+TEST(UIMissionsPanelAnnouncement, EachMissionTypeOncePerRunAndAgainAfterTheRun) {
+    engine::World world;
+    auto& panel = world.CreateObject("MissionsPanel").AddComponent<UIMissionsPanel>();
+    using Type = UIMissionsPanel::MissionType;
+    panel.ShowMissionsPanel(Type::CheckpointPassed);
+    panel.ShowMissionsPanel(Type::CheckpointPassed);
+    EXPECT_EQ(panel.MissionsCompletedList().size(), 1u);
+    world.Step(1.0 / 60.0);  // no UI manager: no in-race page is active, the run's list ends
+    EXPECT_TRUE(panel.MissionsCompletedList().empty());
 }
 
 }  // namespace

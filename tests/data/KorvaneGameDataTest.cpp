@@ -194,6 +194,9 @@ const std::vector<DocumentCase> kCases = {
      }},
     {"FloatListWithTrailingComma", "<save_me>\n<Cost diamonds=\"1,2,\"/>\n</save_me>", false,
      [](const KorvaneDataLoader& l) { EXPECT_TRUE(l.GetSaveMeCost().empty()); }},
+    // Every continue after a run's first is priced from this list: a document without a price is refused.
+    {"ContinuePriceListWithoutAPrice", "<save_me>\n<Duration seconds=\"6\"/>\n<Cost diamonds=\"\"/>\n</save_me>", false,
+     [](const KorvaneDataLoader& l) { EXPECT_TRUE(l.GetSaveMeCost().empty()); }},
     {"Wheel",
      "<wheel>\n<extra_spin quantity=\"1\" cost=\"10\"/>\n<near_win perc=\"100\"/>\n<rich perc=\"5\" quantity=\"1\">\n"
      "<p type=\"Diamond\" quantity=\"10\"/>\n<p type=\"Car\" quantity=\"1\"/>\n</rich>\n</wheel>",

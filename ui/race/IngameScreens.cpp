@@ -1,7 +1,11 @@
 #include "ui/race/IngameScreens.h"
 
 #include "ui/race/UIIngamePage.h"
+#include "ui/race/UIIngameRanks.h"
+#include "ui/race/UIMissionsPanelPopup.h"
 #include "ui/race/UIPausePopup.h"
+#include "ui/race/UISaveMeItem.h"
+#include "ui/race/UISaveMePopup.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UILayoutAndScaling.h"
@@ -84,6 +88,9 @@ void BuildTime(engine::World& w, engine::Object& page) {
     engine::Object& progress = Group(w, page, "ProgressBar", {0.0f, 200.0f});
     UIWidgets::Bar(w, progress, "bar_progress", {UIIngamePage::kProgressBarWidthPx, 12.0f}, {0.0f, 0.0f},
                    UITheme::Tone::Blue, 1.0f, kLayer);
+    UIWidgets::Bar(w, progress, "FxProgressBar", {UIIngamePage::kProgressBarWidthPx + 16.0f, 22.0f}, {0.0f, 0.0f},
+                   UITheme::Tone::Green, 1.0f, kLayer + 2)
+        .SetActive(false);
     engine::Object& pointer = Group(w, progress, "pointer", {UIIngamePage::kProgressBarWidthPx * 0.5f, 0.0f});
     UIWidgets::Icon(w, pointer, "flag", UITheme::Icon::Flag, 34.0f, {0.0f, 4.0f}, kLayer, 12);
     UIWidgets::Label(w, pointer, "CpDistance", "", {-2.0f, -22.0f},
@@ -138,6 +145,41 @@ void BuildArrow(engine::World& w, engine::Object& page, bool left) {
     button.onReleaseOutsideEvent.AddTarget(page, left ? "Signal_OnLeftReleased" : "Signal_OnRightReleased");
 }
 
+// The opponent to beat, under the distance at the left: two slots (the one to beat, the one coming in).
+void BuildRanks(engine::World& w, engine::Object& page) {
+    engine::Object& ranks = Group(w, page, "Ranks", {-360.0f, 150.0f});
+    StickToEdge(ranks);
+    for (const char* name : {"focus_rank", "new_rank"}) {
+        const bool focus = std::string(name) == "focus_rank";
+        engine::Object& slot = Group(w, ranks, name, {0.0f, focus ? 0.0f : -62.0f});
+        UIWidgets::Panel(w, slot, "bg", {230.0f, 56.0f}, {}, kLayer, 0, &UITheme::Chip());
+        UIWidgets::Icon(w, slot, "fb_user", UITheme::Icon::GuestAvatar4, 44.0f, {-86.0f, 0.0f}, kLayer, 10);
+        UIWidgets::Label(w, slot, "tfRank", "", {-108.0f, 16.0f},
+                         Text(18, UITheme::kGold, engine::TextAnchor::MiddleCenter, true));
+        UIWidgets::Label(w, slot, "tfName", "", {-58.0f, 11.0f},
+                         Text(20, UITheme::kText, engine::TextAnchor::MiddleLeft, false));
+        UIWidgets::Label(w, slot, "tfMeters", "", {-58.0f, -13.0f},
+                         Text(18, UITheme::kGold, engine::TextAnchor::MiddleLeft, false));
+        slot.SetActive(false);
+    }
+    ranks.AddComponent<UIIngameRanks>();
+}
+
+// The location's mission under the bolts: its short title, progress and goal; and the banner of a passed one.
+void BuildMissionStatus(engine::World& w, engine::Object& page) {
+    engine::Object& status = Group(w, page, "MissionStatus", {330.0f, 176.0f});
+    StickToEdge(status);
+    UIWidgets::Panel(w, status, "bg", {250.0f, 92.0f}, {}, kLayer, 0, &UITheme::Chip());
+    UIWidgets::Label(w, status, "title", "", {0.0f, 26.0f}, Text(18, UITheme::kTextDim, engine::TextAnchor::MiddleCenter, false));
+    UIWidgets::Label(w, status, "partial", "", {-4.0f, 0.0f}, Text(28, UITheme::kGold, engine::TextAnchor::MiddleRight, true));
+    UIWidgets::Label(w, status, "total", "", {0.0f, 0.0f}, Text(22, UITheme::kText, engine::TextAnchor::MiddleLeft, false));
+    UIWidgets::Label(w, status, "subtitle", "", {0.0f, -26.0f}, Text(18, UITheme::kTextDim, engine::TextAnchor::MiddleCenter, false));
+    UIWidgets::Label(w, page, "MissionPassed", "", {0.0f, 90.0f}, Text(46, UITheme::kGold, engine::TextAnchor::MiddleCenter, true))
+        .GetObject()
+        .SetActive(false);
+    status.SetActive(false);
+}
+
 }  // namespace
 
 engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object& parent) {
@@ -145,6 +187,8 @@ engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object&
     BuildStatus(w, page);
     BuildTime(w, page);
     BuildTopRight(w, page);
+    BuildRanks(w, page);
+    BuildMissionStatus(w, page);
     BuildArrow(w, page, true);
     BuildArrow(w, page, false);
     UIWidgets::Label(w, page, "SpecialCarText", "", {0.0f, -150.0f},
@@ -156,15 +200,54 @@ engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object&
     return page;
 }
 
+namespace {
+
+// The pause popup's card of the location's mission.
+void BuildMissionPanel(engine::World& w, engine::Object& layout) {
+    const int layer = UITheme::kPopupLayer;
+    engine::Object& panel = Group(w, layout, "MissionPanelPopup", {0.0f, 118.0f});
+    UIWidgets::Panel(w, panel, "bg", {420.0f, 118.0f}, {}, layer, 1, &UITheme::Chip());
+    auto style = [layer](int size, engine::Color color, engine::TextAnchor anchor, bool bold) {
+        Style s = Text(size, color, anchor, false);
+        s.layer = layer;
+        s.bold = bold;
+        return s;
+    };
+    auto& component = panel.AddComponent<UIMissionsPanelPopup>();
+    component.titleText = engine::Handle<UITextField>(
+        &UIWidgets::Label(w, panel, "titleText", "", {0.0f, 38.0f}, style(22, UITheme::kGold, engine::TextAnchor::MiddleCenter, true)));
+    Style description = style(22, UITheme::kText, engine::TextAnchor::MiddleCenter, false);
+    description.box = {380.0f, 40.0f};
+    description.fit = true;
+    component.descriptionText = engine::Handle<UITextField>(&UIWidgets::Label(w, panel, "descriptionText", "", {0.0f, 6.0f}, description));
+    engine::Object& progress = Group(w, panel, "progressGroup", {0.0f, -32.0f});
+    component.progressGroup = progress.GetHandle();
+    const Style numbers = style(22, UITheme::kText, engine::TextAnchor::MiddleRight, true);
+    component.progressTextPrefix = engine::Handle<UITextField>(&UIWidgets::Label(w, progress, "prefix", "", {0.0f, 0.0f}, numbers));
+    component.progressTextGoal = engine::Handle<UITextField>(&UIWidgets::Label(
+        w, progress, "goal", "", {2.0f, 0.0f}, style(22, UITheme::kGold, engine::TextAnchor::MiddleLeft, true)));
+    component.progressTextPostfix = engine::Handle<UITextField>(&UIWidgets::Label(
+        w, progress, "postfix", "", {40.0f, 0.0f}, style(22, UITheme::kText, engine::TextAnchor::MiddleLeft, true)));
+    component.iconMissionCompleted =
+        UIWidgets::Icon(w, panel, "icon_mission_completed", UITheme::Icon::Star, 44.0f, {176.0f, 30.0f}, layer, 4).GetObject().GetHandle();
+    component.iconDiamond =
+        UIWidgets::Icon(w, panel, "icon_diamond", UITheme::Icon::Diamond, 40.0f, {-176.0f, 30.0f}, layer, 4).GetObject().GetHandle();
+    component.specialText = engine::Handle<UITextField>(
+        &UIWidgets::Label(w, panel, "specialText", "", {0.0f, -54.0f}, style(16, UITheme::kGold, engine::TextAnchor::MiddleCenter, false)));
+}
+
+}  // namespace
+
 engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object& parent) {
     engine::Object& popup = UIWidgets::Popup(w, parent, "PausePopup");
     engine::Object& content = *popup.Find("content");
     const int layer = UITheme::kPopupLayer;
-    UIWidgets::Panel(w, content, "panel", {460.0f, 360.0f}, {0.0f, 0.0f}, layer, 0);
+    UIWidgets::Panel(w, content, "panel", {480.0f, 470.0f}, {0.0f, 36.0f}, layer, 0);
     Style title = Text(50, UITheme::kText, engine::TextAnchor::MiddleCenter, true);
     title.layer = layer;
     engine::Object& layout1 = Group(w, content, "Layout1", {});
-    UIWidgets::Label(w, layout1, "titleText", "Pause", {0.0f, 128.0f}, title);
+    UIWidgets::Label(w, layout1, "titleText", "Pause", {0.0f, 224.0f}, title);
+    BuildMissionPanel(w, layout1);
     engine::Object& layout2 = Group(w, content, "Layout2", {});
     UIWidgets::Label(w, layout2, "titleText", "Pause", {0.0f, 128.0f}, title);
     layout2.SetActive(false);
@@ -192,5 +275,104 @@ engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object&
     replay.onReleaseEvent.AddTarget(popup, "Signal_OnRestartRelease");
     close.onReleaseEvent.AddTarget(popup, "Signal_OnQuitRelease");
     help.onReleaseEvent.AddTarget(popup, "Signal_OnHelpRelease");
+    return popup;
+}
+
+namespace {
+
+// One offer of the continue popup, built inactive as the template the popup copies for each kind.
+engine::Object& BuildSaveMeItem(engine::World& w, engine::Object& popup) {
+    const int layer = UITheme::kPopupLayer;
+    const int input = UIWidgets::kPopupInputLayer;
+    engine::Object& item = Group(w, popup, "SaveMeItemTemplate", {});
+    item.SetActive(false);
+    auto& component = item.AddComponent<UISaveMeItem>();
+    UIWidgets::Panel(w, item, "panel", {520.0f, 360.0f}, {0.0f, 10.0f}, layer, 0);
+    Style title = Text(44, UITheme::kText, engine::TextAnchor::MiddleCenter, true);
+    title.layer = layer;
+    component.tfKeepRunning = engine::Handle<UITextField>(&UIWidgets::Label(w, item, "tfKeepRunning", "", {0.0f, 140.0f}, title));
+
+    // The offer's picture and the seconds it adds.
+    engine::Object& picture = Group(w, item, "picture", {-130.0f, 40.0f});
+    UIWidgets::Panel(w, picture, "bg", {150.0f, 130.0f}, {}, layer, 1, &UITheme::Chip());
+    component.hand = UIWidgets::Icon(w, picture, "hand", UITheme::Icon::Flag, 96.0f, {0.0f, 8.0f}, layer, 3).GetObject().GetHandle();
+    component.turbo = UIWidgets::Icon(w, picture, "turbo", UITheme::Icon::Bolt, 96.0f, {0.0f, 8.0f}, layer, 3).GetObject().GetHandle();
+    component.crono = UIWidgets::Icon(w, picture, "crono", UITheme::Icon::Clock, 90.0f, {0.0f, 12.0f}, layer, 3).GetObject().GetHandle();
+    Style secs = Text(34, UITheme::kGold, engine::TextAnchor::MiddleCenter, true);
+    secs.layer = layer;
+    secs.order = 4;
+    component.tfSecs = engine::Handle<UITextField>(&UIWidgets::Label(w, picture, "tfSecs", "", {0.0f, -46.0f}, secs));
+
+    // The buy button (in the video node: the scene's choice of the visible buy) and the hidden plain one.
+    engine::Object& video = Group(w, item, "videoNode", {90.0f, 40.0f});
+    component.videoNode = video.GetHandle();
+    UIButton& buy = UIWidgets::Button(w, video, "BuyButton", "", UITheme::Tone::Green, {230.0f, 96.0f}, {}, layer, input);
+    buy.onReleaseEvent.AddTarget(item, "Signal_OnBuySaveMe");
+    Style price = Text(40, UITheme::kText, engine::TextAnchor::MiddleRight, true);
+    price.layer = layer;
+    price.order = 30;
+    component.tfPriceVideo = engine::Handle<UITextField>(&UIWidgets::Label(w, buy.GetObject(), "tfPriceVideo", "", {30.0f, 0.0f}, price));
+    component.coinsIconVideo = UIWidgets::Icon(w, buy.GetObject(), "coinsIconVideo", UITheme::Icon::Coin, 52.0f, {66.0f, 0.0f}, layer, 30).GetObject().GetHandle();
+    component.diamondIconVideo = UIWidgets::Icon(w, buy.GetObject(), "diamondIconVideo", UITheme::Icon::Diamond, 52.0f, {66.0f, 0.0f}, layer, 30).GetObject().GetHandle();
+    Style free = Text(22, UITheme::kGold, engine::TextAnchor::MiddleCenter, true);
+    free.layer = layer;
+    free.order = 30;
+    component.freeSaveMeVideoText = engine::Handle<UITextField>(&UIWidgets::Label(w, video, "freeSaveMeVideoText", "", {0.0f, 64.0f}, free));
+
+    UIButton& plain = UIWidgets::Button(w, item, "SaveMeButton", "", UITheme::Tone::Green, {230.0f, 96.0f}, {90.0f, 40.0f}, layer, input);
+    plain.onReleaseEvent.AddTarget(item, "Signal_OnBuySaveMe");
+    component.saveMeButton = engine::Handle<UIButton>(&plain);
+    component.tfPrice = engine::Handle<UITextField>(&UIWidgets::Label(w, plain.GetObject(), "tfPrice", "", {30.0f, 0.0f}, price));
+    component.coinsIcon = UIWidgets::Icon(w, plain.GetObject(), "coinsIcon", UITheme::Icon::Coin, 52.0f, {66.0f, 0.0f}, layer, 30).GetObject().GetHandle();
+    component.diamondIcon = UIWidgets::Icon(w, plain.GetObject(), "diamondIcon", UITheme::Icon::Diamond, 52.0f, {66.0f, 0.0f}, layer, 30).GetObject().GetHandle();
+
+    // The countdown.
+    engine::Object& time = Group(w, item, "Time", {0.0f, -62.0f});
+    engine::Object& bar = Group(w, time, "Bar", {});
+    UIWidgets::Bar(w, bar, "bar_orange_bg", {440.0f, 18.0f}, {}, UITheme::Tone::Orange, 1.0f, layer);
+
+    // Declining: the back button is the visible one; the skip buttons are the other layouts'.
+    UIButton& back = UIWidgets::Button(w, item, "BackButton", "No, thanks", UITheme::Tone::Red, {220.0f, 64.0f},
+                                       {0.0f, -122.0f}, layer, input, UITheme::Icon::Count, 26);
+    component.backButton = engine::Handle<UIButton>(&back);
+    UIButton& skip = UIWidgets::Button(w, item, "SkipButton", "Skip", UITheme::Tone::Grey, {160.0f, 56.0f},
+                                       {180.0f, 150.0f}, layer, input, UITheme::Icon::Count, 24);
+    component.skipButton = engine::Handle<UIButton>(&skip);
+    UIButton& skipWeb = UIWidgets::Button(w, item, "SkipButtonWeb", "", UITheme::Tone::Grey, {160.0f, 56.0f},
+                                          {180.0f, 150.0f}, layer, input, UITheme::Icon::Count, 24);
+    component.skipButtonWeb = engine::Handle<UIButton>(&skipWeb);
+    Style small = Text(20, UITheme::kTextDim, engine::TextAnchor::MiddleCenter, false);
+    small.layer = layer;
+    component.tfSkipWeb = UIWidgets::Label(w, item, "tfSkipWeb", "", {0.0f, -166.0f}, small).GetObject().GetHandle();
+
+    // The opponent still to beat, under the panel.
+    engine::Object& opponent = Group(w, item, "opponentPopup", {0.0f, -236.0f});
+    component.opponentPopup = opponent.GetHandle();
+    UIWidgets::Panel(w, opponent, "bg", {420.0f, 84.0f}, {}, layer, 1, &UITheme::Chip());
+    component.fbIconRenderer = engine::Handle<engine::SpriteRenderer>(
+        &UIWidgets::Icon(w, opponent, "fb_user", UITheme::Icon::GuestAvatar4, 60.0f, {-170.0f, 0.0f}, layer, 3));
+    Style line = Text(22, UITheme::kText, engine::TextAnchor::MiddleLeft, false);
+    line.layer = layer;
+    line.order = 4;
+    component.beatText = engine::Handle<UITextField>(&UIWidgets::Label(w, opponent, "beatText", "", {-128.0f, 22.0f}, line));
+    component.opponentNameText = engine::Handle<UITextField>(&UIWidgets::Label(w, opponent, "opponentNameText", "", {-128.0f, -4.0f}, line));
+    Style gold = line;
+    gold.color = UITheme::kGold;
+    component.opponentScoreText = engine::Handle<UITextField>(&UIWidgets::Label(w, opponent, "opponentScoreText", "", {90.0f, 14.0f}, gold));
+    component.metersMoreText = engine::Handle<UITextField>(&UIWidgets::Label(w, opponent, "metersMoreText", "", {-128.0f, -28.0f}, gold));
+    opponent.SetActive(false);
+    return item;
+}
+
+}  // namespace
+
+engine::Object& IngameScreens::BuildSaveMePopup(engine::World& w, engine::Object& parent) {
+    engine::Object& popup = UIWidgets::Popup(w, parent, "SaveMePopup");
+    auto& component = popup.AddComponent<UISaveMePopup>();
+    component.itemTemplate = BuildSaveMeItem(w, popup).GetHandle();
+    component.originalPosition = popup.GetTransform().LocalPosition();
+    UIPopup& frame = *popup.GetComponent<UIPopup>();
+    frame.onShow.AddTarget(popup, "Signal_OnShow");
+    frame.onHide.AddTarget(popup, "Signal_OnHide");
     return popup;
 }

@@ -2,8 +2,12 @@
 
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneInterfaceSounds.h"
+#include "race/KorvaneSounds.h"
 #include "race/UISharedData.h"
 #include "vehicles/PlayerDraft.h"
+
+#include "ui/race/KorvaneIngameHiScoreCheck.h"
+#include "ui/race/UIIngameRanks.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
@@ -15,7 +19,9 @@
 #include "core/LevelRootBase.h"
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
+#include "data/DriverMission.h"
 #include "data/KorvaneDataLoader.h"
+#include "data/KorvaneSingleRunMissions.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
@@ -89,6 +95,8 @@ UIIngamePage::UIIngamePage(const UIIngamePage& other)
 
 void UIIngamePage::Awake() {
     faces::Face<faces::IUIIngamePage>::Register(this);
+    // (The mission status, its banner and the progress bar's effect are laid out hidden: the page may be
+    // entered before this wakes.)
     for (const char* hidden : {"Status/ReverseMultiplier", "SpecialCarText", "ButtonsBar/ResumeButton"}) {
         if (engine::Object* object = Part(hidden)) {
             object->SetActive(false);
@@ -96,6 +104,10 @@ void UIIngamePage::Awake() {
     }
     for (int i = 1; i <= 3; ++i) {
         SetIndicator(i - 1, false);
+    }
+    if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
+        engine::Object* ranks = Part("Ranks");
+        check->SetUIReferences(&GetObject(), ranks != nullptr ? ranks->GetComponent<UIIngameRanks>() : nullptr);
     }
 }
 
@@ -190,6 +202,8 @@ void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
             object->SetActive(true);
         }
     }
+    oldShownPartial = -1;
+    UpdateMissionLateralPanel();
 }
 
 void UIIngamePage::Signal_OnExit(UIPage* /*page*/) {
@@ -223,6 +237,95 @@ void UIIngamePage::RefreshTexts() {
     UpdateCheckpointData();
     if (const UISharedData* shared = sharedData.Get()) {
         SetText(Text("Status/MetersValue"), Grouped(shared->InterfaceDistance()));
+    }
+    UpdateMissionProgress();
+}
+
+// ---- The location's mission ---------------------------------------------------------------------------
+
+namespace {
+
+const DriverMission* CurrentMission() {
+    const KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance();
+    return missions != nullptr ? missions->CurrentTierMission() : nullptr;
+}
+
+}  // namespace
+
+std::int32_t UIIngamePage::ShownMissionProgress(const DriverMission& mission) {
+    const auto whole = static_cast<std::int32_t>(std::floor(std::max(mission.Counter(), 0.0f)));
+    return std::min(mission.CheckCounter(), whole);
+}
+
+void UIIngamePage::UpdateMissionProgress() {
+    const DriverMission* mission = CurrentMission();
+    if (mission != panelMission) {
+        UpdateMissionLateralPanel();  // the location's mission came (or changed) after the page was entered
+    }
+    if (mission == nullptr) {
+        return;
+    }
+    const std::int32_t shown = ShownMissionProgress(*mission);
+    if (shown != oldShownPartial) {
+        oldShownPartial = shown;
+        SetText(Text("MissionStatus/partial"), std::to_string(shown));
+    }
+    const std::string unit = mission->GoalUnitIngame();
+    SetText(Text("MissionStatus/total"), "/" + std::to_string(mission->CheckCounter()) + (unit.empty() ? "" : " " + unit));
+}
+
+void UIIngamePage::UpdateMissionLateralPanel() {
+    engine::Object* status = Part("MissionStatus");
+    if (status == nullptr) {
+        return;
+    }
+    const DriverMission* mission = CurrentMission();
+    panelMission = mission;
+    const bool show = mission != nullptr && !mission->Done();
+    status->SetActive(show);
+    if (show) {
+        SetText(Text("MissionStatus/title"), mission->MissionPrefix());
+        SetText(Text("MissionStatus/subtitle"), mission->MissionPostfix());
+        UpdateMissionProgress();
+    }
+}
+
+void UIIngamePage::StartMissionPassedAnimation() {
+    if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
+        sounds->PlayGeneralGameSound(KorvaneSounds::GeneralGameSounds::MissionCompleted);
+    }
+    StopSequence("MissionPassedBanner");
+    StartSequence(MissionPassedBanner(), "MissionPassedBanner");
+}
+
+engine::Sequence UIIngamePage::MissionPassedBanner() {
+    engine::Object* banner = Part("MissionPassed");
+    if (banner == nullptr) {
+        co_return;
+    }
+    SetText(banner->GetComponent<UITextField>(), Localized("mission_completed"));
+    banner->SetActive(true);
+    if (engine::Object* status = Part("MissionStatus")) {
+        status->SetActive(false);  // the status leaves as the banner comes
+    }
+    co_await engine::WaitSeconds{2.5f};
+    banner->SetActive(false);
+}
+
+void UIIngamePage::StartProgressBarAnimation() {
+    StopSequence("ProgressBarEffect");
+    StartSequence(ProgressBarEffect(), "ProgressBarEffect");
+}
+
+engine::Sequence UIIngamePage::ProgressBarEffect() {
+    progressEffectPlaying = true;
+    if (engine::Object* effect = Part("ProgressBar/FxProgressBar")) {
+        effect->SetActive(true);
+    }
+    co_await engine::WaitSeconds{3.0f};
+    progressEffectPlaying = false;
+    if (engine::Object* effect = Part("ProgressBar/FxProgressBar")) {
+        effect->SetActive(false);
     }
 }
 
@@ -291,7 +394,8 @@ void UIIngamePage::UpdateCheckpointData() {
     if (controller != nullptr && controller->Gameplaystarted() && b > 0 && c > b) {
         c %= b;
     }
-    SetText(Text("ProgressBar/pointer/CpDistance"), "-" + Grouped(std::max(c, 0) * 2 / 3));
+    SetText(Text("ProgressBar/pointer/CpDistance"),
+            progressEffectPlaying ? std::string("-0") : "-" + Grouped(std::max(c, 0) * 2 / 3));
     const float f = b > 0 ? static_cast<float>(c) / static_cast<float>(b) : 0.0f;
     const float fill = std::clamp(1.0f - f, 0.0f, 1.0f);
     if (engine::Object* bar = Part("ProgressBar/bar_progress")) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+class DriverMission;
 class KorvaneGameplay;
 class PlayerDraft;
 class UIButton;
@@ -59,6 +60,8 @@ public:
     void OnTurboEnd();
     void OnBackButtonAction();
     void ActivateResumeButton(bool active);
+    /// The current location mission's status: shown while it is not done, with its prefix and postfix.
+    void UpdateMissionLateralPanel();
     static constexpr auto kMessages = engine::Answers<
         engine::Answer<"Signal_OnEnter", &UIIngamePage::Signal_OnEnter>,
         engine::Answer<"Signal_OnExit", &UIIngamePage::Signal_OnExit>,
@@ -76,7 +79,17 @@ public:
         engine::Answer<"OnDestroyTimeStoppedFlyer", &UIIngamePage::OnDestroyTimeStoppedFlyer>,
         engine::Answer<"OnTurboEnd", &UIIngamePage::OnTurboEnd>,
         engine::Answer<"OnBackButtonAction", &UIIngamePage::OnBackButtonAction>,
-        engine::Answer<"ActivateResumeButton", &UIIngamePage::ActivateResumeButton>>{};
+        engine::Answer<"ActivateResumeButton", &UIIngamePage::ActivateResumeButton>,
+        engine::Answer<"UpdateMissionLateralPanel", &UIIngamePage::UpdateMissionLateralPanel>>{};
+
+    /// A mission passed in the run: the mission-completed sound and the passed banner; the status leaves.
+    void StartMissionPassedAnimation();
+    /// A checkpoint passed: the progress bar's effect plays for a while and the distance shows "-0".
+    void StartProgressBarAnimation();
+    /// The mission progress the display shows: the whole counter, never above the goal.
+    [[nodiscard]] static std::int32_t ShownMissionProgress(const DriverMission& mission);
+    /// The progress last shown (-1 before any).
+    [[nodiscard]] std::int32_t ShownPartial() const { return oldShownPartial; }
 
     // The face.
     void OnCoinsForCollision(engine::Vector3 worldPosition, int coins, bool waterfall) override;
@@ -107,6 +120,9 @@ private:
     void UpdateCheckpointData();
     void UpdateComboBar(float step);
     void UpdateArrows();
+    void UpdateMissionProgress();
+    engine::Sequence ProgressBarEffect();
+    engine::Sequence MissionPassedBanner();
     void SetIndicator(int index, bool lit);
     void SetTimeRed(bool red);
     void SendToCar(const char* message) const;
@@ -124,4 +140,7 @@ private:
     bool startComboFadeOut = false;
     float startChangeAlphaTime = -1.0f;
     bool pausing = false;
+    bool progressEffectPlaying = false;
+    std::int32_t oldShownPartial = -1;
+    const DriverMission* panelMission = nullptr;  // the mission the status was last set up for
 };

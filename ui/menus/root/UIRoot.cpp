@@ -1,7 +1,9 @@
 #include "ui/menus/root/UIRoot.h"
 #include "ui/menus/root/UIStartPage.h"
 
+#include "ui/race/KorvaneIngameHiScoreCheck.h"
 #include "ui/race/UIExpAnimation.h"
+#include "ui/race/UIIngamePage.h"
 #include "ui/race/UILevelBar.h"
 #include "ui/race/UIRewardPage.h"
 
@@ -308,6 +310,13 @@ void UIRoot::OnCheckpointEnter() {
     if (gameplay == nullptr) {
         return;
     }
+    if (UIManager* manager = UIManager::Get()) {
+        if (UIPage* page = manager->GetPage(manager->ActivePageName())) {
+            if (UIIngamePage* ingame = page->GetObject().GetComponent<UIIngamePage>()) {
+                ingame->StartProgressBarAnimation();
+            }
+        }
+    }
     if (auto* shared = GetObject().GetComponent<UISharedData>()) {
         shared->IncCheckpointDistance();
     }
@@ -339,10 +348,14 @@ void UIRoot::LaunchTimeOutFlyer() {
                                                          "OnTimeOutFlyerEnded");
 }
 
-void UIRoot::OnTimeOutFlyerEnded() {
-    StopSequence("TimeOut");
-    StartSequence(TimeOutSequence(), "TimeOut");
+void UIRoot::OnTimeOutFlyerEnded() { GoToRewardSequence(); }
+
+void UIRoot::GoToRewardSequence() {
+    StopSequence("DelaySequence");
+    StartSequence(TimeOutSequence(), "DelaySequence");
 }
+
+void UIRoot::StopGoingRewardIfNecessary() { StopSequence("DelaySequence"); }
 
 engine::Sequence UIRoot::TimeOutSequence() {
     co_await engine::WaitSeconds{kTimeOutDelay};
@@ -354,7 +367,7 @@ engine::Sequence UIRoot::TimeOutSequence() {
         gameplay->GetObject().SendMessage("OnEndSession", engine::SendOptions::DontRequireReceiver);
     }
     if (UIManager* manager = UIManager::Get()) {
-        manager->PushPopup("SaveMePopup", false);
+        manager->PushPopup("SaveMePopup", true);
     }
 }
 
@@ -366,17 +379,25 @@ void UIRoot::QuitFromGame() {
     if (UIManager* manager = UIManager::Get()) {
         manager->RemovePopupFromStack("PausePopup");
     }
-    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+    KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    if (gameplay != nullptr) {
         gameplay->ChangeState(KorvaneGameplay::GameplayStates::Offgame);
-        gameplay->GetObject().SendMessage("ResetEnvironment", engine::SendOptions::DontRequireReceiver);
     }
+    StopGoingRewardIfNecessary();
     // The garage comes with the menus; until then the run's menus begin at the start page.
     if (UIManager* manager = UIManager::Get()) {
         manager->GoToPage("StartPage");
     }
+    if (gameplay != nullptr) {
+        gameplay->GetObject().SendMessage("ResetEnvironment", engine::SendOptions::DontRequireReceiver);
+    }
+    if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
+        check->OnGameplayFinished();
+    }
 }
 
 void UIRoot::RestartFromGame() {
+    StopGoingRewardIfNecessary();
     if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
         sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Click);
     }

@@ -35,6 +35,7 @@ public:
     bool advanceToNextPage = false;         // closing the level-up popup moves on from the results page
     bool missionPageFromIngameFlag = false;
     engine::Handle<engine::Object> UIExperienceBar;  // the object that carries the level bar
+    engine::Handle<engine::Object> UIHUDGO;          // the in-race display, hidden under the continue offer
 
     void Awake() override;
     void OnDestroy() override;
@@ -58,7 +59,7 @@ public:
     void ShowOffgameBG(bool visible) override;
     void ShowPageBorders(bool visible) override;
     void ShowUpperPageBorders(bool visible) override;
-    void ActivateBackground(bool visible);
+    void ActivateBackground(bool visible) override;
     /// The results page's bottom bar ("RewarBottomBar"), with a random tip when asked.
     void ShowRewardBar(bool visible, bool tipsVisible) override;
 
@@ -92,6 +93,11 @@ public:
     void OnChangePlayerCar() override;
     void RestartFromGame() override;
     void QuitFromGame() override;
+    [[nodiscard]] engine::Object* HUDObject() override { return UIHUDGO.Get(); }
+    /// The wait after the time-out (or the car's destruction) that opens the continue offer.
+    void GoToRewardSequence();
+    /// Cancels that wait (restart and quit).
+    void StopGoingRewardIfNecessary();
 
     // Messages (the ends of the run's flyers).
     void OnReadyEnded();

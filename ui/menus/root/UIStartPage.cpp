@@ -1,5 +1,7 @@
 #include "ui/menus/root/UIStartPage.h"
 
+#include "ui/race/KorvaneIngameHiScoreCheck.h"
+
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSounds.h"
@@ -107,4 +109,7 @@ void UIStartPage::LevelLoaded() {
     }
     gameplay->ChangeState(KorvaneGameplay::GameplayStates::Racing);
     gameplay->StartReadyGoSequence();
+    if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
+        check->OnGameplayStarted();
+    }
 }

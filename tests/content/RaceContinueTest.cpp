@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include "tests/content/RaceScreensFixture.h"
+#include "tests/support/TestNames.h"
+
+#include "race/KorvaneGameplay.h"
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/race/UISaveMeItem.h"
+#include "ui/race/UISaveMePopup.h"
+
+#include "core/LevelRootBase.h"
+#include "core/TimeManager.h"
+#include "core/TimeSource.h"
+#include "data/KorvaneEconomy.h"
+#include "data/PlayerPersistentData.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneCoinsService.h"
+#include "faces/IPlayerKinematics.h"
+#include "faces/IUIRoot.h"
+
+#include "engine/World.h"
+
+#include <string>
+#include <vector>
+
+// The continue offer after a run's time is out, in the game's own scenes: its place in the run's end, the
+// offer it makes, its price ladder and countdown, taking it and declining it.
+namespace {
+
+using Type = gamedata::SaveMeButtonType;
+using Currency = gamedata::CurrencyType;
+
+std::vector<std::string>* events = nullptr;
+int frame = 0;
+
+void Record(const std::string& what) {
+    if (events != nullptr) {
+        events->push_back(what);
+    }
+}
+
+// One listener per receiver of the run's end: the level root's broadcasts, the main camera, the missions.
+class TimeEndedListener : public engine::Component {
+public:
+    void OnTimeEnded() { Record("OnTimeEnded"); }
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnTimeEnded", &TimeEndedListener::OnTimeEnded>>{};
+};
+
+class CameraListener : public engine::Component {
+public:
+    void OnFinalCameraEvent() { Record("OnFinalCameraEvent@" + std::to_string(frame)); }
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"OnFinalCameraEvent", &CameraListener::OnFinalCameraEvent>>{};
+};
+
+class SessionListener : public engine::Component {
+public:
+    void OnEndSession() { Record("OnEndSession@" + std::to_string(frame)); }
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnEndSession", &SessionListener::OnEndSession>>{};
+};
+
+struct OfferCase {
+    const char* name;
+    float checkpointWorldMetres;
+    std::int32_t bolts;
+    Type offer;
+};
+
+class SaveMeOfferChoice : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(SaveMeOfferChoice, TheHelpingHandNearACheckpointElseTheThirdBoltWithTwoElseTime) {
+    const OfferCase& c = GetParam();
+    EXPECT_EQ(UISaveMePopup::ChooseOffer(30.0f, c.checkpointWorldMetres, c.bolts), c.offer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offers, SaveMeOfferChoice,
+    ::testing::Values(OfferCase{"CheckpointAt40WithTwoBoltsGivesTheHand", 40.0f, 2, Type::HelpingHand},
+                      OfferCase{"CheckpointAt44GivesTheHand", 44.0f, 0, Type::HelpingHand},
+                      OfferCase{"CheckpointAt45IsNotClose", 45.0f, 0, Type::Time},
+                      OfferCase{"TwoBoltsFarFromACheckpoint", 300.0f, 2, Type::ThirdBolt},
+                      OfferCase{"OneBolt", 300.0f, 1, Type::Time},
+                      OfferCase{"ThreeBolts", 300.0f, 3, Type::Time}),
+    CaseName{});
+
+TEST(SaveMeDiamondPrices, EachLaterContinueTakesTheNextPriceAndTheLastPastTheEnd) {
+    engine::World world;
+    auto& popup = world.CreateObject("SaveMePopup").AddComponent<UISaveMePopup>();
+    popup.costs = {10.0f, 20.5f, 30.0f};
+    std::vector<std::int32_t> prices;
+    for (int i = 0; i < 5; ++i) {
+        prices.push_back(popup.CurrentSaveMeCost());
+        popup.IncrementCounter();
+    }
+    EXPECT_EQ(prices, (std::vector<std::int32_t>{10, 20, 30, 30, 30}));
+    popup.costs.clear();
+    EXPECT_EQ(popup.CurrentSaveMeCost(), 0) << "no list: no index before its start";
+}
+
+class RaceContinueTest : public RaceScreensFixture {
+protected:
+    RaceContinueTest() : RaceScreensFixture("korvane-race-continue-") {
+        events = &log;
+        frame = 0;
+    }
+    ~RaceContinueTest() override { events = nullptr; }
+
+    void Step(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++frame;
+            Frames(1);
+        }
+    }
+    /// Lets the countdown run out and waits for the continue offer in front.
+    UISaveMePopup* TimeOut() {
+        KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+        EXPECT_NE(gameplay, nullptr);
+        if (gameplay == nullptr) {
+            return nullptr;
+        }
+        gameplay->SetGameplayTime(0.05f);
+        for (int i = 0; i < 60 * 8 && !InFront("SaveMePopup"); ++i) {
+            Step(1);
+        }
+        EXPECT_TRUE(InFront("SaveMePopup"));
+        engine::Object* popup = world->Find("SaveMePopup");
+        return popup != nullptr ? popup->GetComponent<UISaveMePopup>() : nullptr;
+    }
+    [[nodiscard]] static bool InFront(const char* name) {
+        const UIPopup* front = UIManager::Get() != nullptr ? UIManager::Get()->FrontPopup() : nullptr;
+        return front != nullptr && front->GetObject().Name() == name;
+    }
+    [[nodiscard]] bool HudShown() const { return Page().ActiveSelf(); }
+    void Buy(UISaveMePopup& popup) {
+        UISaveMeItem* item = popup.CurrentItem();
+        ASSERT_NE(item, nullptr);
+        engine::Object* buy = item->GetObject().Find("videoNode/BuyButton");
+        ASSERT_NE(buy, nullptr);
+        TapAt(*buy);
+    }
+
+    std::vector<std::string> log;
+};
+
+TEST_F(RaceContinueTest, TheRunEndsInOrderAndTheOfferStandsInFrontWithTheHudHidden) {
+    KorvaneGameplay& gameplay = Racing();
+    engine::Object* level = LevelRootBase::Find(*world);
+    ASSERT_NE(level, nullptr);
+    world->CreateObject("TimeEndedListener", level).AddComponent<TimeEndedListener>();
+    world->FindWithTag("MainCamera")->AddComponent<CameraListener>();
+    gameplay.GetObject().AddComponent<SessionListener>();
+    Step(20);
+
+    gameplay.SetGameplayTime(0.05f);
+    int timeEndedAt = -1;
+    std::vector<float> distances;  // by frame
+    for (int i = 0; i < 60 * 8 && !InFront("SaveMePopup"); ++i) {
+        Step(1);
+        distances.push_back(gameplay.PlayerKinematics().Distance());
+        if (timeEndedAt < 0 && !log.empty() && log.front() == "OnTimeEnded") {
+            timeEndedAt = frame;
+        }
+    }
+    ASSERT_TRUE(InFront("SaveMePopup"));
+    ASSERT_GE(timeEndedAt, 0);
+    ASSERT_EQ(log.size(), 3u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0], "OnTimeEnded");
+    const int cameraAt = std::stoi(log[1].substr(log[1].find('@') + 1));
+    EXPECT_EQ(log[1].substr(0, log[1].find('@')), "OnFinalCameraEvent");
+    EXPECT_EQ(log[2], "OnEndSession@" + std::to_string(cameraAt)) << "in the same step";
+    // The time-out flyer plays first, then 1.2 s pass.
+    EXPECT_GT(cameraAt - timeEndedAt, static_cast<int>(1.2f * 60));
+    EXPECT_FALSE(HudShown());
+    // The car has stopped by the time the flyer's wait ends: no metre more over the last 1.2 s.
+    const std::size_t waitStart = static_cast<std::size_t>(cameraAt - 72 - (frame - static_cast<int>(distances.size())));
+    ASSERT_LT(waitStart, distances.size());
+    EXPECT_FLOAT_EQ(distances.back(), distances[waitStart]) << "the car has stopped";
+    EXPECT_GT(distances[waitStart], distances.front()) << "it ran on a little after the time ended";
+    EXPECT_FALSE(TimeManager::Instance()->MasterSource()->IsPaused()) << "the offer does not pause the game";
+}
+
+TEST_F(RaceContinueTest, TheFirstContinueCostsCoinsAddsItsSecondsAndTheNextCostsDiamonds) {
+    KorvaneGameplay& gameplay = Racing();
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    record.SetCoins(100000.0f);
+    record.SetDiamonds(500);
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    UISaveMeItem* item = popup->CurrentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Currency(), Currency::FirstCurrency);
+    EXPECT_EQ(item->Price(), KorvaneEconomy::Instance()->GetSaveMeCost(item->ButtonType()));
+    EXPECT_GT(item->Price(), 0);
+    EXPECT_EQ(TextUnder(item->GetObject(), "videoNode/BuyButton/tfPriceVideo"),
+              faces::Face<faces::IUIRoot>::Get().FormatTextNumber(item->Price()));
+    const std::int32_t seconds = item->Seconds();
+    EXPECT_GT(seconds, 0);
+    const float coinsBefore = record.Coins();
+    const std::int32_t price = item->Price();
+
+    Buy(*popup);
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    EXPECT_FLOAT_EQ(record.Coins(), coinsBefore - static_cast<float>(price));
+    EXPECT_TRUE(HudShown());
+    EXPECT_EQ(UIManager::Get()->ActivePageName(), "IngamePage");
+    EXPECT_GT(gameplay.GameplayTime(), static_cast<float>(seconds) - 1.0f);
+    EXPECT_EQ(gameplay.GameState(), States::Racing);
+    const float distance = gameplay.PlayerKinematics().Distance();
+    Step(60);
+    EXPECT_GT(gameplay.PlayerKinematics().Distance(), distance) << "the car runs on";
+
+    popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    item = popup->CurrentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Currency(), Currency::SecondCurrency);
+    EXPECT_EQ(item->Price(), popup->CurrentSaveMeCost());
+    EXPECT_EQ(item->Price(), static_cast<std::int32_t>(popup->costs.front()));
+    EXPECT_TRUE(item->GetObject().Find("videoNode/BuyButton/diamondIconVideo")->ActiveSelf());
+    EXPECT_FALSE(item->GetObject().Find("videoNode/BuyButton/coinsIconVideo")->ActiveSelf());
+    const std::int32_t diamonds = record.Diamonds();
+    Buy(*popup);
+    EXPECT_EQ(record.Diamonds(), diamonds - item->Price());
+    EXPECT_EQ(gameplay.SaveMeCounter(), 2);
+}
+
+TEST_F(RaceContinueTest, DecliningTakesAQuarterEachTimeThenEndsTheRunOnTheResultsPage) {
+    Racing();
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    const float duration = popup->duration;
+    ASSERT_GT(duration, 0.0f);
+    engine::Object* bar = popup->CurrentItem()->GetObject().Find("Time/Bar/bar_orange_bg");
+    ASSERT_NE(bar, nullptr);
+    const float start = popup->Timer();
+    for (int i = 1; i <= 4 && start >= duration; ++i) {
+        popup->Signal_OnGoToOffgame(nullptr);
+        EXPECT_NEAR(popup->Timer(), start - 0.25f * duration * static_cast<float>(i), 1e-4f) << i;
+        EXPECT_TRUE(UIManager::Get()->IsPopupInStack("SaveMePopup")) << i;
+    }
+    EXPECT_NEAR(bar->GetTransform().LocalScale().x, 0.0f, 1e-4f);
+    popup->Signal_OnGoToOffgame(nullptr);
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    Step(1);
+    EXPECT_EQ(UIManager::Get()->ActivePageName(), "RewardPage");
+    EXPECT_EQ(KorvaneGameplay::Instance()->GameState(), States::Offgame);
+}
+
+TEST_F(RaceContinueTest, ADeclineWithAFifthOfTheTimeLeftEndsTheRunAndTheCountdownEndsItToo) {
+    Racing();
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    Step(static_cast<int>(popup->duration * 0.8f * 60.0f) + 2);
+    ASSERT_TRUE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    ASSERT_LT(popup->Timer() / popup->duration, 0.25f);
+    popup->Signal_OnGoToOffgame(nullptr);
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    Step(1);
+    EXPECT_EQ(UIManager::Get()->ActivePageName(), "RewardPage");
+}
+
+TEST_F(RaceContinueTest, TheCountdownRunningOutEndsTheRun) {
+    Racing();
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    Step(static_cast<int>(popup->duration * 60.0f) + 3);
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    EXPECT_EQ(UIManager::Get()->ActivePageName(), "RewardPage");
+}
+
+TEST_F(RaceContinueTest, AVideoThisPlatformCannotShowAnswersAtOnceAndLeavesNoClockPaused) {
+    Racing();
+    const float coins = 100000.0f;
+    PlayerPersistentData::Instance().SetCoins(coins);
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    const float timer = popup->Timer();
+    popup->CurrentItem()->Signal_OnWatchVideoForSaveMe(nullptr);
+    EXPECT_FALSE(TimeManager::Instance()->MasterSource()->IsPaused());
+    EXPECT_TRUE(InFront("SaveMePopup"));
+    EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), coins) << "nothing charged";
+    Step(2);
+    EXPECT_LT(popup->Timer(), timer) << "the countdown goes on";
+}
+
+TEST_F(RaceContinueTest, WithoutTheCoinsNothingIsChargedAndTheRunNeitherResumesNorEnds) {
+    KorvaneGameplay& gameplay = Racing();
+    PlayerPersistentData::Instance().SetCoins(0.0f);
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    const float timeLeft = gameplay.GameplayTime();
+    popup->CurrentItem()->DoSaveMe(false);
+    EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), 0.0f);
+    EXPECT_TRUE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    EXPECT_FLOAT_EQ(gameplay.GameplayTime(), timeLeft);
+    EXPECT_FALSE(HudShown());
+}
+
+TEST_F(RaceContinueTest, QuittingDuringTheWaitBeforeTheOfferCancelsIt) {
+    KorvaneGameplay& gameplay = Racing();
+    gameplay.SetGameplayTime(0.05f);
+    // Into the wait after the time-out flyer, then quit as the pause popup's quit does.
+    Step(60 * 2);
+    ASSERT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    faces::Face<faces::IUIRoot>::Get().QuitFromGame();
+    Step(60 * 3);
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    EXPECT_NE(UIManager::Get()->ActivePageName(), "IngamePage");
+}
+
+}  // namespace
+
+namespace {
+
+class RaceLoopTest : public RaceContinueTest {
+protected:
+    [[nodiscard]] std::size_t ObjectCount() const {
+        std::size_t n = 0;
+        world->ForEachObject([&n](engine::Object&) { ++n; }, true);
+        return n;
+    }
+    /// Declines the offer until the run ends on the results page; the run's coins as the page counted them.
+    std::int32_t DeclineToResults(UISaveMePopup& popup) {
+        const std::int32_t coins = KorvaneGameplay::Instance()->CoinsCollected();
+        for (int i = 0; i < 6 && UIManager::Get()->IsPopupInStack("SaveMePopup"); ++i) {
+            popup.Signal_OnGoToOffgame(nullptr);
+        }
+        Step(1);
+        EXPECT_EQ(UIManager::Get()->ActivePageName(), "RewardPage");
+        return coins;
+    }
+};
+
+TEST_F(RaceLoopTest, RacePauseTimeOutContinueResultsRestartAndASecondRaceInOneProcess) {
+    KorvaneGameplay& gameplay = Racing();
+    Step(30);
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    record.SetCoins(50000.0f);
+
+    // Pause and resume.
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Step(1);
+    ASSERT_TRUE(InFront("PausePopup"));
+    world->GetInput().SetKey(engine::KeyCode::Escape, true);
+    Step(1);
+    world->GetInput().SetKey(engine::KeyCode::Escape, false);
+    Step(1);
+    ASSERT_FALSE(UIManager::Get()->IsPopupInStack("PausePopup"));
+    EXPECT_EQ(gameplay.GameState(), States::Racing);
+
+    // Time out, continue once, time out again, decline: the results.
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    const std::int32_t price = popup->CurrentItem()->Price();
+    Buy(*popup);
+    ASSERT_TRUE(HudShown());
+    Step(60);
+    // Every screen of a run has been shown once by now (their parts are made on first showing).
+    const std::size_t objectsInRace = ObjectCount();
+    popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    const std::int32_t firstRunCoins = DeclineToResults(*popup);
+    const float afterFirstRun = record.Coins();
+    EXPECT_FLOAT_EQ(afterFirstRun, 50000.0f - static_cast<float>(price) + static_cast<float>(firstRunCoins));
+
+    // The start page comes back; a new run starts from it and races.
+    for (int i = 0; i < 60 * 5 && UIManager::Get()->ActivePageName() != "StartPage"; ++i) {
+        Step(1);
+    }
+    ASSERT_EQ(UIManager::Get()->ActivePageName(), "StartPage");
+    world->GetInput().SetKey(engine::KeyCode::Space, true);
+    Step(1);
+    world->GetInput().SetKey(engine::KeyCode::Space, false);
+    KorvaneGameplay& second = Racing();
+    EXPECT_EQ(second.SaveMeCounter(), 0) << "a new run";
+    EXPECT_TRUE(second.FirstTimeSaveMeShown());
+    Step(30);
+    EXPECT_TRUE(HudShown());
+    EXPECT_LE(ObjectCount(), objectsInRace + 8) << "no objects left behind by the first run";
+    EXPECT_GE(ObjectCount() + 8, objectsInRace);
+
+    popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->CurrentItem()->Currency(), Currency::FirstCurrency) << "a new run's first continue costs coins";
+    const std::int32_t secondRunCoins = DeclineToResults(*popup);
+
+    // The saved state holds both runs.
+    const float expected = afterFirstRun + static_cast<float>(secondRunCoins);
+    EXPECT_FLOAT_EQ(record.Coins(), expected);
+    PlayerPersistentData::ResetInstance();
+    PlayerPersistentData::Instance().Load();
+    EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), expected);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/KorvaneSingleRunMissionsTypes.h"
+
+#include "engine/Component.h"
+#include "engine/Messages.h"
+
+#include <vector>
+
+// The announcement of a mission passed during a run ("UI/MissionsPanel", which the missions find): each
+// mission type is announced once per run, by the in-race page's mission-passed animation. Any page other
+// than the in-race one ends the run's list, so the next run announces again.
+class UIMissionsPanel final : public engine::Component {
+public:
+    using MissionType = KorvaneSingleRunMissionsTypes::MissionType;
+
+    UIMissionsPanel() = default;
+    UIMissionsPanel(const UIMissionsPanel& other) : engine::Component(other) {}
+
+    void ShowMissionsPanel(MissionType type);
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"ShowMissionsPanel", &UIMissionsPanel::ShowMissionsPanel>>{};
+
+    void Update() override;
+
+    [[nodiscard]] const std::vector<MissionType>& MissionsCompletedList() const { return missionsCompletedList; }
+
+private:
+    std::vector<MissionType> missionsCompletedList;
+};
