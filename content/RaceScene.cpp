@@ -313,6 +313,7 @@ void RaceScene::BuildScreens(engine::World& w) {
     }
     IngameScreens::BuildPausePopup(w, *manager);
     IngameScreens::BuildSaveMePopup(w, *manager);
+    IngameScreens::BuildRunFlyer(w, *manager);
 }
 
 }  // namespace content

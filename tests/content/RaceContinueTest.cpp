@@ -6,6 +6,7 @@
 #include "race/KorvaneGameplay.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/race/UISaveMeItem.h"
 #include "ui/race/UISaveMePopup.h"
@@ -121,7 +122,8 @@ protected:
             return nullptr;
         }
         gameplay->SetGameplayTime(0.05f);
-        for (int i = 0; i < 60 * 8 && !InFront("SaveMePopup"); ++i) {
+        // The car rolls to a stop, the time-out flyer plays, then the wait before the offer.
+        for (int i = 0; i < 60 * 14 && !InFront("SaveMePopup"); ++i) {
             Step(1);
         }
         EXPECT_TRUE(InFront("SaveMePopup"));
@@ -156,7 +158,7 @@ TEST_F(RaceContinueTest, TheRunEndsInOrderAndTheOfferStandsInFrontWithTheHudHidd
     gameplay.SetGameplayTime(0.05f);
     int timeEndedAt = -1;
     std::vector<float> distances;  // by frame
-    for (int i = 0; i < 60 * 8 && !InFront("SaveMePopup"); ++i) {
+    for (int i = 0; i < 60 * 14 && !InFront("SaveMePopup"); ++i) {
         Step(1);
         distances.push_back(gameplay.PlayerKinematics().Distance());
         if (timeEndedAt < 0 && !log.empty() && log.front() == "OnTimeEnded") {
@@ -298,11 +300,32 @@ TEST_F(RaceContinueTest, WithoutTheCoinsNothingIsChargedAndTheRunNeitherResumesN
     EXPECT_FALSE(HudShown());
 }
 
+TEST_F(RaceContinueTest, QuittingDuringTheTimeOutFlyerNeverOpensTheOffer) {
+    KorvaneGameplay& gameplay = Racing();
+    gameplay.SetGameplayTime(0.05f);
+    const auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
+    ASSERT_NE(flyers, nullptr);
+    for (int i = 0; i < 60 * 12 && flyers->LastFlyerText() != "Time out!"; ++i) {
+        Step(1);
+    }
+    ASSERT_EQ(flyers->FlyersPlaying(), 1);
+    faces::Face<faces::IUIRoot>::Get().QuitFromGame();
+    EXPECT_EQ(flyers->FlyersPlaying(), 0) << "stopped without calling back";
+    Step(60 * 4);
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+}
+
 TEST_F(RaceContinueTest, QuittingDuringTheWaitBeforeTheOfferCancelsIt) {
     KorvaneGameplay& gameplay = Racing();
     gameplay.SetGameplayTime(0.05f);
     // Into the wait after the time-out flyer, then quit as the pause popup's quit does.
-    Step(60 * 2);
+    const auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
+    ASSERT_NE(flyers, nullptr);
+    for (int i = 0; i < 60 * 12 && !(flyers->LastFlyerText() == "Time out!" && flyers->FlyersPlaying() == 0); ++i) {
+        Step(1);
+    }
+    ASSERT_EQ(flyers->LastFlyerText(), "Time out!");
+    Step(20);
     ASSERT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
     faces::Face<faces::IUIRoot>::Get().QuitFromGame();
     Step(60 * 3);
@@ -392,6 +415,42 @@ TEST_F(RaceLoopTest, RacePauseTimeOutContinueResultsRestartAndASecondRaceInOnePr
     PlayerPersistentData::ResetInstance();
     PlayerPersistentData::Instance().Load();
     EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Kept as the screens always did it: when the run ends from the offer, the offer leaves the stack and the
+// popup below it is popped as well.
+TEST_F(RaceContinueTest, EndingTheRunFromTheOfferAlsoPopsThePopupBelowIt) {
+    Racing();
+    engine::Object& below = world->CreateObject("BelowPopup", &UIManager::Get()->GetObject());
+    below.AddComponent<UIPopup>().pausesGame = false;
+    Step(1);
+    UIManager::Get()->PushPopup("BelowPopup", false);
+    ASSERT_TRUE(InFront("BelowPopup"));
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(UIManager::Get()->IsPopupInStack("BelowPopup"));
+    popup->SkipPopup();
+    popup->SkipPopup();
+    popup->SkipPopup();
+    popup->SkipPopup();
+    popup->SkipPopup();
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("SaveMePopup"));
+    EXPECT_FALSE(UIManager::Get()->IsPopupInStack("BelowPopup"));
+}
+
+// Kept as written: entering the in-race page (as taking a continue does) resumes a paused master clock.
+TEST_F(RaceContinueTest, EnteringTheInRacePageResumesAPausedMasterClock) {
+    Racing();
+    XOL::Core::TimeSource& master = *TimeManager::Instance()->MasterSource();
+    Page().SetActive(false);
+    master.Pause();
+    ASSERT_TRUE(master.IsPaused());
+    Page().SetActive(true);
+    EXPECT_FALSE(master.IsPaused());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "race/KorvaneGameplay.h"
 #include "tests/content/RaceScreensFixture.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 #include "ui/race/UIIngamePage.h"
@@ -29,6 +30,7 @@
 
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 
 // The in-race display and its pause in the game's own scenes, headless: the first run starts by itself
@@ -267,6 +269,29 @@ TEST(UIMissionsPanelAnnouncement, EachMissionTypeOncePerRunAndAgainAfterTheRun) 
     EXPECT_EQ(panel.MissionsCompletedList().size(), 1u);
     world.Step(1.0 / 60.0);  // no UI manager: no in-race page is active, the run's list ends
     EXPECT_TRUE(panel.MissionsCompletedList().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
+    KorvaneGameplay& gameplay = Racing();
+    Frames(10);
+    auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
+    ASSERT_NE(flyers, nullptr);
+    faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
+    const std::string expected = "Checkpoint " + std::to_string(gameplay.CheckpointCounter() - 1) + " reached!";
+    EXPECT_EQ(flyers->LastFlyerText(), expected);
+    EXPECT_EQ(flyers->FlyersPlaying(), 1);
+    Frames(2);
+    EXPECT_TRUE(DrawnUnderUICamera("text_text")) << "the flyer is drawn";
+    for (int i = 0; i < 60 * 3 && flyers->LastFlyerText() == expected; ++i) {
+        Frames(1);
+    }
+    std::ostringstream seconds;
+    seconds << gameplay.GameplayTimeForCheckpoint();
+    EXPECT_EQ(flyers->LastFlyerText(), "Time extended " + seconds.str());
 }
 
 }  // namespace

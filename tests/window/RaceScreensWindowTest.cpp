@@ -113,7 +113,7 @@ TEST_F(RaceScreensWindowTest, TheHudMidRaceThePausePopupAndTheContinueOffer) {
     content::GameScenes::Register(*world);
     world->LoadScene(content::GameScenes::kFirstScene);
 
-    // Twelve seconds into the run, headless; then the window shows the race.
+    // Five seconds into the run, headless; then the window shows the race.
     float racing = 0.0f;
     ASSERT_TRUE(StepUntil(
         [&] {
@@ -121,7 +121,7 @@ TEST_F(RaceScreensWindowTest, TheHudMidRaceThePausePopupAndTheContinueOffer) {
             if (gameplay != nullptr && gameplay->Gameplaystarted()) {
                 racing += 1.0f / 60.0f;
             }
-            return racing >= 11.5f;
+            return racing >= 5.0f;
         },
         60 * 30));
     window->Attach(*world);
@@ -158,7 +158,7 @@ TEST_F(RaceScreensWindowTest, TheHudMidRaceThePausePopupAndTheContinueOffer) {
 
     // The continue offer after the time-out, the display hidden under it.
     gameplay.SetGameplayTime(0.05f);
-    ASSERT_TRUE(StepUntil([] { return InFront("SaveMePopup"); }, 60 * 8));
+    ASSERT_TRUE(StepUntil([] { return InFront("SaveMePopup"); }, 60 * 14));
     StepUntil([] { return false; }, 20);  // the popup's entrance
     const engine::Image offer = Shot("race_continue_offer.png");
     EXPECT_FALSE(Drawn("TextField_text")) << "the in-race display is hidden";

@@ -1,39 +1,51 @@
 #pragma once
 
 #include "faces/IUIManager.h"
+#include "ui/framework/UIFlyer.h"
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Messages.h"
 #include "engine/Object.h"
 
 #include <string>
+#include <vector>
 
-// The screen system as the race and the vehicles reach it, on the UI manager's object: the active page
-// from the UI manager, and text flyers. Until the animated flyers exist, a flyer is a timed label: it
-// lasts kFlyerSeconds of game time (it stands still while the game is paused) and then raises its end.
-// Registers the face when it wakes.
+// The screen system as the race and the vehicles reach it, on the UI manager's object: the active page from
+// the UI manager, and the run's text flyers. A text flyer is a copy of the manager's flyer template of that
+// name ("SimpleFlyer", under the manager's object, registered when this wakes) with the text in its first
+// text field; when it ends, the end target is sent its method once. Registers the face when it wakes.
 class UIManagerFace final : public engine::Component, public faces::IUIManager {
 public:
-    static constexpr float kFlyerSeconds = 1.0f;
-
     UIManagerFace() = default;
     UIManagerFace(const UIManagerFace& other) : engine::Component(other), faces::IUIManager(other) {}
 
     [[nodiscard]] engine::Object* ActivePageObject() const override;
     [[nodiscard]] std::string ActivePageName() const override;
+    /// False (nothing played, nothing called back) without the UI manager or a template of that name.
     bool PlayTextFlyer(std::string_view flyerName, engine::Vector3 localPosition, std::string_view text,
                        engine::Object* endTarget, std::string_view endMethod) override;
 
-    /// The text of the flyer played last (the one on screen).
+    /// The text of the flyer played last.
     [[nodiscard]] const std::string& LastFlyerText() const { return lastFlyerText; }
-    [[nodiscard]] int FlyersPlaying() const { return flyersPlaying; }
+    [[nodiscard]] int FlyersPlaying() const { return static_cast<int>(pending.size()); }
+
+    /// Stops every playing text flyer of that template without calling its end target.
+    void StopTextFlyers(std::string_view flyerName);
+
+    void OnFlyerEnded(UIFlyer* flyer);
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnFlyerEnded", &UIManagerFace::OnFlyerEnded>>{};
 
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    engine::Sequence RunFlyer(engine::Handle<engine::Object> target, std::string method);
+    struct Pending {
+        engine::Handle<UIFlyer> flyer;
+        engine::Handle<engine::Object> target;
+        std::string method;
+    };
 
     std::string lastFlyerText;
-    int flyersPlaying = 0;
+    std::vector<Pending> pending;
 };

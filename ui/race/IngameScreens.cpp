@@ -242,7 +242,7 @@ engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object&
     engine::Object& popup = UIWidgets::Popup(w, parent, "PausePopup");
     engine::Object& content = *popup.Find("content");
     const int layer = UITheme::kPopupLayer;
-    UIWidgets::Panel(w, content, "panel", {480.0f, 470.0f}, {0.0f, 36.0f}, layer, 0);
+    UIWidgets::Panel(w, content, "panel", {480.0f, 430.0f}, {0.0f, 56.0f}, layer, 0);
     Style title = Text(50, UITheme::kText, engine::TextAnchor::MiddleCenter, true);
     title.layer = layer;
     engine::Object& layout1 = Group(w, content, "Layout1", {});
@@ -365,6 +365,13 @@ engine::Object& BuildSaveMeItem(engine::World& w, engine::Object& popup) {
 }
 
 }  // namespace
+
+void IngameScreens::BuildRunFlyer(engine::World& w, engine::Object& manager) {
+    Style style = Text(56, UITheme::kGold, engine::TextAnchor::MiddleCenter, true);
+    style.layer = UITheme::kPopupLayer;
+    style.order = 200;
+    UIWidgets::TextFlyer(w, manager, "SimpleFlyer", style, 1.2f);
+}
 
 engine::Object& IngameScreens::BuildSaveMePopup(engine::World& w, engine::Object& parent) {
     engine::Object& popup = UIWidgets::Popup(w, parent, "SaveMePopup");

@@ -14,6 +14,8 @@ public:
 
     static engine::Object& BuildIngamePage(engine::World& world, engine::Object& parent);
     static engine::Object& BuildPausePopup(engine::World& world, engine::Object& parent);
+    /// The run's text flyer template ("SimpleFlyer": go, checkpoint, time-out), under the UI manager's object.
+    static void BuildRunFlyer(engine::World& world, engine::Object& manager);
     /// The continue offer ("SaveMePopup", a UISaveMePopup) with its item template.
     static engine::Object& BuildSaveMePopup(engine::World& world, engine::Object& parent);
 };

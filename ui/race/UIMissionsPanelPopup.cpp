@@ -37,19 +37,9 @@ void UIMissionsPanelPopup::OnEnable() {
         uirace::detail::SetText(progressTextPrefix.Get(), "[ " + std::to_string(shown) + " / ");
         uirace::detail::SetText(progressTextGoal.Get(), std::to_string(mission->CheckCounter()));
         uirace::detail::SetText(progressTextPostfix.Get(), "]");
-        if (const UITextField* goal = progressTextGoal.Get()) {
-            const float width = goal->GetTextSize().x;
-            if (UITextField* postfix = progressTextPostfix.Get()) {
-                engine::Vector3 at = postfix->GetObject().GetTransform().LocalPosition();
-                at.x = goal->GetObject().GetTransform().LocalPosition().x + width + 0.13f;
-                postfix->GetObject().GetTransform().SetLocalPosition(at);
-            }
-            if (engine::Object* group = progressGroup.Get()) {
-                engine::Vector3 at = group->GetTransform().LocalPosition();
-                at.x = -width / 2.0f - 0.16f;
-                group->GetTransform().SetLocalPosition(at);
-            }
-        }
+        // The goal's width is known once its text is laid out, in the next frame.
+        StopSequence("PlaceProgress");
+        StartSequence(PlaceProgress(), "PlaceProgress");
     }
     if (engine::Object* completed = iconMissionCompleted.Get()) {
         completed->SetActive(done);
@@ -60,4 +50,23 @@ void UIMissionsPanelPopup::OnEnable() {
     uirace::detail::SetText(specialText.Get(), mission->DiamondRewardActive()
                                                     ? uirace::detail::Translated("special_mission")
                                                     : std::string(" "));
+}
+
+engine::Sequence UIMissionsPanelPopup::PlaceProgress() {
+    co_await engine::NextFrame{};
+    const UITextField* goal = progressTextGoal.Get();
+    if (goal == nullptr) {
+        co_return;
+    }
+    const float width = goal->GetTextSize().x;
+    if (UITextField* postfix = progressTextPostfix.Get()) {
+        engine::Vector3 at = postfix->GetObject().GetTransform().LocalPosition();
+        at.x = goal->GetObject().GetTransform().LocalPosition().x + width + 0.13f;
+        postfix->GetObject().GetTransform().SetLocalPosition(at);
+    }
+    if (engine::Object* group = progressGroup.Get()) {
+        engine::Vector3 at = group->GetTransform().LocalPosition();
+        at.x = -width / 2.0f - 0.16f;
+        group->GetTransform().SetLocalPosition(at);
+    }
 }

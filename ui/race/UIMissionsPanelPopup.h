@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/Sequence.h"
 
 class UITextField;
 
@@ -22,4 +23,7 @@ public:
     UIMissionsPanelPopup(const UIMissionsPanelPopup& other) = default;
 
     void OnEnable() override;
+
+private:
+    engine::Sequence PlaceProgress();
 };

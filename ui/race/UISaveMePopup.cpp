@@ -94,6 +94,7 @@ void UISaveMePopup::CreateItems() {
         engine::Object& copy = GetObject().GetWorld().Instantiate(*templ, &under);
         copy.SetName(std::string("SaveMeItem_") + std::string(gamedata::NameOf(type)));
         copy.GetTransform().SetLocalPosition({});
+        copy.SetActive(true);  // the item wakes (and sets itself up) before the popup fits it to its kind
         UISaveMeItem* item = copy.GetComponent<UISaveMeItem>();
         if (item == nullptr) {
             GetObject().GetWorld().Destroy(copy);

@@ -13,6 +13,7 @@
 #include "race/LevelRoot.h"
 #include "race/UISharedData.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UITextField.h"
 
@@ -31,6 +32,8 @@
 #include "engine/Messages.h"
 #include "engine/Object.h"
 #include "engine/World.h"
+
+#include <sstream>
 
 namespace {
 
@@ -289,7 +292,7 @@ void UIRoot::OnReadyEnded() {
     if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
         sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Go);
     }
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, "Go!", &GetObject(), "OnGoEnded");
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("go"), &GetObject(), "OnGoEnded");
 }
 
 void UIRoot::OnGoEnded() {
@@ -343,6 +346,19 @@ void UIRoot::OnCheckpointEnter() {
     SendToInterfaceSounds("StopEndingTimeSound");
 }
 
+void UIRoot::OnCheckpointEnded() {
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    const float seconds = gameplay != nullptr ? gameplay->GameplayTimeForCheckpoint() : 0.0f;
+    // The general number format: whole values without decimals.
+    std::ostringstream number;
+    number << seconds;
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("time_extended") + " " + number.str(),
+                                                         nullptr, "");
+    if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
+        sounds->PlayMetersOk();
+    }
+}
+
 void UIRoot::LaunchTimeOutFlyer() {
     faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("timeout"), &GetObject(),
                                                          "OnTimeOutFlyerEnded");
@@ -378,6 +394,12 @@ void UIRoot::OnChangePlayerCar() {
 void UIRoot::QuitFromGame() {
     if (UIManager* manager = UIManager::Get()) {
         manager->RemovePopupFromStack("PausePopup");
+    }
+    // The run's flyers go without calling back (a time-out flyer would start the way to the continue offer).
+    if (UIManager* manager = UIManager::Get()) {
+        if (auto* flyers = manager->GetObject().GetComponent<UIManagerFace>()) {
+            flyers->StopTextFlyers("SimpleFlyer");
+        }
     }
     KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
     if (gameplay != nullptr) {

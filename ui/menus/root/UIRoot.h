@@ -102,7 +102,7 @@ public:
     // Messages (the ends of the run's flyers).
     void OnReadyEnded();
     void OnGoEnded();
-    void OnCheckpointEnded() {}
+    void OnCheckpointEnded();
     void OnTimeOutFlyerEnded();
     static constexpr auto kMessages = engine::Answers<engine::Answer<"OnReadyEnded", &UIRoot::OnReadyEnded>,
                                                       engine::Answer<"OnGoEnded", &UIRoot::OnGoEnded>,
