@@ -280,10 +280,11 @@ TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
     Frames(10);
     auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
     ASSERT_NE(flyers, nullptr);
+    const int playing = flyers->FlyersPlaying();  // "Go!" may still be on its way out
     faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
     const std::string expected = "Checkpoint " + std::to_string(gameplay.CheckpointCounter() - 1) + " reached!";
     EXPECT_EQ(flyers->LastFlyerText(), expected);
-    EXPECT_EQ(flyers->FlyersPlaying(), 1);
+    EXPECT_EQ(flyers->FlyersPlaying(), playing + 1);
     Frames(2);
     EXPECT_TRUE(DrawnUnderUICamera("text_text")) << "the flyer is drawn";
     for (int i = 0; i < 60 * 3 && flyers->LastFlyerText() == expected; ++i) {
@@ -292,6 +293,31 @@ TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
     std::ostringstream seconds;
     seconds << gameplay.GameplayTimeForCheckpoint();
     EXPECT_EQ(flyers->LastFlyerText(), "Time extended " + seconds.str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaceHudTest, TheFirstBoltSaysTwoMoreTheSecondOneMoreTheThirdNothing) {
+    Racing();
+    Frames(5);
+    auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
+    ASSERT_NE(flyers, nullptr);
+    auto* page = Page().GetComponent<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    page->OnTurboBonusCollected(1);
+    EXPECT_EQ(flyers->LastFlyerText(), "Two more!");
+    page->OnTurboBonusCollected(2);
+    EXPECT_EQ(flyers->LastFlyerText(), "One more!");
+    const int playing = flyers->FlyersPlaying();
+    page->OnTurboBonusCollected(3);
+    EXPECT_EQ(flyers->FlyersPlaying(), playing) << "the third starts the turbo without a label";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string bolt = "Turbo/BonusTurbo" + std::to_string(i);
+        EXPECT_TRUE(Page().Find((bolt + "/Normal").c_str())->ActiveSelf()) << i;
+        EXPECT_FALSE(Page().Find((bolt + "/Ghost").c_str())->ActiveSelf()) << i;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "data/KorvaneSingleRunMissions.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
+#include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 
 #include "engine/SpriteRenderer.h"
@@ -172,8 +173,8 @@ void UIIngamePage::ResetDisplay() {
     UpdateCheckpointData();
     UpdateTime();
     startChangeAlphaTime = -1.0f;
-    SetAlphaUnder(Part("ArrowLeftButton"), startButtonsAlpha);
-    SetAlphaUnder(Part("ArrowRightButton"), startButtonsAlpha);
+    arrowsAlpha = -1.0f;
+    SetArrowsAlpha(startButtonsAlpha);
 }
 
 void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
@@ -485,6 +486,15 @@ void UIIngamePage::UpdateArrows() {
                         ? std::clamp((master->TotalTime() - startChangeAlphaTime) / alphaChangingPeriod, 0.0f, 1.0f)
                         : 1.0f;
     const float alpha = startButtonsAlpha + (finishButtonAlpha - startButtonsAlpha) * t;
+    SetArrowsAlpha(alpha);
+}
+
+void UIIngamePage::SetArrowsAlpha(float alpha) {
+    // Only a change is applied: applying rebuilds the chevrons' texts and panels.
+    if (alpha == arrowsAlpha) {
+        return;
+    }
+    arrowsAlpha = alpha;
     SetAlphaUnder(Part("ArrowLeftButton"), alpha);
     SetAlphaUnder(Part("ArrowRightButton"), alpha);
 }
@@ -512,10 +522,29 @@ void UIIngamePage::SetIndicator(int index, bool lit) {
     }
 }
 
+void UIIngamePage::Label(const std::string& text, float unitsUp) const {
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", gOffset + engine::Vector3{0.0f, unitsUp, 0.0f},
+                                                         text, nullptr, "");
+}
+
 void UIIngamePage::OnTurboBonusCollected(int count) {
+    // How many bolts are still missing for the turbo; the third starts it without a label. (No road tutorial
+    // runs in this game, whose bolts would go without one.)
+    if (count == 1 || count == 2) {
+        Label(Localized(count == 1 ? "two_more" : "one_more"), 1.0f);
+    }
     if (count >= 1 && count <= turboIndicatorsNumber) {
         SetIndicator(count - 1, true);
     }
+}
+
+void UIIngamePage::OnTimeSaved(int seconds) { Label(Localized("time_saved") + ": " + std::to_string(seconds), 2.4f); }
+
+void UIIngamePage::OnPoliceDestroyed() {
+    if (KorvaneGameplay* controller = KorvaneGameplay::Instance()) {
+        controller->SetCoinsCollected(controller->CoinsCollected() + 100);  // not multiplied
+    }
+    Label(Localized("police_destroyed"), 2.0f);
 }
 
 void UIIngamePage::ResetTurboIndicators() {

@@ -53,7 +53,10 @@ public:
     // Messages.
     void UpdateIngameCoinsText();
     void OnScoreMultiplierChange();
-    void OnTimeSaved(int /*seconds*/) {}
+    /// The seconds a special vehicle saved, as a label.
+    void OnTimeSaved(int seconds);
+    /// A police car destroyed: its coins and a label.
+    void OnPoliceDestroyed();
     void SetProgressBarVisibility(bool visible);
     void OnLaunchTimeStoppedFlyer() {}
     void OnDestroyTimeStoppedFlyer() {}
@@ -74,6 +77,7 @@ public:
         engine::Answer<"UpdateIngameCoinsText", &UIIngamePage::UpdateIngameCoinsText>,
         engine::Answer<"OnScoreMultiplierChange", &UIIngamePage::OnScoreMultiplierChange>,
         engine::Answer<"OnTimeSaved", &UIIngamePage::OnTimeSaved>,
+        engine::Answer<"OnPoliceDestroyed", &UIIngamePage::OnPoliceDestroyed>,
         engine::Answer<"SetProgressBarVisibility", &UIIngamePage::SetProgressBarVisibility>,
         engine::Answer<"OnLaunchTimeStoppedFlyer", &UIIngamePage::OnLaunchTimeStoppedFlyer>,
         engine::Answer<"OnDestroyTimeStoppedFlyer", &UIIngamePage::OnDestroyTimeStoppedFlyer>,
@@ -120,6 +124,7 @@ private:
     void UpdateCheckpointData();
     void UpdateComboBar(float step);
     void UpdateArrows();
+    void SetArrowsAlpha(float alpha);
     void UpdateMissionProgress();
     engine::Sequence ProgressBarEffect();
     engine::Sequence MissionPassedBanner();
@@ -135,10 +140,14 @@ private:
     engine::Handle<UISharedData> sharedData;
     engine::Handle<engine::Object> player;
     engine::Handle<PlayerDraft> draft;
+    void Label(const std::string& text, float unitsUp) const;
+
+    engine::Vector3 gOffset{};  // added to every label's position
     float updateTimer = 0.1f;
     float comboAlpha = 1.0f;
     bool startComboFadeOut = false;
     float startChangeAlphaTime = -1.0f;
+    float arrowsAlpha = -1.0f;  // the chevrons' alpha last applied
     bool pausing = false;
     bool progressEffectPlaying = false;
     std::int32_t oldShownPartial = -1;
