@@ -192,6 +192,9 @@ void UISaveMePopup::Signal_OnShow(UIPopup* /*popup*/) {
         return;
     }
     item->GetObject().SetActive(true);
+    if (UIButton* skip = item->skipButton.Get()) {
+        skip->GetObject().SetActive(false);  // the back button declines; the skip button is another layout's
+    }
     timeBar = {};
     if (engine::Object* bar = item->GetObject().Find("Time/Bar/bar_orange_bg")) {
         timeBar = bar->GetHandle();
