@@ -284,7 +284,7 @@ TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
     faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
     const std::string expected = "Checkpoint " + std::to_string(gameplay.CheckpointCounter() - 1) + " reached!";
     EXPECT_EQ(flyers->LastFlyerText(), expected);
-    EXPECT_EQ(flyers->FlyersPlaying(), playing + 1);
+    EXPECT_EQ(flyers->FlyersPlaying(), playing + 2) << "the checkpoint's and the time saved's";
     Frames(2);
     EXPECT_TRUE(DrawnUnderUICamera("text_text")) << "the flyer is drawn";
     for (int i = 0; i < 60 * 3 && flyers->LastFlyerText() == expected; ++i) {
