@@ -8,6 +8,7 @@
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPopup.h"
+#include "ui/menus/root/UIRoot.h"
 #include "ui/race/UISaveMeItem.h"
 #include "ui/race/UISaveMePopup.h"
 
@@ -388,7 +389,15 @@ TEST_F(RaceLoopTest, RacePauseTimeOutContinueResultsRestartAndASecondRaceInOnePr
     const float afterFirstRun = record.Coins();
     EXPECT_FLOAT_EQ(afterFirstRun, 50000.0f - static_cast<float>(price) + static_cast<float>(firstRunCoins));
 
-    // The start page comes back; a new run starts from it and races.
+    // The results hand over to the reward bar; its play button brings the start page back, and a new run
+    // starts from it and races.
+    const engine::Object* bar = UIRoot::Get()->GetObject().Find("RewarBottomBar");
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 60 * 15 && !bar->ActiveInHierarchy(); ++i) {
+        Step(1);
+    }
+    ASSERT_TRUE(bar->ActiveInHierarchy());
+    UIRoot::Get()->Signal_OnRewardBarPlay(nullptr);
     for (int i = 0; i < 60 * 5 && UIManager::Get()->ActivePageName() != "StartPage"; ++i) {
         Step(1);
     }
