@@ -340,10 +340,37 @@ namespace {
 
 class RaceLoopTest : public RaceContinueTest {
 protected:
+    /// The scene's objects, less two kinds whose number follows what is shown rather than what is kept: the
+    /// results page's rank strip, rebuilt at every showing for the levels around the player's rank, and the
+    /// drawn parts a text or a nine-slice keeps beside itself (one per owner, which is itself counted).
     [[nodiscard]] std::size_t ObjectCount() const {
+        const auto drawnPart = [](const std::string& name) {
+            return name.ends_with("_text") || name.ends_with("_slices");
+        };
         std::size_t n = 0;
-        world->ForEachObject([&n](engine::Object&) { ++n; }, true);
+        world->ForEachObject(
+            [&](engine::Object& object) {
+                const engine::Object* top = &object;
+                bool inStrip = false;
+                while (top->Parent() != nullptr) {
+                    inStrip = inStrip || (top->Name() == "RankStrip" && top->Parent()->Name() == "RewardPage");
+                    top = top->Parent();
+                }
+                if (!inStrip && !drawnPart(top->Name())) {
+                    ++n;
+                }
+            },
+            true);
         return n;
+    }
+    /// Waits for the results to hand over to the reward bar (the results page is then whole).
+    void WaitForRewardBar() {
+        const engine::Object* bar = UIRoot::Get()->GetObject().Find("RewarBottomBar");
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < 60 * 15 && !bar->ActiveInHierarchy(); ++i) {
+            Step(1);
+        }
+        ASSERT_TRUE(bar->ActiveInHierarchy());
     }
     /// Declines the offer until the run ends on the results page; the run's coins as the page counted them.
     std::int32_t DeclineToResults(UISaveMePopup& popup) {
@@ -381,8 +408,6 @@ TEST_F(RaceLoopTest, RacePauseTimeOutContinueResultsRestartAndASecondRaceInOnePr
     Buy(*popup);
     ASSERT_TRUE(HudShown());
     Step(60);
-    // Every screen of a run has been shown once by now (their parts are made on first showing).
-    const std::size_t objectsInRace = ObjectCount();
     popup = TimeOut();
     ASSERT_NE(popup, nullptr);
     const std::int32_t firstRunCoins = DeclineToResults(*popup);
@@ -390,13 +415,11 @@ TEST_F(RaceLoopTest, RacePauseTimeOutContinueResultsRestartAndASecondRaceInOnePr
     EXPECT_FLOAT_EQ(afterFirstRun, 50000.0f - static_cast<float>(price) + static_cast<float>(firstRunCoins));
 
     // The results hand over to the reward bar; its play button brings the start page back, and a new run
-    // starts from it and races.
-    const engine::Object* bar = UIRoot::Get()->GetObject().Find("RewarBottomBar");
-    ASSERT_NE(bar, nullptr);
-    for (int i = 0; i < 60 * 15 && !bar->ActiveInHierarchy(); ++i) {
-        Step(1);
-    }
-    ASSERT_TRUE(bar->ActiveInHierarchy());
+    // starts from it and races. Every screen of a run has been shown once by now (the parts of the results
+    // page and of the reward bar are made on their first showing), so the next run's end must come back to
+    // the same count.
+    WaitForRewardBar();
+    const std::size_t objectsAfterFirstRun = ObjectCount();
     UIRoot::Get()->Signal_OnRewardBarPlay(nullptr);
     for (int i = 0; i < 60 * 5 && UIManager::Get()->ActivePageName() != "StartPage"; ++i) {
         Step(1);
@@ -410,13 +433,14 @@ TEST_F(RaceLoopTest, RacePauseTimeOutContinueResultsRestartAndASecondRaceInOnePr
     EXPECT_TRUE(second.FirstTimeSaveMeShown());
     Step(30);
     EXPECT_TRUE(HudShown());
-    EXPECT_LE(ObjectCount(), objectsInRace + 8) << "no objects left behind by the first run";
-    EXPECT_GE(ObjectCount() + 8, objectsInRace);
 
     popup = TimeOut();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->CurrentItem()->Currency(), Currency::FirstCurrency) << "a new run's first continue costs coins";
     const std::int32_t secondRunCoins = DeclineToResults(*popup);
+    WaitForRewardBar();
+    EXPECT_LE(ObjectCount(), objectsAfterFirstRun + 8) << "no objects left behind by the first run";
+    EXPECT_GE(ObjectCount() + 8, objectsAfterFirstRun);
 
     // The saved state holds both runs.
     const float expected = afterFirstRun + static_cast<float>(secondRunCoins);
