@@ -31,6 +31,7 @@
 #include "ui/menus/root/UIStartPage.h"
 #include "ui/race/IngameScreens.h"
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
+#include "ui/race/UIGenericEvents.h"
 #include "ui/race/UIMissionsPanel.h"
 #include "ui/menus/root/UIRoot.h"
 
@@ -304,6 +305,7 @@ void RaceScene::BuildScreens(engine::World& w) {
     sparkle.loop = false;
     w.CreateObject("FxUIBuy", &ui).AddComponent<engine::ParticleSystem>(sparkle);
     w.CreateObject("MissionsPanel", &ui).AddComponent<UIMissionsPanel>();  // the in-race mission announcement
+    ui.AddComponent<UIGenericEvents>();  // what the screens' animation events call
     Page(w, *manager, "StartPage").AddComponent<UIStartPage>();
     engine::Object& hud = IngameScreens::BuildIngamePage(w, *manager);
     if (engine::Object* root = manager->Find("UIRoot")) {

@@ -3,11 +3,13 @@
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
 #include "tests/content/RaceScreensFixture.h"
+#include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 #include "ui/race/UIIngamePage.h"
+#include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIMissionsPanel.h"
 
 #include "core/LevelRootBase.h"
@@ -318,6 +320,101 @@ TEST_F(RaceHudTest, TheFirstBoltSaysTwoMoreTheSecondOneMoreTheThirdNothing) {
         EXPECT_TRUE(Page().Find((bolt + "/Normal").c_str())->ActiveSelf()) << i;
         EXPECT_FALSE(Page().Find((bolt + "/Ghost").c_str())->ActiveSelf()) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the tutorial drives on the page: the prompt and the full-screen button come and go together, each side's
+// chevron answers for itself and side 0 means the full-screen button, and a chevron held down is let go.
+TEST_F(RaceHudTest, TheTutorialsPromptChevronsAndFullScreenButtonFollowItsCalls) {
+    Racing();
+    Frames(2);
+    auto* page = Page().GetComponent<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    const auto shown = [this](const char* path) { return Page().Find(path)->ActiveSelf(); };
+    EXPECT_FALSE(shown("TapToContinueText"));
+    EXPECT_FALSE(shown("AllScreenButton"));
+    EXPECT_FALSE(shown("TutorialText")) << "hidden outside the tutorial";
+    EXPECT_EQ(TextOf("TapToContinueText"), KorvaneDataLoader::Instance()->GetLocaleString("popup_tutorial_tap"));
+
+    page->ActivateTapToContinue(true);
+    EXPECT_TRUE(shown("TapToContinueText"));
+    EXPECT_TRUE(shown("AllScreenButton"));
+    page->DectivateTapToContinue();
+    EXPECT_FALSE(shown("TapToContinueText"));
+    EXPECT_FALSE(shown("AllScreenButton"));
+
+    struct Side {
+        int side;
+        const char* object;
+    };
+    for (const Side& c : {Side{-1, "ArrowLeftButton"}, Side{1, "ArrowRightButton"}, Side{0, "AllScreenButton"}}) {
+        page->ActivateArrows(false, c.side);
+        EXPECT_FALSE(shown(c.object)) << c.side;
+        for (const char* other : {"ArrowLeftButton", "ArrowRightButton"}) {
+            if (std::string(other) != c.object) {
+                EXPECT_TRUE(shown(other)) << c.side << " leaves " << other;
+            }
+        }
+        page->ActivateArrows(true, c.side);
+        EXPECT_EQ(shown(c.object), true) << c.side;
+    }
+    page->ActivateArrows(false, 0);
+
+    page->ActivateArrowBlink(true, -1);
+    EXPECT_TRUE(page->ArrowPulsing(-1));
+    EXPECT_FALSE(page->ArrowPulsing(1));
+    page->ActivateArrowBlink(false, 1);
+    EXPECT_FALSE(page->ArrowPulsing(-1)) << "false stops both";
+
+    auto* left = Page().Find("ArrowLeftButton")->GetComponent<UIButton>();
+    left->SetState(UIButton::StateType::Pressed);
+    page->ForceLeftRightButtonsReleaseIfPressed();
+    EXPECT_EQ(left->State(), UIButton::StateType::Normal);
+}
+
+}  // namespace
+
+namespace {
+
+// The pause popup's mission row: filled from the location's mission, three rows of which only the first shows,
+// sliding in from the right on real time while the race stands paused, resting, then leaving to the left.
+TEST_F(RaceHudTest, ThePausePopupsMissionRowSlidesInRestsAndLeavesWhileTheRaceStandsPaused) {
+    Racing();
+    Frames(30);
+    const DriverMission* mission = KorvaneSingleRunMissions::Instance()->CurrentTierMission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_FALSE(mission->Done());
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(1);
+    engine::Object* rows = world->Find("PausePopup")->Find("content/Layout1/MissionRows");
+    ASSERT_NE(rows, nullptr);
+    auto* animation = rows->GetComponent<UIIngameMissionsAnimation>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->RowsToShow(), 1);
+    engine::Object* first = animation->Row(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(animation->Row(2), nullptr) << "the two copies are made";
+    EXPECT_EQ(TextUnder(*first, "tfDescription"), mission->Description());
+    EXPECT_EQ(TextUnder(*first, "tfValue"), std::to_string(static_cast<int>(mission->Counter())) + "/" +
+                                                std::to_string(mission->CheckCounter()));
+    EXPECT_TRUE(first->Find("tfValue")->ActiveSelf());
+    EXPECT_FALSE(first->Find("icon_mission_completed")->ActiveSelf());
+    EXPECT_EQ(TextUnder(*animation->Row(1), "tfDescription"), " ") << "the second row stays empty";
+
+    const auto x = [](const engine::Object& row) { return row.GetTransform().Position().x; };
+    EXPECT_GT(x(*first), 10.0f) << "off screen at the right";
+    const float carDistance = faces::Face<faces::IPlayerKinematics>::Get().Distance();
+    Frames(60);  // 1 s: 0.5 s of wait, then the 0.45 s slide in
+    EXPECT_NEAR(x(*first), 0.0f, 0.01f);
+    EXPECT_GT(x(*animation->Row(1)), 10.0f) << "a row with nothing to show stays off screen";
+    Frames(60 * 2);  // resting
+    EXPECT_NEAR(x(*first), 0.0f, 0.01f);
+    Frames(60 * 2);
+    EXPECT_LT(x(*first), -10.0f) << "gone to the left";
+    EXPECT_FLOAT_EQ(faces::Face<faces::IPlayerKinematics>::Get().Distance(), carDistance) << "the race stood still";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/race/IngameScreens.h"
 
 #include "ui/race/UIIngamePage.h"
+#include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIIngameRanks.h"
 #include "ui/race/UIMissionsPanelPopup.h"
 #include "ui/race/UIPausePopup.h"
@@ -180,6 +181,25 @@ void BuildMissionStatus(engine::World& w, engine::Object& page) {
     status.SetActive(false);
 }
 
+// What the tutorial shows on the page, all hidden until it asks: its text, the tap prompt on its strip and a
+// button over the whole screen.
+void BuildTutorialParts(engine::World& w, engine::Object& page) {
+    UIWidgets::Label(w, page, "TutorialText", "", {0.0f, 120.0f},
+                     Text(40, UITheme::kGold, engine::TextAnchor::MiddleCenter, true))
+        .GetObject()
+        .SetActive(false);
+    UITextField& tap = UIWidgets::Label(w, page, "TapToContinueText", "", {0.0f, -210.0f},
+                                        Text(34, UITheme::kText, engine::TextAnchor::MiddleCenter, true));
+    UIWidgets::Panel(w, tap.GetObject(), "bg", {520.0f, 64.0f}, {}, kLayer, 14, &UITheme::Chip());
+    tap.GetObject().SetActive(false);
+    engine::Object& all = Group(w, page, "AllScreenButton", {});
+    all.AddComponent<engine::BoxCollider2D>(engine::Vector2{19.2f, 12.8f});
+    UIButton& button = all.AddComponent<UIButton>();
+    button.inputLayer = UIWidgets::kPageInputLayer;
+    button.onReleaseEvent.AddTarget(page, "Signal_OnAllScreenReleased");
+    all.SetActive(false);
+}
+
 }  // namespace
 
 engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object& parent) {
@@ -193,6 +213,7 @@ engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object&
     BuildArrow(w, page, false);
     UIWidgets::Label(w, page, "SpecialCarText", "", {0.0f, -150.0f},
                      Text(34, UITheme::kGold, engine::TextAnchor::MiddleCenter, true));
+    BuildTutorialParts(w, page);
     page.AddComponent<UIIngamePage>();
     UIPage& frame = *page.GetComponent<UIPage>();
     frame.onEnter.AddTarget(page, "Signal_OnEnter");
@@ -236,6 +257,28 @@ void BuildMissionPanel(engine::World& w, engine::Object& layout) {
         &UIWidgets::Label(w, panel, "specialText", "", {0.0f, -54.0f}, style(16, UITheme::kGold, engine::TextAnchor::MiddleCenter, false)));
 }
 
+// The row that slides in under the pause popup's card with the location's mission; the other two rows are
+// copies made when the popup first shows.
+void BuildMissionRows(engine::World& w, engine::Object& content) {
+    const int layer = UITheme::kPopupLayer;
+    engine::Object& rows = Group(w, content, "MissionRows", {0.0f, -245.0f});
+    engine::Object& row = Group(w, rows, "MissionRow", {0.0f, 55.0f});
+    UIWidgets::Panel(w, row, "bg", {560.0f, 48.0f}, {}, layer, 1, &UITheme::Chip());
+    Style description = Text(20, UITheme::kText, engine::TextAnchor::MiddleLeft, false);
+    description.layer = layer;
+    description.box = {400.0f, 36.0f};
+    description.fit = true;
+    UIWidgets::Label(w, row, "tfDescription", " ", {-236.0f, 0.0f}, description);
+    Style value = Text(22, UITheme::kGold, engine::TextAnchor::MiddleRight, true);
+    value.layer = layer;
+    UIWidgets::Label(w, row, "tfValue", "", {262.0f, 0.0f}, value);
+    UIWidgets::Icon(w, row, "icon_mission_completed", UITheme::Icon::Star, 40.0f, {246.0f, 0.0f}, layer, 4);
+    Style badge = Text(16, UITheme::kGold, engine::TextAnchor::MiddleCenter, true);
+    badge.layer = layer;
+    UIWidgets::Label(w, row, "NewsBadge", "", {-262.0f, 22.0f}, badge).GetObject().SetActive(false);
+    rows.AddComponent<UIIngameMissionsAnimation>().missionRef = row.GetHandle();
+}
+
 }  // namespace
 
 engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object& parent) {
@@ -248,6 +291,7 @@ engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object&
     engine::Object& layout1 = Group(w, content, "Layout1", {});
     UIWidgets::Label(w, layout1, "titleText", "Pause", {0.0f, 224.0f}, title);
     BuildMissionPanel(w, layout1);
+    BuildMissionRows(w, layout1);
     engine::Object& layout2 = Group(w, content, "Layout2", {});
     UIWidgets::Label(w, layout2, "titleText", "Pause", {0.0f, 128.0f}, title);
     layout2.SetActive(false);
@@ -269,6 +313,7 @@ engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object&
     component.replayButton = replay.GetObject().GetHandle();
     component.closeButton = close.GetObject().GetHandle();
     component.helpButton = help.GetObject().GetHandle();
+    component.missionRows = layout1.Find("MissionRows")->GetHandle();
     UIPopup& frame = *popup.GetComponent<UIPopup>();
     frame.onShow.AddTarget(popup, "OnShow");
     resume.onReleaseEvent.AddTarget(popup, "Signal_OnResumeRelease");

@@ -98,7 +98,14 @@ void UIIngamePage::Awake() {
     faces::Face<faces::IUIIngamePage>::Register(this);
     // (The mission status, its banner and the progress bar's effect are laid out hidden: the page may be
     // entered before this wakes.)
-    for (const char* hidden : {"Status/ReverseMultiplier", "SpecialCarText", "ButtonsBar/ResumeButton"}) {
+    if (UITextField* text = Text("TutorialText")) {
+        SetText(text, Localized("popup_tutorial_title"));
+    }
+    if (UITextField* tap = Text("TapToContinueText")) {
+        SetText(tap, Localized("popup_tutorial_tap"));
+    }
+    for (const char* hidden : {"Status/ReverseMultiplier", "SpecialCarText", "ButtonsBar/ResumeButton", "TutorialText",
+                               "TapToContinueText", "AllScreenButton"}) {
         if (engine::Object* object = Part(hidden)) {
             object->SetActive(false);
         }
@@ -231,6 +238,7 @@ void UIIngamePage::Update() {
     }
     UpdateComboBar(step);
     UpdateArrows();
+    UpdateTutorialDisplay();
 }
 
 void UIIngamePage::RefreshTexts() {
@@ -609,8 +617,136 @@ void UIIngamePage::SendToCar(const char* message) const {
 
 void UIIngamePage::Signal_OnLeftPressed(UIButton* /*button*/) { SendToCar("OnLeftInputDown"); }
 void UIIngamePage::Signal_OnRightPressed(UIButton* /*button*/) { SendToCar("OnRightInputDown"); }
-void UIIngamePage::Signal_OnLeftReleased(UIButton* /*button*/) { SendToCar("OnLeftInputUp"); }
-void UIIngamePage::Signal_OnRightReleased(UIButton* /*button*/) { SendToCar("OnRightInputUp"); }
+
+void UIIngamePage::Signal_OnLeftReleased(UIButton* /*button*/) {
+    TellTutorial(kTapLeft);
+    SendToCar("OnLeftInputUp");
+}
+
+void UIIngamePage::Signal_OnRightReleased(UIButton* /*button*/) {
+    TellTutorial(kTapRight);
+    SendToCar("OnRightInputUp");
+}
+
+void UIIngamePage::Signal_OnAllScreenReleased(UIButton* /*button*/) { TellTutorial(kTapEverywhere); }
+
+// ---- What the tutorial drives -------------------------------------------------------------------------
+
+bool UIIngamePage::InTutorial() {
+    // No road tutorial runs in this game yet; its manager answers here when it comes.
+    return false;
+}
+
+void UIIngamePage::TellTutorial(int /*action*/) const {
+    // No road tutorial runs in this game yet; its manager takes the taps here when it comes.
+}
+
+void UIIngamePage::ActivateTapToContinue(bool value) {
+    for (const char* path : {"AllScreenButton", "TapToContinueText"}) {
+        if (engine::Object* object = Part(path)) {
+            object->SetActive(value);
+        }
+    }
+}
+
+void UIIngamePage::DectivateTapToContinue() { ActivateTapToContinue(false); }
+
+void UIIngamePage::ActivateArrows(bool value, int side) {
+    const char* path = side < 0 ? "ArrowLeftButton" : side > 0 ? "ArrowRightButton" : "AllScreenButton";
+    if (engine::Object* object = Part(path)) {
+        object->SetActive(value);
+    }
+}
+
+void UIIngamePage::ActivateArrowBlink(bool value, int side) {
+    if (!value) {
+        animateArrowLeft = false;
+        animateArrowRight = false;
+        animateLeftArrowTimer = -1.0f;
+        animateRightArrowTimer = -1.0f;
+        for (const char* path : {"ArrowLeftButton/corner/arrow_big_up_left", "ArrowRightButton/corner/arrow_big_up_right"}) {
+            if (engine::Object* arrow = Part(path)) {
+                arrow->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+            }
+        }
+        return;
+    }
+    if (side < 0) {
+        animateArrowLeft = true;
+        animateLeftArrowTimer = 0.0f;
+        animateLeftArrowDirection = true;
+    } else {
+        animateArrowRight = true;
+        animateRightArrowTimer = 0.0f;
+        animateRightArrowDirection = true;
+    }
+}
+
+void UIIngamePage::ForceLeftRightButtonsReleaseIfPressed() {
+    for (const char* path : {"ArrowLeftButton", "ArrowRightButton"}) {
+        engine::Object* object = Part(path);
+        UIButton* button = object != nullptr ? object->GetComponent<UIButton>() : nullptr;
+        if (button != nullptr && button->State() == UIButton::StateType::Pressed) {
+            button->SetState(UIButton::StateType::Normal);
+        }
+    }
+}
+
+void UIIngamePage::ActivateSpecialVehicleTextForTutorial(bool active) {
+    const KorvaneGameplay* controller = gameplay.Get();
+    if (controller == nullptr || controller->PlayerKinematics().TransformInto() < 0) {
+        return;
+    }
+    if (engine::Object* hint = Part("SpecialCarText")) {
+        hint->SetActive(active);
+    }
+}
+
+void UIIngamePage::PulseArrow(bool left, float step) {
+    float& timer = left ? animateLeftArrowTimer : animateRightArrowTimer;
+    bool& growing = left ? animateLeftArrowDirection : animateRightArrowDirection;
+    timer += (growing ? 1.0f : -1.0f) * 0.35f * step;
+    if (timer >= 0.1f) {
+        timer = 0.1f;
+        growing = false;
+    } else if (timer <= 0.0f) {
+        timer = 0.0f;
+        growing = true;
+    }
+    const char* path = left ? "ArrowLeftButton/corner/arrow_big_up_left" : "ArrowRightButton/corner/arrow_big_up_right";
+    if (engine::Object* arrow = Part(path)) {
+        // The right chevron's scale mirrors in x, as its art does.
+        const float s = 1.0f + timer;
+        arrow->GetTransform().SetLocalScale({left ? s : -s, s, 1.0f});
+    }
+}
+
+void UIIngamePage::UpdateTutorialDisplay() {
+    engine::Object* text = Part("TutorialText");
+    if (!InTutorial()) {
+        if (text != nullptr && text->ActiveSelf()) {
+            text->SetActive(false);
+        }
+        return;
+    }
+    // The interface clock, standing still while the pause popup is up.
+    const UIManager* manager = UIManager::Get();
+    const bool paused = manager != nullptr && manager->IsPopupInStack("PausePopup");
+    const float step = paused ? 0.0f : GetObject().GetWorld().GetTime().UnscaledDeltaTime();
+    if (animateArrowLeft) {
+        PulseArrow(true, step);
+    }
+    if (animateArrowRight) {
+        PulseArrow(false, step);
+    }
+    if (text != nullptr && !paused) {
+        tutorialBLinkingTimer -= step;
+        if (tutorialBLinkingTimer < 0.0f) {
+            tutorialBLinkingTimer = 0.3f;
+            text->SetActive(!text->ActiveSelf());
+        }
+    }
+}
 
 // ---- Pause and resume -----------------------------------------------------------------------------------
 

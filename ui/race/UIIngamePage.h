@@ -30,6 +30,10 @@ public:
     static constexpr float kTimeRedTimeout = 5.0f;
     static constexpr float kTextRefresh = 0.12f;
     static constexpr float kProgressBarWidthPx = 300.0f;
+    // The tutorial's actions (as its manager numbers them).
+    static constexpr int kTapEverywhere = 0;
+    static constexpr int kTapRight = 1;
+    static constexpr int kTapLeft = 2;
 
     // Scene settings: the fading of the chevrons while the countdown runs.
     float startButtonsAlpha = 1.0f;
@@ -49,6 +53,8 @@ public:
     void Signal_OnRightPressed(UIButton* button);
     void Signal_OnLeftReleased(UIButton* button);
     void Signal_OnRightReleased(UIButton* button);
+    /// The full-screen button that the tutorial shows to be tapped anywhere.
+    void Signal_OnAllScreenReleased(UIButton* button);
 
     // Messages.
     void UpdateIngameCoinsText();
@@ -65,6 +71,8 @@ public:
     void ActivateResumeButton(bool active);
     /// The current location mission's status: shown while it is not done, with its prefix and postfix.
     void UpdateMissionLateralPanel();
+    /// A tutorial popup came up: the combo label goes.
+    void OnTutorialPopupShown() { DestroyPlayerComboFlyier(); }
     static constexpr auto kMessages = engine::Answers<
         engine::Answer<"Signal_OnEnter", &UIIngamePage::Signal_OnEnter>,
         engine::Answer<"Signal_OnExit", &UIIngamePage::Signal_OnExit>,
@@ -74,6 +82,8 @@ public:
         engine::Answer<"Signal_OnRightPressed", &UIIngamePage::Signal_OnRightPressed>,
         engine::Answer<"Signal_OnLeftReleased", &UIIngamePage::Signal_OnLeftReleased>,
         engine::Answer<"Signal_OnRightReleased", &UIIngamePage::Signal_OnRightReleased>,
+        engine::Answer<"Signal_OnAllScreenReleased", &UIIngamePage::Signal_OnAllScreenReleased>,
+        engine::Answer<"OnTutorialPopupShown", &UIIngamePage::OnTutorialPopupShown>,
         engine::Answer<"UpdateIngameCoinsText", &UIIngamePage::UpdateIngameCoinsText>,
         engine::Answer<"OnScoreMultiplierChange", &UIIngamePage::OnScoreMultiplierChange>,
         engine::Answer<"OnTimeSaved", &UIIngamePage::OnTimeSaved>,
@@ -90,6 +100,22 @@ public:
     void StartMissionPassedAnimation();
     /// A checkpoint passed: the progress bar's effect plays for a while and the distance shows "-0".
     void StartProgressBarAnimation();
+    // What the tutorial drives on the page.
+    /// The full-screen button and the tap prompt (with its background) shown or hidden together.
+    void ActivateTapToContinue(bool value);
+    void DectivateTapToContinue();
+    /// Shows or hides the left chevron (side < 0), the right one (side > 0) or the full-screen button (0).
+    void ActivateArrows(bool value, int side);
+    /// Starts the pulse of one chevron (side < 0 left, otherwise right); false stops both.
+    void ActivateArrowBlink(bool value, int side);
+    /// A chevron held down goes back to its normal state (its release is not signalled).
+    void ForceLeftRightButtonsReleaseIfPressed();
+    /// The special vehicle's touch hint, only while the car is a special vehicle.
+    void ActivateSpecialVehicleTextForTutorial(bool active);
+    /// Whether the run is the tutorial (the pause popup's layout follows it too).
+    [[nodiscard]] static bool InTutorial();
+    [[nodiscard]] bool ArrowPulsing(int side) const { return side < 0 ? animateArrowLeft : animateArrowRight; }
+
     /// The mission progress the display shows: the whole counter, never above the goal.
     [[nodiscard]] static std::int32_t ShownMissionProgress(const DriverMission& mission);
     /// The progress last shown (-1 before any).
@@ -124,6 +150,10 @@ private:
     void UpdateCheckpointData();
     void UpdateComboBar(float step);
     void UpdateArrows();
+    void UpdateTutorialDisplay();
+    void PulseArrow(bool left, float step);
+    /// Tells the tutorial which tap the player made (TapEverywhere 0, TapRight 1, TapLeft 2).
+    void TellTutorial(int action) const;
     void SetArrowsAlpha(float alpha);
     void UpdateMissionProgress();
     engine::Sequence ProgressBarEffect();
@@ -151,5 +181,13 @@ private:
     bool pausing = false;
     bool progressEffectPlaying = false;
     std::int32_t oldShownPartial = -1;
+    // The tutorial's pulsing chevrons and blinking text.
+    bool animateArrowLeft = false;
+    bool animateArrowRight = false;
+    bool animateLeftArrowDirection = true;
+    bool animateRightArrowDirection = true;
+    float animateLeftArrowTimer = -1.0f;
+    float animateRightArrowTimer = -1.0f;
+    float tutorialBLinkingTimer = -1.0f;
     const DriverMission* panelMission = nullptr;  // the mission the status was last set up for
 };

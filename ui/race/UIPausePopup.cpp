@@ -3,6 +3,9 @@
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneInterfaceSounds.h"
 
+#include "ui/race/UIIngameMissionsAnimation.h"
+#include "ui/race/UIIngamePage.h"
+
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
@@ -24,7 +27,7 @@ void PlayClick() {
 }  // namespace
 
 void UIPausePopup::OnShow(UIPopup* /*popup*/) {
-    const bool tutorial = false;  // no road tutorial runs in this game yet
+    const bool tutorial = UIIngamePage::InTutorial();
     if (engine::Object* normal = layout1.Get()) {
         normal->SetActive(!tutorial);
     }
@@ -42,6 +45,13 @@ void UIPausePopup::OnShow(UIPopup* /*popup*/) {
     }
     if (engine::Object* help = helpButton.Get()) {
         help->SetActive(false);
+    }
+    // The mission's row slides in each time the popup opens.
+    if (engine::Object* rows = missionRows.Get()) {
+        if (auto* animation = rows->GetComponent<UIIngameMissionsAnimation>(); animation != nullptr && !tutorial) {
+            animation->Initialize();
+            animation->StartIngameMissionAnimation();
+        }
     }
 }
 

@@ -20,6 +20,7 @@ public:
     // Set by the scene.
     engine::Handle<engine::Object> closeButton, replayButton, resumeButton, helpButton;
     engine::Handle<engine::Object> layout1, layout2;
+    engine::Handle<engine::Object> missionRows;  // the sliding row of the location's mission (normal layout)
 
     UIPausePopup() = default;
     UIPausePopup(const UIPausePopup& other) = default;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Messages.h"
+
+// What the screens' animations call at their events: the unlock's camera shake with its sound, and the
+// mission-completed sound.
+class UIGenericEvents final : public engine::Component {
+public:
+    UIGenericEvents() = default;
+    UIGenericEvents(const UIGenericEvents& other) : engine::Component(other) {}
+
+    void UnlockAndShakeCam();
+    void PlayNewMissionSound();
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"UnlockAndShakeCam", &UIGenericEvents::UnlockAndShakeCam>,
+                        engine::Answer<"PlayNewMissionSound", &UIGenericEvents::PlayNewMissionSound>>{};
+};
