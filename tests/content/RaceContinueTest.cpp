@@ -7,6 +7,8 @@
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIManagerFace.h"
+#include "ui/framework/UINineSlice.h"
+#include "ui/framework/UITextField.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/menus/root/UIRoot.h"
 #include "ui/race/UISaveMeItem.h"
@@ -456,6 +458,28 @@ namespace {
 
 // Kept as the screens always did it: when the run ends from the offer, the offer leaves the stack and the
 // popup below it is popped as well.
+// The back button declines; the skip button of another layout is neither shown nor drawn, at the first showing
+// (when the offer's parts wake) or any later one.
+TEST_F(RaceContinueTest, TheOfferShowsNoSkipButton) {
+    Racing();
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    Step(30);
+    const engine::Object& item = popup->CurrentItem()->GetObject();
+    const engine::Object* skip = item.Find("SkipButton");
+    ASSERT_NE(skip, nullptr);
+    EXPECT_FALSE(skip->ActiveSelf());
+    // A button's label and face are drawn by objects of their own beside it.
+    const auto drawn = [this](const engine::Object& button) {
+        const auto* label = button.Find("label")->GetComponent<UITextField>();
+        const auto* face = button.Find("normal")->GetComponentInChildren<UINineSlice>(true);
+        return (label->TextObject() != nullptr && DrawnUnder(*label->TextObject())) ||
+               (face != nullptr && face->SlicesParent() != nullptr && DrawnUnder(*face->SlicesParent()));
+    };
+    EXPECT_FALSE(drawn(*skip));
+    EXPECT_TRUE(drawn(*item.Find("BackButton")));
+}
+
 TEST_F(RaceContinueTest, EndingTheRunFromTheOfferAlsoPopsThePopupBelowIt) {
     Racing();
     engine::Object& below = world->CreateObject("BelowPopup", &UIManager::Get()->GetObject());

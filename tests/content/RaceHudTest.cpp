@@ -2,6 +2,7 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
+#include "race/UISharedData.h"
 #include "tests/content/RaceScreensFixture.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
@@ -415,6 +416,63 @@ TEST_F(RaceHudTest, ThePausePopupsMissionRowSlidesInRestsAndLeavesWhileTheRaceSt
     Frames(60 * 2);
     EXPECT_LT(x(*first), -10.0f) << "gone to the left";
     EXPECT_FLOAT_EQ(faces::Face<faces::IPlayerKinematics>::Get().Distance(), carDistance) << "the race stood still";
+}
+
+}  // namespace
+
+namespace {
+
+// The floating labels: a coins label credits at once and shows the coins gained where they were won, on
+// screen, then goes when it has arrived; the combo label needs a combo and goes when told; leaving the page
+// takes every label with it.
+TEST_F(RaceHudTest, CoinsAndComboLabelsShowWhatWasWonOnScreenAndGoWithThePage) {
+    KorvaneGameplay& gameplay = Racing();
+    Frames(10);
+    auto* page = Page().GetComponent<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    const engine::Object* car = world->FindWithTag("Player");
+    ASSERT_NE(car, nullptr);
+    const int before = gameplay.CoinsCollected();
+    const int gained = 7 * gameplay.MoneyMultiplier();
+    const int playing = page->LabelsPlaying();
+    // Far beside the road: the label is still kept on the screen.
+    page->OnCoinsForCollision(car->GetTransform().Position() + engine::Vector3{400.0f, 0.0f, 20.0f}, 7, false);
+    EXPECT_EQ(gameplay.CoinsCollected(), before + gained) << "credited at once";
+    ASSERT_EQ(page->LabelsPlaying(), playing + 1);
+    const engine::Object* label = nullptr;
+    for (std::size_t i = 0; i < Page().ChildCount(); ++i) {
+        if (Page().Child(i).Name().starts_with("coinsFlyer")) {
+            label = &Page().Child(i);
+        }
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(TextUnder(*label, "Text"), std::to_string(gained));
+    const engine::Camera* ui = UIManager::Get()->UICamera();
+    const float w = ui->Aspect() * ui->OrthographicSize();
+    EXPECT_NEAR(label->GetTransform().Position().x, 0.85f * w, 0.01f) << "clamped to 85 % of the half width";
+    Frames(3);
+    EXPECT_TRUE(DrawnUnder(*label));
+    Frames(120);
+    EXPECT_EQ(page->LabelsPlaying(), playing) << "arrived and gone";
+
+    // No combo, no combo label; with one, a label that goes when told.
+    page->StartPlayerComboFlyier(1.0f);
+    EXPECT_EQ(page->LabelsPlaying(), playing);
+    UISharedData* shared = faces::Face<faces::IUIRoot>::Get().RootObject()->GetComponent<UISharedData>();
+    ASSERT_NE(shared, nullptr);
+    shared->IncreaseScoreMultiplier();
+    const int withCombo = page->LabelsPlaying();  // the combo's own coins label too
+    page->StartPlayerComboFlyier(1.0f);
+    EXPECT_EQ(page->LabelsPlaying(), withCombo + 1);
+    page->DestroyPlayerComboFlyier();
+    Frames(1);
+    EXPECT_EQ(page->LabelsPlaying(), withCombo);
+
+    page->StartPlayerComboFlyier(-1.0f);
+    ASSERT_GT(page->LabelsPlaying(), 0);
+    UIManager::Get()->GoToPage("StartPage");
+    Frames(2);
+    EXPECT_EQ(page->LabelsPlaying(), 0) << "the labels go with the page";
 }
 
 }  // namespace

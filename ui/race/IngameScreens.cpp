@@ -1,5 +1,6 @@
 #include "ui/race/IngameScreens.h"
 
+#include "ui/race/UICoinsFlyer.h"
 #include "ui/race/UIIngamePage.h"
 #include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIIngameRanks.h"
@@ -200,6 +201,38 @@ void BuildTutorialParts(engine::World& w, engine::Object& page) {
     all.SetActive(false);
 }
 
+// A floating label's template: kept hidden under the page, copied for each label.
+engine::Object& LabelTemplate(engine::World& w, engine::Object& holder, const char* name, const Style& style) {
+    engine::Object& label = Group(w, holder, name, {});
+    UIWidgets::Label(w, label, "Text", "", {}, style);
+    label.AddComponent<UICoinsFlyer>();
+    return label;
+}
+
+// The templates of the floating labels: coins (the number beside a coin), the combo beside the car and the
+// live news at the right edge.
+void BuildLabelTemplates(engine::World& w, engine::Object& page, UIIngamePage& component) {
+    engine::Object& holder = Group(w, page, "LabelTemplates", {});
+    holder.SetActive(false);
+    Style coins = Text(34, UITheme::kGold, engine::TextAnchor::MiddleLeft, true);
+    coins.order = 40;
+    engine::Object& coin = LabelTemplate(w, holder, "coinsFlyer", coins);
+    coin.Find("Text")->GetTransform().SetLocalPosition(UIWidgets::Px({-4.0f, 0.0f}));
+    UIWidgets::Icon(w, coin, "icon", UITheme::Icon::Coin, 34.0f, {-26.0f, 0.0f}, kLayer, 39);
+    component.coinsFlyer = coin.GetHandle();
+    Style combo = Text(36, UITheme::kText, engine::TextAnchor::MiddleCenter, true);
+    combo.order = 40;
+    component.comboPlayerFlyer = LabelTemplate(w, holder, "comboPlayerFlyer", combo).GetHandle();
+    Style news = Text(24, UITheme::kText, engine::TextAnchor::MiddleCenter, true);
+    news.order = 41;
+    engine::Object& live = LabelTemplate(w, holder, "liveNewsFlyer", news);
+    UIWidgets::Panel(w, live, "bg", {170.0f, 46.0f}, {}, kLayer, 38, &UITheme::Chip());
+    UIWidgets::Icon(w, live, "icon", UITheme::Icon::Star, 30.0f, {-58.0f, 0.0f}, kLayer, 40);
+    Style badge = news;
+    UIWidgets::Label(w, live, "Badge", "", {14.0f, 0.0f}, badge);
+    component.liveNewsFlyer = live.GetHandle();
+}
+
 }  // namespace
 
 engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object& parent) {
@@ -214,7 +247,7 @@ engine::Object& IngameScreens::BuildIngamePage(engine::World& w, engine::Object&
     UIWidgets::Label(w, page, "SpecialCarText", "", {0.0f, -150.0f},
                      Text(34, UITheme::kGold, engine::TextAnchor::MiddleCenter, true));
     BuildTutorialParts(w, page);
-    page.AddComponent<UIIngamePage>();
+    BuildLabelTemplates(w, page, page.AddComponent<UIIngamePage>());
     UIPage& frame = *page.GetComponent<UIPage>();
     frame.onEnter.AddTarget(page, "Signal_OnEnter");
     frame.onExit.AddTarget(page, "Signal_OnExit");

@@ -7,6 +7,7 @@
 #include "vehicles/PlayerDraft.h"
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
+#include "ui/race/UICoinsFlyer.h"
 #include "ui/race/UIIngameRanks.h"
 
 #include "ui/framework/UIButton.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UITextField.h"
+#include "ui/framework/UITheme.h"
 #include "ui/framework/UIWidgets.h"
 
 #include "core/LevelRootBase.h"
@@ -27,6 +29,8 @@
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 
+#include "engine/Camera.h"
+#include "engine/RandomStream.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -89,6 +93,9 @@ std::string Grouped(std::int32_t value) { return faces::Face<faces::IUIRoot>::Ge
 UIIngamePage::UIIngamePage(const UIIngamePage& other)
     : engine::Component(other),
       faces::IUIIngamePage(other),
+      coinsFlyer(other.coinsFlyer),
+      comboPlayerFlyer(other.comboPlayerFlyer),
+      liveNewsFlyer(other.liveNewsFlyer),
       startButtonsAlpha(other.startButtonsAlpha),
       finishButtonAlpha(other.finishButtonAlpha),
       alphaChangingPeriod(other.alphaChangingPeriod),
@@ -216,6 +223,7 @@ void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
 
 void UIIngamePage::Signal_OnExit(UIPage* /*page*/) {
     SetTimeRed(false);
+    DestroyLabels();
     if (engine::Object* level = LevelRootBase::Find(GetObject().GetWorld())) {
         level->BroadcastMessage("OnReset", engine::SendOptions::DontRequireReceiver);
     }
@@ -597,13 +605,144 @@ void UIIngamePage::ActivateSpecialPowerText(bool active, int transformType) {
     hint->SetActive(active);
 }
 
-// ---- Coins labels -------------------------------------------------------------------------------------
+// ---- Floating labels -----------------------------------------------------------------------------------
 
-void UIIngamePage::OnCoinsForCollision(engine::Vector3 /*worldPosition*/, int coins, bool /*waterfall*/) {
-    // What the label credits on arrival is credited at once; the coins text follows.
-    if (KorvaneGameplay* controller = KorvaneGameplay::Instance()) {
-        controller->SetCoinsCollected(controller->CoinsCollected() + coins * controller->MoneyMultiplier());
+namespace {
+
+engine::RandomStream& WaterfallDraws() {
+    static engine::RandomStream stream("UIIngamePage.waterfall");
+    return stream;
+}
+
+}  // namespace
+
+engine::Object* UIIngamePage::SpawnLabel(const engine::Handle<engine::Object>& templ) {
+    engine::Object* source = templ.Get();
+    if (source == nullptr) {
+        return nullptr;
     }
+    std::erase_if(labels, [](const engine::Handle<engine::Object>& h) { return h.Get() == nullptr; });
+    engine::Object& label = GetObject().GetWorld().Instantiate(*source, &GetObject());
+    label.SetActive(true);
+    labels.push_back(label.GetHandle());
+    return &label;
+}
+
+int UIIngamePage::LabelsPlaying() const {
+    return static_cast<int>(std::count_if(labels.begin(), labels.end(),
+                                          [](const engine::Handle<engine::Object>& h) { return h.Get() != nullptr; }));
+}
+
+void UIIngamePage::DestroyLabels() {
+    for (const engine::Handle<engine::Object>& h : labels) {
+        if (engine::Object* label = h.Get()) {
+            GetObject().GetWorld().Destroy(*label);
+        }
+    }
+    labels.clear();
+}
+
+engine::Vector3 UIIngamePage::OnScreen(engine::Vector3 world) const {
+    const KorvaneGameplay* controller = gameplay.Get();
+    const engine::Camera* race = controller != nullptr ? controller->MainCamera() : nullptr;
+    const UIManager* manager = UIManager::Get();
+    const engine::Camera* ui = manager != nullptr ? manager->UICamera() : nullptr;
+    if (race == nullptr || ui == nullptr) {
+        return gOffset;
+    }
+    engine::Vector3 viewport = race->WorldToViewportPoint(world);
+    viewport.z = 0.0f;
+    engine::Vector3 at = ui->ViewportToWorldPoint(viewport);
+    const float w = ui->Aspect() * ui->OrthographicSize();
+    at.x = std::clamp(at.x, -0.85f * w, 0.85f * w);
+    at.y = std::clamp(at.y, -0.625f * w, 0.625f * w);
+    at.z = GetTransform().Position().z;
+    return at;
+}
+
+void UIIngamePage::OnCoinsForCollision(engine::Vector3 worldPosition, int coins, bool waterfall) {
+    // Credited at once, not when the label arrives: a label cut short by the run's end keeps its coins.
+    KorvaneGameplay* controller = KorvaneGameplay::Instance();
+    if (controller == nullptr) {
+        return;
+    }
+    const std::int32_t gained = coins * controller->MoneyMultiplier();
+    controller->SetCoinsCollected(controller->CoinsCollected() + gained);
+    engine::Object* label = SpawnLabel(coinsFlyer);
+    if (label == nullptr) {
+        return;
+    }
+    UICoinsFlyer::CoinsFlyerData data;
+    data.text = std::to_string(gained);
+    data.initPosition = OnScreen(worldPosition) + gOffset;
+    data.goalPosition = data.initPosition + engine::Vector3{waterfall ? WaterfallDraws().Range(-0.75f, 0.75f) : 0.0f, -2.0f, 0.0f};
+    data.scaleSpeed = 7.0f;
+    data.timeInIdle = 0.0f;
+    data.timeToExit = 0.85f;
+    label->GetComponent<UICoinsFlyer>()->Initialize(data);
+}
+
+void UIIngamePage::StartPlayerComboFlyier(float direction) {
+    const UISharedData* shared = sharedData.Get();
+    const std::int32_t combo = shared != nullptr ? shared->ScoreDistanceMultiplier() : 0;
+    const engine::Object* car = player.Get();
+    if (combo <= 0 || car == nullptr) {
+        return;
+    }
+    DestroyPlayerComboFlyier();
+    engine::Object* label = SpawnLabel(comboPlayerFlyer);
+    if (label == nullptr) {
+        return;
+    }
+    comboLabel = label->GetHandle();
+    UICoinsFlyer::CoinsFlyerData data;
+    data.text = Localized("combo") + " " + std::to_string(combo);
+    data.initPosition = OnScreen(car->GetTransform().Position() - car->GetTransform().Forward() * 2.5f) + gOffset;
+    data.goalPosition = data.initPosition + engine::Vector3{2.0f * direction, 0.0f, 0.0f};
+    data.scaleSpeed = 7.0f;
+    data.timeInIdle = 0.6f;
+    data.fadeAfter = 0.2f;
+    data.fadeSpeed = 10.0f;
+    data.flashColor = UITheme::kGold;
+    data.flashAfter = 0.0f;
+    data.flashTime = 0.5f;
+    label->GetComponent<UICoinsFlyer>()->Initialize(data);
+}
+
+void UIIngamePage::DestroyPlayerComboFlyier() {
+    if (engine::Object* label = comboLabel.Get()) {
+        GetObject().GetWorld().Destroy(*label);
+    }
+    comboLabel = {};
+}
+
+void UIIngamePage::OnLiveNews(int duration) {
+    DestroyLiveNewsFlyer();
+    engine::Object* label = SpawnLabel(liveNewsFlyer);
+    if (label == nullptr) {
+        return;
+    }
+    liveNewsLabel = label->GetHandle();
+    if (engine::Object* badge = label->Find("Badge")) {
+        SetText(badge->GetComponent<UITextField>(), Localized("news"));
+    }
+    const DriverMission* mission = CurrentMission();
+    const float height = mission != nullptr && mission->Done() ? 0.5f : 0.07f;
+    UICoinsFlyer::CoinsFlyerData data;
+    data.initPosition = {-2.42f, height, 0.0f};
+    data.goalPosition = {-2.2f, height, 0.0f};
+    data.timeInIdle = static_cast<float>(duration);
+    data.scaleSpeed = 4.0f;
+    data.timeToExit = 0.85f;
+    data.flyerWidth = 1.8f;
+    label->GetComponent<UICoinsFlyer>()->InitializeWithPercentageY2(data);
+}
+
+void UIIngamePage::DestroyLiveNewsFlyer() {
+    if (engine::Object* label = liveNewsLabel.Get()) {
+        GetObject().GetWorld().Destroy(*label);
+    }
+    liveNewsLabel = {};
 }
 
 // ---- Input ----------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DriverMission;
 class KorvaneGameplay;
@@ -35,6 +36,9 @@ public:
     static constexpr int kTapRight = 1;
     static constexpr int kTapLeft = 2;
 
+    // Set by the scene: the floating labels' templates (each carries a UICoinsFlyer).
+    engine::Handle<engine::Object> coinsFlyer, comboPlayerFlyer, liveNewsFlyer;
+
     // Scene settings: the fading of the chevrons while the countdown runs.
     float startButtonsAlpha = 1.0f;
     float finishButtonAlpha = 0.1f;
@@ -43,6 +47,10 @@ public:
 
     UIIngamePage() = default;
     UIIngamePage(const UIIngamePage& other);
+
+    /// The live news label of the helicopter, at the right edge, for the seconds given.
+    void OnLiveNews(int duration);
+    void DestroyLiveNewsFlyer();
 
     // Page and button signals.
     void Signal_OnEnter(UIPage* page);
@@ -84,6 +92,7 @@ public:
         engine::Answer<"Signal_OnRightReleased", &UIIngamePage::Signal_OnRightReleased>,
         engine::Answer<"Signal_OnAllScreenReleased", &UIIngamePage::Signal_OnAllScreenReleased>,
         engine::Answer<"OnTutorialPopupShown", &UIIngamePage::OnTutorialPopupShown>,
+        engine::Answer<"OnLiveNews", &UIIngamePage::OnLiveNews>,
         engine::Answer<"UpdateIngameCoinsText", &UIIngamePage::UpdateIngameCoinsText>,
         engine::Answer<"OnScoreMultiplierChange", &UIIngamePage::OnScoreMultiplierChange>,
         engine::Answer<"OnTimeSaved", &UIIngamePage::OnTimeSaved>,
@@ -129,6 +138,10 @@ public:
     void OnTurboBarUpdate(float ratio) override;
     void ResetTurboIndicators() override;
     void ActivateSpecialPowerText(bool active, int transformType) override;
+    void StartPlayerComboFlyier(float direction) override;
+    void DestroyPlayerComboFlyier() override;
+    /// The labels playing now (they go when they arrive, or when the page is left).
+    [[nodiscard]] int LabelsPlaying() const;
 
     /// The time text for whole seconds left: at least two digits and the seconds mark ("64''").
     [[nodiscard]] static std::string TimeText(std::int32_t wholeSeconds);
@@ -171,6 +184,11 @@ private:
     engine::Handle<engine::Object> player;
     engine::Handle<PlayerDraft> draft;
     void Label(const std::string& text, float unitsUp) const;
+    /// A label made from its template under the page; null without the template.
+    engine::Object* SpawnLabel(const engine::Handle<engine::Object>& templ);
+    /// A world point on the race's screen as a point of the UI camera's world, clamped inside the screen.
+    [[nodiscard]] engine::Vector3 OnScreen(engine::Vector3 world) const;
+    void DestroyLabels();
 
     engine::Vector3 gOffset{};  // added to every label's position
     float updateTimer = 0.1f;
@@ -189,5 +207,8 @@ private:
     float animateLeftArrowTimer = -1.0f;
     float animateRightArrowTimer = -1.0f;
     float tutorialBLinkingTimer = -1.0f;
+    std::vector<engine::Handle<engine::Object>> labels;  // the floating labels spawned, while they last
+    engine::Handle<engine::Object> comboLabel;
+    engine::Handle<engine::Object> liveNewsLabel;
     const DriverMission* panelMission = nullptr;  // the mission the status was last set up for
 };

@@ -76,7 +76,8 @@ void UISaveMeItem::Awake() {
         uirace::detail::SetText(skipWeb->GetComponent<UITextField>(), uirace::detail::Translated("web_skip_saveme"));
         skipWeb->SetActive(false);
     }
-    ShowPart(skipButton, true);
+    // The skip button is left as the popup set it (hidden: the back button declines). An item wakes when it is
+    // first shown, after the popup has set up the showing, and showing it here put it back on the offer.
     ShowPart(skipButtonWeb, false);
     if (UITextField* field = tfPrice.Get()) {
         field->onResize.AddTarget(GetObject(), "OnResizeDone");
