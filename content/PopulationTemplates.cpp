@@ -16,6 +16,8 @@
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/TruckBehaviour.h"
 
+#include "ui/framework/UITheme.h"
+
 #include "faces/GameLayers.h"
 
 #include "engine/Animation.h"
@@ -433,6 +435,47 @@ engine::ParticleSystemSettings Burst(Color color, float speed, float size, int c
     return s;
 }
 
+// One burst of the reward screens' fireworks, drawn on the screens' layer in front of every screen: the
+// shell (whose start size the fireworks manager draws anew for each burst) emits nothing itself; its three
+// rings of sparks, gold, coral and sky blue, burst at once when it plays and fall a little as they fade.
+void BuildFireworksBurst(engine::World& w, engine::Object& root) {
+    root.SetLayer(engine::PhysicsLayers::kUI);
+    engine::ParticleSystemSettings shell;
+    shell.loop = false;
+    shell.playOnAwake = false;
+    shell.duration = 0.1f;
+    shell.emissionRate = 0.0f;
+    shell.maxParticles = 0;
+    root.AddComponent<engine::ParticleSystem>(shell).SetSortingLayerID(UITheme::kEffectLayer);
+    struct Ring {
+        const char* name;
+        Color color;
+        float speed;  // screen units a second
+        int sparks;
+    };
+    static constexpr Ring kRings[] = {{"gold", Color::FromBytes(255, 214, 60), 2.4f, 36},
+                                      {"coral", Color::FromBytes(255, 104, 120), 1.7f, 26},
+                                      {"sky", Color::FromBytes(110, 210, 255), 1.1f, 18}};
+    for (const Ring& ring : kRings) {
+        engine::Object& object = w.CreateObject(ring.name, &root);
+        object.SetLayer(engine::PhysicsLayers::kUI);
+        engine::ParticleSystemSettings s;
+        s.loop = false;
+        s.playOnAwake = false;
+        s.duration = 0.05f;
+        s.emissionRate = static_cast<float>(ring.sparks) / s.duration;
+        s.maxParticles = ring.sparks;
+        s.startLifetime = 0.95f;
+        s.startSpeed = ring.speed;
+        s.startSize = 0.075f;
+        s.startColor = ring.color;
+        s.gravityModifier = 0.1f;
+        s.shape = engine::ParticleShape::Sphere;
+        s.shapeRadius = 0.02f;
+        object.AddComponent<engine::ParticleSystem>(s).SetSortingLayerID(UITheme::kEffectLayer);
+    }
+}
+
 // An effect that places itself where it is asked for and goes back to its pool when its particles are done.
 void RegisterEffect(engine::World& world, const std::string& name, Kind kind, engine::ParticleSystemSettings settings) {
     world.RegisterTemplate(name, [settings, kind](engine::World&, engine::Object& root) {
@@ -454,11 +497,7 @@ void RegisterEffects(engine::World& world) {
     RegisterEffect(world, "Fx_PickupMagnet", Kind::PickupMagnet, Burst(Color::FromBytes(230, 60, 60), 4.0f, 0.35f, 24, 0.4f, 0.1f));
     RegisterEffect(world, "Fx_PickupShield", Kind::PickupShield, Burst(Color::FromBytes(120, 255, 170), 4.0f, 0.35f, 24, 0.4f, 0.1f));
     RegisterEffect(world, "Fx_WoodHit", Kind::WoodHitFx, Burst(Color::FromBytes(200, 150, 90), 5.0f, 0.3f, 30, 0.5f, 0.1f));
-    world.RegisterTemplate("Fx_Fireworks", [](engine::World&, engine::Object& root) {
-        engine::ParticleSystemSettings burst = Burst(Color::FromBytes(255, 220, 90), 6.0f, 2.0f, 60, 1.0f, 0.15f);
-        burst.gravityModifier = 0.3f;
-        root.AddComponent<engine::ParticleSystem>(burst);
-    });
+    world.RegisterTemplate("Fx_Fireworks", BuildFireworksBurst);
     RegisterEffect(world, "Fx_AsphaltCrack", Kind::AsphaltCrack, Burst(Color::FromBytes(40, 40, 40), 2.0f, 0.6f, 20, 0.8f, 0.1f));
 }
 

@@ -7,13 +7,16 @@
 
 #include "core/LevelRootBase.h"
 #include "faces/Face.h"
+#include "faces/IKorvaneFireworks.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 #include "faces/UIBuyFeedbackPopupTypes.h"
 
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Transform.h"
 #include "engine/ParticleSystem.h"
 #include "engine/World.h"
 
@@ -206,7 +209,10 @@ std::int32_t KorvaneBooster::EquippingBooster(BoosterType type, bool equipped) {
         return -1;
     }
     if (type == BoosterType::MultiplePack) {
-        // The fireworks on the active page's "fireworks" child start here once the UI manager's pages exist.
+        engine::Object* page = faces::Face<faces::IUIManager>::Get().ActivePageObject();
+        if (engine::Object* spots = page != nullptr ? page->Find("fireworks") : nullptr) {
+            faces::Face<faces::IKorvaneFireworks>::Get().StartFireworksEffect(kPackFireworks, spots->GetTransform());
+        }
         for (Booster& booster : boosters) {
             if (IsPack(booster.type)) {
                 booster.used = true;

@@ -24,6 +24,7 @@ class KorvaneBooster final {
 public:
     using BoosterType = gamedata::BoosterType;
     static constexpr std::int32_t kBoostersCount = static_cast<std::int32_t>(BoosterType::Count);
+    static constexpr int kPackFireworks = 25;  // bursts over the active page when a multiple pack is bought
 
     /// One kind of booster; owned by the manager's list, so pointers to it stay valid for the manager's life.
     class Booster {

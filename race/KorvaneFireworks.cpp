@@ -3,6 +3,7 @@
 #include "race/KorvaneInterfaceSounds.h"
 
 #include "core/TimeManager.h"
+#include "faces/Face.h"
 
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -22,6 +23,11 @@ float MasterTotal() {
 
 KorvaneFireworks::~KorvaneFireworks() = default;
 
+void KorvaneFireworks::Awake() {
+    Manager<KorvaneFireworks>::Awake();
+    faces::Face<faces::IKorvaneFireworks>::Register(this);
+}
+
 void KorvaneFireworks::Start() {
     if (engine::Object* sounds = GetObject().GetWorld().FindWithTag("Sounds")) {
         if (auto* ui = sounds->GetComponent<KorvaneInterfaceSounds>()) {
@@ -31,6 +37,7 @@ void KorvaneFireworks::Start() {
 }
 
 void KorvaneFireworks::OnDestroy() {
+    faces::Face<faces::IKorvaneFireworks>::Unregister(this);
     DestroyCopies();
     Manager<KorvaneFireworks>::OnDestroy();
 }

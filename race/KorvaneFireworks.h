@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Manager.h"
+#include "faces/IKorvaneFireworks.h"
 
 #include "engine/Handle.h"
 #include "engine/Object.h"
@@ -17,8 +18,8 @@ class KorvaneInterfaceSounds;
 
 // The celebration of the reward screens: bursts of fireworks over a screen's placeholders, three at a time
 // a fraction of a second apart, each burst a copy of the fireworks template at one placeholder. A
-// singleton manager reached through Instance.
-class KorvaneFireworks final : public Manager<KorvaneFireworks> {
+// singleton manager reached through Instance; the progression below reaches it through its face.
+class KorvaneFireworks final : public Manager<KorvaneFireworks>, public faces::IKorvaneFireworks {
 public:
     KorvaneFireworks() = default;
     KorvaneFireworks(const KorvaneFireworks& other) : Manager<KorvaneFireworks>(other), fireworksTemplate(other.fireworksTemplate) {}
@@ -31,12 +32,13 @@ public:
 
     /// Bursts at `count` distinct placeholders (the children of `placeholders`), drawn at random; a count
     /// beyond the placeholders bursts at every one.
-    void StartFireworksEffect(int count, engine::Transform& placeholders);
-    void ClearFireworks();
+    void StartFireworksEffect(int count, engine::Transform& placeholders) override;
+    void ClearFireworks() override;
     /// One copy of the template per placeholder, replacing the copies of an earlier start.
     void InitFireworks(engine::Transform& placeholders);
     void UpdateFireworks();
 
+    void Awake() override;
     void Start() override;
     void Update() override { UpdateFireworks(); }
     void OnDestroy() override;

@@ -1,20 +1,30 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
+#include "race/KorvaneFireworks.h"
 #include "race/KorvaneGameplay.h"
 #include "race/UISharedData.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
+#include "ui/framework/UITheme.h"
 #include "ui/menus/root/UIRoot.h"
+#include "ui/race/UIDailyBonusPopup.h"
 #include "ui/race/UILevelBar.h"
+#include "ui/race/UINewMissionsPanel.h"
+#include "ui/race/UIRankFeedbackPopup.h"
 #include "ui/race/UIRewardPage.h"
+#include "ui/race/UIWheelPopup.h"
 
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/IPlayerKinematics.h"
 
 #include "engine/Object.h"
+#include "engine/ParticleSystem.h"
+#include "engine/PhysicsLayers.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
 
@@ -116,6 +126,59 @@ TEST_F(RunResultsInGameTest, ARunOutOfTimeEndsOnTheResultsWithItsNumbersAndGoesO
     EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), coinsBefore + static_cast<float>(coins));
     PlayerPersistentData::ResetInstance();
     EncryptedPlayerPrefs::UseStore(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Each screen that celebrates holds a placeholder of its own for every burst it asks for, and the bursts
+// the race's fireworks copy are drawn on the screens' layer in front of them.
+TEST_F(RunResultsInGameTest, EveryCelebratingScreenHasASpotPerBurstAndTheBurstsDrawOverTheScreens) {
+    ASSERT_TRUE(StepUntil([] { return UIManager::Get() != nullptr && UIManager::Get()->GetPage("RewardPage") != nullptr &&
+                                      KorvaneFireworks::Instance() != nullptr; },
+                          10.0f));
+    const auto screen = [](const char* name) -> const engine::Object* {
+        const UIManager& ui = *UIManager::Get();
+        if (const UIPage* page = ui.GetPage(name)) {
+            return &page->GetObject();
+        }
+        for (const UIPopup* popup : ui.GetObject().GetComponentsInChildren<UIPopup>(true)) {
+            if (popup->GetObject().Name() == name) {
+                return &popup->GetObject();
+            }
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        const char* popup;
+        const char* spots;
+        int bursts;
+    };
+    const Case cases[] = {
+        {"level_up", "RankFeedbackPopup", "fireworks", UIRankFeedbackPopup::kFireworks},
+        {"wheel_prize", "WheelFeedbackPopup", "content/fireworks", UIWheelPopup::kPrizeFireworks},
+        {"daily_bonus", "DailyBonusPopup", "content/fireworks", UIDailyBonusPopup::kFireworks},
+        {"new_record", "RewardPage", "fireworks", UIRewardPage::kRecordFireworks},
+        {"mission", "RewardPage", "fireworks_mission", UINewMissionsPanel::kMissionFireworks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::Object* object = screen(c.popup);
+        ASSERT_NE(object, nullptr);
+        const engine::Object* spots = object->Find(c.spots);
+        ASSERT_NE(spots, nullptr);
+        EXPECT_GE(static_cast<int>(spots->ChildCount()), c.bursts);
+    }
+    const engine::Object* burst = KorvaneFireworks::Instance()->fireworksTemplate.Get();
+    ASSERT_NE(burst, nullptr);
+    const auto systems = burst->GetComponentsInChildren<engine::ParticleSystem>(true);
+    ASSERT_GT(systems.size(), 1u);
+    for (const engine::ParticleSystem* system : systems) {
+        EXPECT_EQ(system->GetObject().Layer(), engine::PhysicsLayers::kUI);
+        EXPECT_EQ(system->SortingLayerID(), UITheme::kEffectLayer);
+    }
 }
 
 }  // namespace

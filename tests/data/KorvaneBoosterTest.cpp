@@ -9,10 +9,15 @@
 #include "data/KorvaneEconomy.h"
 #include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/core/FakeLevelRoot.h"
+#include "tests/support/faces/FaceComponent.h"
 #include "tests/support/faces/FakeUIRoot.h"
+
+#include "faces/IKorvaneFireworks.h"
+#include "faces/IUIManager.h"
 
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Transform.h"
 
 namespace {
 
@@ -43,6 +48,22 @@ public:
 
     std::vector<Booster*> animated;
     std::vector<BoosterType> equipped;
+};
+
+// The screens as the boosters see them: a page shown, and the fireworks started over it.
+class FakeScreens : public FaceComponent<faces::IUIManager> {
+public:
+    [[nodiscard]] engine::Object* ActivePageObject() const override { return page; }
+    engine::Object* page = nullptr;
+};
+class FakeFireworks : public FaceComponent<faces::IKorvaneFireworks> {
+public:
+    void StartFireworksEffect(int count, engine::Transform& placeholders) override {
+        counts.push_back(count);
+        spots = &placeholders.GetObject();
+    }
+    std::vector<int> counts;
+    engine::Object* spots = nullptr;
 };
 
 // The economy awake on the booster prices (1000 coins per run), the screen root with a shop card, the level
@@ -213,6 +234,25 @@ TEST_F(KorvaneBoosterTest, AMultiplePackEquipsEveryOtherBoosterAndChargesOnlyThe
     EXPECT_FALSE(Record(BoosterType::Shield).used);
     EXPECT_FLOAT_EQ(player().Coins(), 5000.0f - 600.0f - 1200.0f);
     EXPECT_EQ(player().Diamonds(), 0);
+}
+
+TEST_F(KorvaneBoosterTest, AMultiplePackCelebratesOverTheActivePageAndOtherBoostersDoNot) {
+    auto& screens = world.CreateObject("Screens").AddComponent<FakeScreens>();
+    auto& fireworks = world.CreateObject("Fireworks").AddComponent<FakeFireworks>();
+    screens.page = &world.CreateObject("GaragePage");
+    engine::Object& spots = world.CreateObject("fireworks", screens.page);
+
+    ASSERT_TRUE(Record(BoosterType::Turbo).TryBuying(1, false, false));
+    EXPECT_TRUE(fireworks.counts.empty());
+    ASSERT_TRUE(Record(BoosterType::MultiplePack).TryBuying(1, false, false));
+    EXPECT_EQ(fireworks.counts, std::vector<int>{KorvaneBooster::kPackFireworks});
+    EXPECT_EQ(fireworks.spots, &spots);
+
+    // A page without placeholders has nothing to burst over.
+    screens.page = &world.CreateObject("InAppPage");
+    Record(BoosterType::MultiplePack).used = false;
+    boosters().EquippingBooster(BoosterType::MultiplePack, true);
+    EXPECT_EQ(fireworks.counts.size(), 1u);
 }
 
 TEST_F(KorvaneBoosterTest, StartingARunAppliesAndUsesUpTheEquippedBoosters) {

@@ -4,6 +4,7 @@
 #include "ui/race/UIDailyBonusDay.h"
 #include "ui/race/UIDailyBonusPopup.h"
 #include "ui/race/UIDailyBonusSequencePopup.h"
+#include "ui/race/detail/ScreenParts.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UINineSlice.h"
@@ -23,27 +24,12 @@
 
 namespace {
 
+using uirace::detail::Group;
+using uirace::detail::Text;
 using engine::Vector2;
 using Style = UIWidgets::LabelStyle;
 constexpr int kLayer = UITheme::kPopupLayer;
 constexpr Vector2 kCell{158.0f, 214.0f};
-
-engine::Object& Group(engine::World& w, engine::Object& parent, const std::string& name, Vector2 atPx) {
-    engine::Object& g = w.CreateObject(name, &parent);
-    g.SetLayer(engine::PhysicsLayers::kUI);
-    g.GetTransform().SetLocalPosition(UIWidgets::Px(atPx));
-    return g;
-}
-
-Style Text(int size, engine::Color color = UITheme::kText, bool outline = false, int order = 10) {
-    Style style;
-    style.size = size;
-    style.color = color;
-    style.outline = outline;
-    style.layer = kLayer;
-    style.order = order;
-    return style;
-}
 
 // A cell background in a button tone: the theme's button face, stretched to the cell.
 void CellFace(engine::World& w, engine::Object& cell, const char* name, UITheme::Tone tone, Vector2 size, int order,
@@ -66,7 +52,7 @@ engine::Object& DayCell(engine::World& w, engine::Object& items, engine::Object&
     RewardArt::IconObject(w, today, "halo", RewardArt::Glow(), 300.0f, {0.0f, 6.0f}, kLayer, 0)
         .SetColor({1.0f, 0.9f, 0.4f, 0.8f});
     CellFace(w, today, "face", UITheme::Tone::Green, {kCell.x + 10.0f, kCell.y + 12.0f}, 2, true);
-    UIWidgets::Label(w, today, "tfToday", "", {0.0f, 80.0f}, Text(24, UITheme::kText, true, 12));
+    UIWidgets::Label(w, today, "tfToday", "", {0.0f, 80.0f}, Text(24, kLayer, UITheme::kText, true, 12));
     today.SetActive(false);
 
     engine::Object& fireworks = Group(w, cell, "fireworks", {0.0f, 8.0f});
@@ -84,8 +70,8 @@ engine::Object& DayCell(engine::World& w, engine::Object& items, engine::Object&
     picture.SetSortingLayerID(kLayer);
     picture.SetSortingOrder(6);
 
-    UIWidgets::Label(w, cell, "tfDay", "", {0.0f, 78.0f}, Text(22, UITheme::kText, false, 11));
-    Style prize = Text(28, UITheme::kGold, true, 11);
+    UIWidgets::Label(w, cell, "tfDay", "", {0.0f, 78.0f}, Text(22, kLayer, UITheme::kText, false, 11));
+    Style prize = Text(28, kLayer, UITheme::kGold, true, 11);
     prize.box = {kCell.x - 16.0f, 34.0f};
     prize.fit = true;
     UIWidgets::Label(w, cell, "tfPrize", "", {0.0f, -78.0f}, prize);
@@ -110,19 +96,15 @@ engine::Object& DailyBonusScreens::BuildCalendarPopup(engine::World& w, engine::
     engine::Object& popup = UIWidgets::Popup(w, parent, "DailyBonusPopup");
     engine::Object& content = *popup.Find("content");
     UIWidgets::Panel(w, content, "panel", {900.0f, 470.0f}, {0.0f, -6.0f}, kLayer, 0);
-    UIWidgets::Label(w, content, "title", "", {0.0f, 184.0f}, Text(42, UITheme::kGold, true));
-    UIWidgets::Label(w, content, "subTitle", "", {0.0f, 140.0f}, Text(22, UITheme::kTextDim));
+    UIWidgets::Label(w, content, "title", "", {0.0f, 184.0f}, Text(42, kLayer, UITheme::kGold, true));
+    UIWidgets::Label(w, content, "subTitle", "", {0.0f, 140.0f}, Text(22, kLayer, UITheme::kTextDim));
     engine::Object& items = Group(w, content, "Items", {0.0f, 0.0f});
     engine::Object& first = DayCell(w, items, popup);
     UIButton& collect = UIWidgets::Button(w, content, "CollectButton", "", UITheme::Tone::Green, {250.0f, 80.0f},
                                           {0.0f, -176.0f}, kLayer, UIWidgets::kPopupInputLayer);
-    Style label = Text(32, UITheme::kText, false, 12);
+    Style label = Text(32, kLayer, UITheme::kText, false, 12);
     UIWidgets::Label(w, collect.GetObject(), "tfTextfield", "", {0.0f, 3.0f}, label);
-    engine::Object& fireworks = Group(w, content, "fireworks", {0.0f, 0.0f});
-    for (Vector2 spot : {Vector2{-330.0f, 150.0f}, Vector2{320.0f, 140.0f}, Vector2{0.0f, 190.0f},
-                         Vector2{-200.0f, -120.0f}, Vector2{210.0f, -130.0f}}) {
-        Group(w, fireworks, "spot", spot);
-    }
+    uirace::detail::FireworksSpots(w, content, "fireworks", UIDailyBonusPopup::kFireworks, {0.0f, 20.0f}, {860.0f, 420.0f});
 
     auto& calendar = popup.AddComponent<UIDailyBonusPopup>();
     calendar.itemRef = first.GetHandle();
@@ -150,30 +132,30 @@ engine::Object& DailyBonusScreens::BuildSequencePopup(engine::World& w, engine::
     engine::Object& popup = UIWidgets::Popup(w, parent, "DailyBonusSequencePopup");
     engine::Object& content = Group(w, *popup.Find("content"), "content", {0.0f, 0.0f});
     UIWidgets::Panel(w, content, "panel", {600.0f, 440.0f}, {0.0f, -6.0f}, kLayer, 0);
-    UIWidgets::Label(w, content, "titleText", "", {0.0f, 168.0f}, Text(40, UITheme::kGold, true));
-    Style body = Text(22, UITheme::kTextDim);
+    UIWidgets::Label(w, content, "titleText", "", {0.0f, 168.0f}, Text(40, kLayer, UITheme::kGold, true));
+    Style body = Text(22, kLayer, UITheme::kTextDim);
     body.wrap = true;
     body.box = {520.0f, 60.0f};
     UIWidgets::Label(w, content, "descriptionText", "", {0.0f, 112.0f}, body);
     RewardArt::IconObject(w, content, "glow", RewardArt::Glow(), 220.0f, {-170.0f, 0.0f}, kLayer, 2);
     RewardArt::IconObject(w, content, "icon", RewardArt::CarIcon(), 130.0f, {-170.0f, 0.0f}, kLayer, 5);
-    Style line = Text(24);
+    Style line = Text(24, kLayer);
     line.anchor = engine::TextAnchor::MiddleLeft;
     UIWidgets::Label(w, content, "saveText", "", {-80.0f, 40.0f}, line);
     UIWidgets::Label(w, content, "daysLeftPrefixText", "", {-80.0f, -4.0f}, line);
-    Style days = Text(44, UITheme::kGold, true);
+    Style days = Text(44, kLayer, UITheme::kGold, true);
     UIWidgets::Label(w, content, "daysLeftText", "", {40.0f, -50.0f}, days);
     UIWidgets::Label(w, content, "daysLeftPostfixText", "", {80.0f, -50.0f}, line);
     UIButton& skip = UIWidgets::Button(w, content, "OkButton", "", UITheme::Tone::Red, {220.0f, 78.0f},
                                        {-126.0f, -150.0f}, kLayer, UIWidgets::kPopupInputLayer);
-    UIWidgets::Label(w, skip.GetObject(), "TextField", "", {0.0f, 3.0f}, Text(30, UITheme::kText, false, 12));
+    UIWidgets::Label(w, skip.GetObject(), "TextField", "", {0.0f, 3.0f}, Text(30, kLayer, UITheme::kText, false, 12));
     UIButton& buy = UIWidgets::Button(w, content, "BuyButton", "", UITheme::Tone::Blue, {220.0f, 78.0f},
                                       {126.0f, -150.0f}, kLayer, UIWidgets::kPopupInputLayer);
     UIWidgets::Icon(w, buy.GetObject(), "diamond", UITheme::Icon::Diamond, 46.0f, {-66.0f, 3.0f}, kLayer, 12);
     UIWidgets::Icon(w, buy.GetObject(), "coin", UITheme::Icon::Coin, 46.0f, {-66.0f, 3.0f}, kLayer, 12)
         .GetObject()
         .SetActive(false);
-    UIWidgets::Label(w, buy.GetObject(), "tfTextfield", "", {18.0f, 3.0f}, Text(32, UITheme::kText, false, 12));
+    UIWidgets::Label(w, buy.GetObject(), "tfTextfield", "", {18.0f, 3.0f}, Text(32, kLayer, UITheme::kText, false, 12));
 
     popup.AddComponent<UIDailyBonusSequencePopup>();
     UIPopup& frame = *popup.GetComponent<UIPopup>();

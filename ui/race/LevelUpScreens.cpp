@@ -2,6 +2,7 @@
 
 #include "ui/race/RewardArt.h"
 #include "ui/race/UIRankFeedbackPopup.h"
+#include "ui/race/detail/ScreenParts.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIPopup.h"
@@ -16,23 +17,9 @@
 
 namespace {
 
+using uirace::detail::Group;
 using engine::Vector2;
 using Style = UIWidgets::LabelStyle;
-
-engine::Object& Group(engine::World& w, engine::Object& parent, const char* name, Vector2 atPx) {
-    engine::Object& g = w.CreateObject(name, &parent);
-    g.SetLayer(engine::PhysicsLayers::kUI);
-    g.GetTransform().SetLocalPosition(UIWidgets::Px(atPx));
-    return g;
-}
-
-void Placeholders(engine::World& w, engine::Object& popup, std::initializer_list<Vector2> spots) {
-    engine::Object& fireworks = Group(w, popup, "fireworks", {0.0f, 0.0f});
-    int i = 0;
-    for (Vector2 spot : spots) {
-        Group(w, fireworks, ("spot" + std::to_string(i++)).c_str(), spot);
-    }
-}
 
 }  // namespace
 
@@ -86,7 +73,7 @@ engine::Object& LevelUpScreens::BuildLevelUpPopup(engine::World& w, engine::Obje
     UIWidgets::Icon(w, share.GetObject(), "FBIcon", UITheme::Icon::GuestAvatar2, 40.0f, {-80.0f, 3.0f}, layer, 12);
     UIWidgets::Icon(w, share.GetObject(), "FBIconGhost", UITheme::Icon::GuestAvatar4, 40.0f, {-80.0f, 3.0f}, layer, 12)
         .SetColor({0.6f, 0.6f, 0.6f, 0.6f});
-    Placeholders(w, popup, {{-200.0f, 150.0f}, {210.0f, 120.0f}, {-160.0f, -40.0f}, {180.0f, -20.0f}, {0.0f, 230.0f}});
+    uirace::detail::FireworksSpots(w, popup, "fireworks", UIRankFeedbackPopup::kFireworks, {0.0f, 40.0f}, {760.0f, 480.0f});
 
     auto& component = popup.AddComponent<UIRankFeedbackPopup>();
     (void)component;

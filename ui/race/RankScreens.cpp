@@ -6,6 +6,7 @@
 #include "ui/race/UIRankPlayer.h"
 #include "ui/race/UIRankScroller.h"
 #include "ui/race/UIRankUnlockable.h"
+#include "ui/race/detail/ScreenParts.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIPopup.h"
@@ -28,26 +29,11 @@
 
 namespace {
 
+using uirace::detail::Group;
+using uirace::detail::Text;
 using engine::Vector2;
 using Style = UIWidgets::LabelStyle;
 constexpr float kPx = UIWidgets::kUnitsPerPixel;
-
-engine::Object& Group(engine::World& w, engine::Object& parent, const std::string& name, Vector2 atPx) {
-    engine::Object& g = w.CreateObject(name, &parent);
-    g.SetLayer(engine::PhysicsLayers::kUI);
-    g.GetTransform().SetLocalPosition(UIWidgets::Px(atPx));
-    return g;
-}
-
-Style Text(int size, int layer, engine::Color color = UITheme::kText, bool outline = false, int order = 10) {
-    Style style;
-    style.size = size;
-    style.color = color;
-    style.outline = outline;
-    style.layer = layer;
-    style.order = order;
-    return style;
-}
 
 // A flat rounded bar of `sizePx` whose pivot is at its left end (or centre), drawn at 100 texture pixels a unit.
 engine::SpriteRenderer& BarSprite(engine::World& w, engine::Object& parent, const std::string& name, Vector2 sizePx,

@@ -6,6 +6,7 @@
 #include "ui/race/UIRankScroller.h"
 #include "ui/race/UIRewardPage.h"
 #include "ui/race/UISkipMissionPopup.h"
+#include "ui/race/detail/ScreenParts.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIPage.h"
@@ -25,32 +26,10 @@
 
 namespace {
 
+using uirace::detail::Group;
+using uirace::detail::Text;
 using engine::Vector2;
 using Style = UIWidgets::LabelStyle;
-
-engine::Object& Group(engine::World& w, engine::Object& parent, const std::string& name, Vector2 atPx) {
-    engine::Object& g = w.CreateObject(name, &parent);
-    g.SetLayer(engine::PhysicsLayers::kUI);
-    g.GetTransform().SetLocalPosition(UIWidgets::Px(atPx));
-    return g;
-}
-
-Style Text(int size, int layer, engine::Color color = UITheme::kText, bool outline = false, int order = 10) {
-    Style style;
-    style.size = size;
-    style.color = color;
-    style.outline = outline;
-    style.layer = layer;
-    style.order = order;
-    return style;
-}
-
-void Spots(engine::World& w, engine::Object& parent, const char* name, std::initializer_list<Vector2> spots) {
-    engine::Object& group = Group(w, parent, name, {0.0f, 0.0f});
-    for (Vector2 spot : spots) {
-        Group(w, group, "spot", spot);
-    }
-}
 
 }  // namespace
 
@@ -148,8 +127,10 @@ engine::Object& ResultsScreens::BuildRewardPage(engine::World& w, engine::Object
     engine::Object& missions = BuildMissionsPanel(w, center, -100.0f, layer);
     engine::Object& strip = RankScreens::BuildRankStrip(w, page, {-430.0f, -228.0f}, {860.0f, 150.0f}, layer,
                                                         UIWidgets::kPageInputLayer);
-    Spots(w, page, "fireworks", {{-300.0f, 150.0f}, {-60.0f, 190.0f}, {-240.0f, 40.0f}, {120.0f, 160.0f}, {-120.0f, 120.0f}});
-    Spots(w, page, "fireworks_mission", {{-250.0f, -110.0f}, {250.0f, -100.0f}, {0.0f, -80.0f}, {-120.0f, -140.0f}, {140.0f, -140.0f}});
+    // The record's bursts over the metres card, the mission's over the missions panel.
+    uirace::detail::FireworksSpots(w, page, "fireworks", UIRewardPage::kRecordFireworks, {-160.0f, 140.0f}, {400.0f, 150.0f});
+    uirace::detail::FireworksSpots(w, page, "fireworks_mission", UINewMissionsPanel::kMissionFireworks, {0.0f, -100.0f},
+                                   {600.0f, 90.0f});
 
     auto& results = page.AddComponent<UIRewardPage>();
     results.missionRewardPanel = missions.GetComponent<UINewMissionsPanel>()->HandleAs<UINewMissionsPanel>();

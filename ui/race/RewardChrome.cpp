@@ -3,6 +3,7 @@
 #include "ui/race/RewardArt.h"
 #include "ui/race/UIExpAnimation.h"
 #include "ui/race/UILevelBar.h"
+#include "ui/race/detail/ScreenParts.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UILayoutAndScaling.h"
@@ -26,16 +27,10 @@
 
 namespace {
 
+using uirace::detail::Group;
 using engine::Vector2;
 using Style = UIWidgets::LabelStyle;
 constexpr int kLayer = RewardChrome::kLayer;
-
-engine::Object& Group(engine::World& w, engine::Object& parent, const std::string& name, Vector2 atPx) {
-    engine::Object& g = w.CreateObject(name, &parent);
-    g.SetLayer(engine::PhysicsLayers::kUI);
-    g.GetTransform().SetLocalPosition(UIWidgets::Px(atPx));
-    return g;
-}
 
 // A counter's icon that bumps when a reward lands on it: the icon sits under an object of scale 1 whose clip
 // pops it, so the clip's absolute scales do not fight the icon's size.

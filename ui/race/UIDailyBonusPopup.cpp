@@ -1,7 +1,6 @@
 #include "ui/race/UIDailyBonusPopup.h"
 
 #include "ui/race/UIDailyBonusDay.h"
-#include "ui/race/UIFireworks.h"
 #include "ui/race/detail/RewardSounds.h"
 #include "ui/race/detail/RewardUi.h"
 
@@ -152,7 +151,7 @@ void UIDailyBonusPopup::OnShow(UIPopup* /*popup*/) {
         OnEnable();
     }
     closeDailyBonusPopupTimer = -1.0f;
-    UIFireworks::ClearFireworks();
+    uirace::detail::ClearFireworks();
     ShowCollect(false);
     ShowCollect(true);
     uirace::detail::SetText(uirace::detail::FieldAt(GetObject(), "content/title"),
@@ -374,7 +373,7 @@ void UIDailyBonusPopup::Signal_OnOkRelease(UIButton* /*button*/) {
     PlayCollect();
     faces::Face<faces::IUIRoot>::Get().RefreshSpinWheelButton();
     if (engine::Object* spots = GetObject().Find("content/fireworks")) {
-        UIFireworks::StartFireworksEffect(kFireworks, *spots);
+        uirace::detail::StartFireworks(kFireworks, *spots);
     }
     ShowCollect(false);
     closeDailyBonusPopupTimer = uirace::detail::MasterTotalTime(GetObject().GetWorld()) + kCloseDelay;
@@ -401,13 +400,13 @@ void UIDailyBonusPopup::Signal_OnDailyItemPressed(UIButton* button) {
     }
     PlayCollect();
     if (engine::Object* spots = GetObject().Find("content/fireworks")) {
-        UIFireworks::StartFireworksEffect(kFireworks, *spots);
+        uirace::detail::StartFireworks(kFireworks, *spots);
     }
     ShowCollect(false);
     closeDailyBonusPopupTimer = uirace::detail::MasterTotalTime(GetObject().GetWorld()) + kCloseDelay;
 }
 
-void UIDailyBonusPopup::Signal_OnExit(UIPopup* /*popup*/) { UIFireworks::ClearFireworks(); }
+void UIDailyBonusPopup::Signal_OnExit(UIPopup* /*popup*/) { uirace::detail::ClearFireworks(); }
 
 void UIDailyBonusPopup::OnDisable() {
     // Messages do not reach an object that has just gone inactive, so the popup's hide and removal signals

@@ -1,7 +1,6 @@
 #include "ui/race/UINewMissionsPanel.h"
 
 #include "ui/race/UIExpAnimation.h"
-#include "ui/race/UIFireworks.h"
 #include "ui/race/detail/RewardUi.h"
 
 #include "ui/framework/UIManager.h"
@@ -35,7 +34,6 @@ namespace {
 
 using Environments = UINewMissionsPanel::Environments;
 using RewardType = DriverMission::RewardType;
-constexpr std::int32_t kMissionFireworks = 5;
 constexpr const char* kRewardCaptionKey = "mission_reward";
 
 const char* EnvironmentName(Environments location) {
@@ -81,7 +79,7 @@ engine::Object* ActivePageObject() {
 void MissionFireworks() {
     engine::Object* page = ActivePageObject();
     if (engine::Object* spots = page != nullptr ? page->Find("fireworks_mission") : nullptr) {
-        UIFireworks::StartFireworksEffect(kMissionFireworks, *spots);
+        uirace::detail::StartFireworks(UINewMissionsPanel::kMissionFireworks, *spots);
     }
 }
 

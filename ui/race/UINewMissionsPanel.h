@@ -32,6 +32,7 @@ public:
 
     static constexpr const char* kNormalClip = "MissionPanel@";
     static constexpr const char* kNewMissionClip = "MissionPanelNewMission@";
+    static constexpr std::int32_t kMissionFireworks = 5;  // bursts over a completed mission
     static constexpr float kHandOverDelay = 2.0f;  // engine seconds from the stamp to the rank strip's second step
 
     // Scene settings.

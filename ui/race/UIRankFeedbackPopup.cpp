@@ -2,7 +2,6 @@
 
 #include "ui/race/RewardArt.h"
 #include "ui/race/UIExpAnimation.h"
-#include "ui/race/UIFireworks.h"
 #include "ui/race/UIRewardPage.h"
 #include "ui/race/detail/RewardSounds.h"
 #include "ui/race/detail/RewardUi.h"
@@ -158,7 +157,7 @@ void UIRankFeedbackPopup::Signal_OnShow(UIPopup* /*popup*/) {
     }
 }
 
-void UIRankFeedbackPopup::Signal_OnExit(UIPopup* /*popup*/) { UIFireworks::ClearFireworks(); }
+void UIRankFeedbackPopup::Signal_OnExit(UIPopup* /*popup*/) { uirace::detail::ClearFireworks(); }
 
 std::string UIRankFeedbackPopup::BonusCaptionKey(std::int32_t consumableType) {
     switch (static_cast<ConsumableType>(consumableType)) {
@@ -219,7 +218,7 @@ void UIRankFeedbackPopup::ActivateSharedButton(bool value) {
 
 void UIRankFeedbackPopup::StartFireworks() {
     if (engine::Object* placeholders = Child("fireworks")) {
-        UIFireworks::StartFireworksEffect(kFireworks, *placeholders);
+        uirace::detail::StartFireworks(kFireworks, *placeholders);
     }
 }
 

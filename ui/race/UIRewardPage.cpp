@@ -1,7 +1,6 @@
 #include "ui/race/UIRewardPage.h"
 
 #include "ui/race/UIExpAnimation.h"
-#include "ui/race/UIFireworks.h"
 #include "ui/race/UINewMissionsPanel.h"
 #include "ui/race/UIRankScroller.h"
 #include "ui/race/UISkipMissionPopup.h"
@@ -47,7 +46,6 @@ namespace {
 constexpr const char* kLog = "UIRewardPage";
 constexpr const char* kAnim = "CenterScreenAnchor/AnimAnchor/";
 constexpr float kNewRecordOutX = -8.0f;
-constexpr std::int32_t kRecordFireworks = 5;
 
 std::string Anim(const char* rest) { return std::string(kAnim) + rest; }
 
@@ -471,7 +469,7 @@ engine::Sequence UIRewardPage::BestNumberUpdate(float delay) {
     co_await engine::WaitSeconds{0.25f};
     if (showFireworks) {
         if (engine::Object* spots = At("fireworks")) {
-            UIFireworks::StartFireworksEffect(kRecordFireworks, *spots);
+            uirace::detail::StartFireworks(kRecordFireworks, *spots);
         }
     }
 }

@@ -44,6 +44,7 @@ public:
     [[nodiscard]] static RunResults RunFromRace();
 
     static constexpr const char* kSkipMissionCounterId = "skp_mss_cnt_id";
+    static constexpr std::int32_t kRecordFireworks = 5;  // bursts over a new record
 
     // The page's state across its showings.
     static inline bool alreadyEntered = false;        // entered since the run ended; cleared on leaving the results

@@ -1,6 +1,5 @@
 #include "ui/race/UIWheelPopup.h"
 
-#include "ui/race/UIFireworks.h"
 #include "ui/race/UIWheelActiveElement.h"
 #include "ui/race/UIWheelArrow.h"
 #include "ui/race/UIWheelFeedbackPopup.h"
@@ -178,7 +177,7 @@ void UIWheelPopup::ReseedDraws(std::uint32_t seed) { draws.Reseed(seed, "UIWheel
 
 void UIWheelPopup::Signal_OnEnter(UIPopup* /*popup*/) {
     TakeParts();
-    UIFireworks::ClearFireworks();
+    uirace::detail::ClearFireworks();
     faces::IUIRoot& root = faces::Face<faces::IUIRoot>::Get();
     root.SetCanSpinWheelButtonBounce(false);
     // What the page showed comes back when the wheel closes.
@@ -204,7 +203,7 @@ void UIWheelPopup::Signal_OnExit(UIPopup* /*popup*/) {
     root.ShowOffgameBG(false);
     root.ShowPageBorders(false);
     root.ShowCommonPageElements(pageShowedCurrencies, false, pageShowedLevelBar, false, false);
-    UIFireworks::ClearFireworks();
+    uirace::detail::ClearFireworks();
 }
 
 // ---- The prizes ---------------------------------------------------------------------------------------------
@@ -815,7 +814,7 @@ void UIWheelPopup::OnCollectRewardEnter(float /*time*/) {
         feedback->SetText(uirace::detail::Translated("great_spin"), uirace::detail::Translated("you_win"));
     }
     if (engine::Object* placeholders = popup.Find("content/fireworks")) {
-        UIFireworks::StartFireworksEffect(25, *placeholders);
+        uirace::detail::StartFireworks(kPrizeFireworks, *placeholders);
     }
 }
 

@@ -52,6 +52,7 @@ public:
     static constexpr float kSliceDegrees = 45.0f;
     static constexpr float kMotorTorque = 10000.0f;
     static constexpr float kCollectDelay = 1.2f;  // seconds between the stop and the prize popup
+    static constexpr int kPrizeFireworks = 25;      // bursts over the prize popup
     static constexpr int kMaxRedraws = 64;         // a draw that cannot find an eligible prize gives up then
     static constexpr float kArrowRestDegrees = 0.0f;
 

@@ -7,6 +7,7 @@
 #include "ui/race/UIWheelFeedbackPopup.h"
 #include "ui/race/UIWheelItem.h"
 #include "ui/race/UIWheelPopup.h"
+#include "ui/race/detail/ScreenParts.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIPopup.h"
@@ -31,18 +32,13 @@
 
 namespace {
 
+using uirace::detail::Group;
+using uirace::detail::Text;
 using engine::Vector2;
 using Style = UIWidgets::LabelStyle;
 using Prize = gamedata::WheelPrize;
 constexpr int kLayer = UITheme::kPopupLayer;
 constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
-
-engine::Object& Group(engine::World& w, engine::Object& parent, const std::string& name, Vector2 atPx) {
-    engine::Object& g = w.CreateObject(name, &parent);
-    g.SetLayer(engine::PhysicsLayers::kUI);
-    g.GetTransform().SetLocalPosition(UIWidgets::Px(atPx));
-    return g;
-}
 
 // A solid shape of the wheel's own plane layer, on a child of its own so it is never drawn or pressed.
 void Peg(engine::World& w, engine::Object& parent, const char* name, Vector2 atPx, float radiusPx) {
@@ -148,22 +144,13 @@ FiniteStateMachine& States(engine::Object& popup) {
     return machine;
 }
 
-Style Text(int size, engine::Color color = UITheme::kText, bool outline = false) {
-    Style style;
-    style.size = size;
-    style.color = color;
-    style.outline = outline;
-    style.layer = kLayer;
-    return style;
-}
-
 // A button with a diamond and the price written in its "tfTextfield".
 UIButton& PriceButton(engine::World& w, engine::Object& parent, const char* name, Vector2 sizePx, Vector2 atPx) {
     UIButton& button = UIWidgets::Button(w, parent, name, "", UITheme::Tone::Blue, sizePx, atPx, kLayer,
                                          UIWidgets::kPopupInputLayer);
     UIWidgets::Icon(w, button.GetObject(), "diamond", UITheme::Icon::Diamond, 44.0f, {-sizePx.x * 0.5f + 40.0f, 3.0f},
                     kLayer, 11);
-    Style price = Text(32);
+    Style price = Text(32, kLayer);
     price.order = 10;
     UIWidgets::Label(w, button.GetObject(), "tfTextfield", "", {16.0f, 3.0f}, price);
     return button;
@@ -179,15 +166,15 @@ engine::Object& WheelScreens::BuildWheelPopup(engine::World& w, engine::Object& 
     // The side card: the title, the spins left, the spin button and the offer of more spins.
     UIWidgets::Panel(w, content, "card", {336.0f, 470.0f}, {262.0f, -20.0f}, kLayer, 0);
     engine::Object& texts = Group(w, content, "texts", {262.0f, 0.0f});
-    UIWidgets::Label(w, texts, "tfTitle", "", {0.0f, 166.0f}, Text(38, UITheme::kGold, true));
-    UIWidgets::Label(w, texts, "tfStill", "", {0.0f, 112.0f}, Text(22, UITheme::kTextDim));
+    UIWidgets::Label(w, texts, "tfTitle", "", {0.0f, 166.0f}, Text(38, kLayer, UITheme::kGold, true));
+    UIWidgets::Label(w, texts, "tfStill", "", {0.0f, 112.0f}, Text(22, kLayer, UITheme::kTextDim));
     RewardArt::IconObject(w, texts, "spinIcon", RewardArt::SpinIcon(), 54.0f, {-40.0f, 64.0f}, kLayer, 5);
-    Style remaining = Text(52, UITheme::kText, true);
+    Style remaining = Text(52, kLayer, UITheme::kText, true);
     remaining.anchor = engine::TextAnchor::MiddleLeft;
     UIWidgets::Label(w, texts, "spinRemaining", "0", {-4.0f, 62.0f}, remaining);
     UIButton& spin = UIWidgets::Button(w, texts, "SpinButton", "Spin", UITheme::Tone::Green, {250.0f, 92.0f},
                                        {0.0f, -28.0f}, kLayer, UIWidgets::kPopupInputLayer, UITheme::Icon::Count, 44);
-    UIWidgets::Label(w, texts, "tfExtraSpin", "", {0.0f, -112.0f}, Text(22, UITheme::kTextDim));
+    UIWidgets::Label(w, texts, "tfExtraSpin", "", {0.0f, -112.0f}, Text(22, kLayer, UITheme::kTextDim));
     UIButton& buy = PriceButton(w, content, "ExtraSpinButton", {200.0f, 72.0f}, {262.0f, -186.0f});
     UIButton& close = UIWidgets::Button(w, content, "CloseButton", "", UITheme::Tone::Red, {64.0f, 64.0f},
                                         {412.0f, 226.0f}, kLayer, UIWidgets::kPopupInputLayer, UITheme::Icon::ArrowLeft);
@@ -211,10 +198,10 @@ engine::Object& WheelScreens::BuildFeedbackPopup(engine::World& w, engine::Objec
     engine::Object& popup = UIWidgets::Popup(w, parent, "WheelFeedbackPopup");
     engine::Object& content = *popup.Find("content");
     UIWidgets::Panel(w, content, "panel", {500.0f, 380.0f}, {0.0f, -10.0f}, kLayer, 0);
-    UIWidgets::Label(w, content, "greatText", "", {0.0f, 128.0f}, Text(44, UITheme::kGold, true));
-    UIWidgets::Label(w, content, "youWinText", "", {0.0f, 78.0f}, Text(26, UITheme::kTextDim));
+    UIWidgets::Label(w, content, "greatText", "", {0.0f, 128.0f}, Text(44, kLayer, UITheme::kGold, true));
+    UIWidgets::Label(w, content, "youWinText", "", {0.0f, 78.0f}, Text(26, kLayer, UITheme::kTextDim));
     RewardArt::IconObject(w, content, "glow", RewardArt::Glow(), 240.0f, {0.0f, -8.0f}, kLayer, 2);
-    Style amount = Text(60, UITheme::kText, true);
+    Style amount = Text(60, kLayer, UITheme::kText, true);
     amount.anchor = engine::TextAnchor::MiddleRight;
     UIWidgets::Label(w, content, "numText", "", {-12.0f, -10.0f}, amount);
     RewardArt::IconObject(w, content, "icon", RewardArt::SpinIcon(), 96.0f, {108.0f, 0.0f}, kLayer, 6);
@@ -225,11 +212,7 @@ engine::Object& WheelScreens::BuildFeedbackPopup(engine::World& w, engine::Objec
     UIWidgets::Icon(w, share.GetObject(), "FBIcon", UITheme::Icon::GuestAvatar2, 40.0f, {-74.0f, 3.0f}, kLayer, 12);
     UIWidgets::Icon(w, share.GetObject(), "FBIconGhost", UITheme::Icon::GuestAvatar4, 40.0f, {-74.0f, 3.0f}, kLayer, 12)
         .SetColor({0.6f, 0.6f, 0.6f, 0.6f});
-    engine::Object& fireworks = Group(w, content, "fireworks", {0.0f, 0.0f});
-    for (Vector2 spot : {Vector2{-180.0f, 150.0f}, Vector2{190.0f, 120.0f}, Vector2{0.0f, 200.0f},
-                         Vector2{-200.0f, -20.0f}, Vector2{210.0f, -40.0f}}) {
-        Group(w, fireworks, "spot", spot);
-    }
+    uirace::detail::FireworksSpots(w, content, "fireworks", UIWheelPopup::kPrizeFireworks, {0.0f, 60.0f}, {600.0f, 400.0f});
     popup.AddComponent<UIWheelFeedbackPopup>();
     collect.onReleaseEvent.AddTarget(popup, "Signal_OnOkRelease");
     share.onReleaseEvent.AddTarget(popup, "Signal_OnShareRelease");
@@ -240,18 +223,18 @@ engine::Object& WheelScreens::BuildNoMoreSpinsPopup(engine::World& w, engine::Ob
     engine::Object& popup = UIWidgets::Popup(w, parent, "NoMoreSpinsPopup");
     engine::Object& content = *popup.Find("content");
     UIWidgets::Panel(w, content, "panel", {520.0f, 400.0f}, {0.0f, -10.0f}, kLayer, 0);
-    UIWidgets::Label(w, content, "popupTitle", "", {0.0f, 142.0f}, Text(38, UITheme::kGold, true));
-    Style body = Text(24, UITheme::kTextDim);
+    UIWidgets::Label(w, content, "popupTitle", "", {0.0f, 142.0f}, Text(38, kLayer, UITheme::kGold, true));
+    Style body = Text(24, kLayer, UITheme::kTextDim);
     body.wrap = true;
     body.box = {440.0f, 70.0f};
     UIWidgets::Label(w, content, "popupTextField", "", {0.0f, 80.0f}, body);
     RewardArt::IconObject(w, content, "spinIcon", RewardArt::SpinIcon(), 84.0f, {-150.0f, -10.0f}, kLayer, 5);
-    Style offer = Text(26);
+    Style offer = Text(26, kLayer);
     offer.anchor = engine::TextAnchor::MiddleLeft;
     UIWidgets::Label(w, content, "tfExtraSpin", "", {-96.0f, -10.0f}, offer);
     UIButton& skip = UIWidgets::Button(w, content, "SkipButton", "", UITheme::Tone::Red, {200.0f, 76.0f},
                                        {-116.0f, -140.0f}, kLayer, UIWidgets::kPopupInputLayer);
-    Style label = Text(30);
+    Style label = Text(30, kLayer);
     label.order = 10;
     UIWidgets::Label(w, skip.GetObject(), "TextField", "", {0.0f, 3.0f}, label);
     UIButton& buy = PriceButton(w, content, "ExtraSpinButton", {200.0f, 76.0f}, {116.0f, -140.0f});

@@ -9,6 +9,8 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UIWidgets.h"
 
+#include "race/KorvaneFireworks.h"
+
 #include "data/DateTimeManager.h"
 #include "data/DeviceClock.h"
 #include "data/EncryptedPlayerPrefs.h"
@@ -19,7 +21,9 @@
 #include "data/UtcDate.h"
 
 #include "engine/Device.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 
@@ -148,6 +152,41 @@ TEST_F(UIDailyBonusTest, EachDaysOpeningGrantsThatDaysRewardOnce) {
         ASSERT_TRUE(FramesUntil([&] { return Popup().CollectShown(); }, 400));
         Press(*calendarObject, "content/CollectButton");
         ASSERT_TRUE(FramesUntil([&] { return FrontName().empty(); }, 200));
+    }
+}
+
+// Collect celebrates with the race's fireworks, one burst at each of the popup's own spots, and the close
+// clears them.
+TEST_F(UIDailyBonusTest, CollectBurstsTheFireworksOverThePopupAndTheCloseClearsThem) {
+    engine::Object& burst = world.CreateObject("Burst");
+    engine::ParticleSystemSettings sparks;
+    sparks.playOnAwake = false;
+    sparks.loop = false;
+    burst.AddComponent<engine::ParticleSystem>(sparks);
+    burst.SetActive(false);
+    auto& fireworks = world.CreateObject("Fireworks").AddComponent<KorvaneFireworks>();
+    fireworks.fireworksTemplate = burst.GetHandle();
+    Launch();
+    Open();
+    ASSERT_TRUE(FramesUntil([&] { return Popup().CollectShown(); }, 400));
+
+    engine::LogCapture log;
+    Press(*calendarObject, "content/CollectButton");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u) << "a spot for every burst";
+    EXPECT_EQ(fireworks.FireworksCount(), UIDailyBonusPopup::kFireworks);
+    EXPECT_EQ(fireworks.WaitingCount(), UIDailyBonusPopup::kFireworks);
+    engine::Object& spots = *calendarObject->Find("content/fireworks");
+    ASSERT_TRUE(FramesUntil([&] { return fireworks.WaitingCount() == 0; }, 120));
+    int playing = 0;
+    for (engine::ParticleSystem* system : spots.GetComponentsInChildren<engine::ParticleSystem>()) {
+        playing += system->IsPlaying() ? 1 : 0;
+    }
+    EXPECT_EQ(playing, UIDailyBonusPopup::kFireworks);
+
+    ASSERT_TRUE(FramesUntil([&] { return FrontName().empty(); }, 200));
+    for (engine::ParticleSystem* system : spots.GetComponentsInChildren<engine::ParticleSystem>(true)) {
+        EXPECT_FALSE(system->IsPlaying());
+        EXPECT_EQ(system->ParticleCount(), 0);
     }
 }
 

@@ -6,12 +6,15 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 
+#include "race/KorvaneFireworks.h"
+
 #include "core/TimeManager.h"
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
 #include "engine/Object.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 
 namespace uirace::detail {
@@ -76,6 +79,18 @@ std::string FrontPopupName() {
 std::string ActivePageName() {
     const UIManager* manager = UIManager::Instance();
     return manager != nullptr ? manager->ActivePageName() : std::string();
+}
+
+void StartFireworks(std::int32_t count, engine::Object& placeholders) {
+    if (KorvaneFireworks* fireworks = KorvaneFireworks::Instance()) {
+        fireworks->StartFireworksEffect(count, placeholders.GetTransform());
+    }
+}
+
+void ClearFireworks() {
+    if (KorvaneFireworks* fireworks = KorvaneFireworks::Instance()) {
+        fireworks->ClearFireworks();
+    }
 }
 
 }  // namespace uirace::detail

@@ -34,6 +34,11 @@ void SetActiveAt(const engine::Object& root, std::string_view path, bool active)
 [[nodiscard]] float MasterDeltaTime(const engine::World& world);
 [[nodiscard]] float MasterTotalTime(const engine::World& world);
 
+/// The race's fireworks (`count` bursts over the children of `placeholders`) and their end; nothing
+/// without the fireworks manager.
+void StartFireworks(std::int32_t count, engine::Object& placeholders);
+void ClearFireworks();
+
 /// The object name of the UI manager's front popup and active page, or "".
 [[nodiscard]] std::string FrontPopupName();
 [[nodiscard]] std::string ActivePageName();
