@@ -314,6 +314,23 @@ const UITheme::SliceArt& UITheme::Chip() {
     return art;
 }
 
+const engine::Sprite& UITheme::PopupBackdrop() {
+    static const engine::Sprite sprite = [] {
+        constexpr int kRows = 64;
+        UICanvas c(kRows, kRows);
+        const UICanvas::Paint shade = [](float /*x*/, float y) {
+            const float fromMiddle = std::fabs(y / static_cast<float>(kRows) - 0.5f) * 2.0f;  // 0 middle, 1 edges
+            engine::Color dim = kDim;
+            dim.a = 0.62f + 0.2f * fromMiddle * fromMiddle;
+            return dim;
+        };
+        c.RoundRect(-1.0f, -1.0f, static_cast<float>(kRows) + 1.0f, static_cast<float>(kRows) + 1.0f, 0.0f, shade);
+        return engine::Sprite::FromTexture(c.ToTexture("bg_black_gradient"), {0.5f, 0.5f},
+                                           static_cast<float>(kRows), "bg_black_gradient");
+    }();
+    return sprite;
+}
+
 const engine::Sprite& UITheme::White() {
     static const engine::Sprite sprite = [] {
         UICanvas c(8, 8);

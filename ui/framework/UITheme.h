@@ -79,8 +79,12 @@ public:
     static const SliceArt& BarFill(Tone tone);
     /// The rounded dark chip behind counters and labels.
     static const SliceArt& Chip();
-    /// A plain white square to tint (the dimmed backdrop, lines).
+    /// A plain white square to tint (lines, flat shapes).
     static const engine::Sprite& White();
+    /// The dimmed backdrop behind a popup ("bg_black_gradient"): deep navy whose shade is in the picture
+    /// itself, darker towards the top and bottom, so that a fade to full alpha dims the page by the same
+    /// amount every time (1 x 1 unit; popups stretch it over the whole window).
+    static const engine::Sprite& PopupBackdrop();
     static const engine::Sprite& IconSprite(Icon icon);
     [[nodiscard]] static engine::Color ToneColor(Tone tone);
 

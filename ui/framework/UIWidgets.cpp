@@ -1,6 +1,7 @@
 #include "ui/framework/UIWidgets.h"
 
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIFlyer.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPage.h"
@@ -59,10 +60,17 @@ engine::Object& UIWidgets::Popup(engine::World& world, engine::Object& parent, c
     engine::Object& dim = Part(world, background, "bg_black_gradient", {});
     // Wide enough for any window shape: the design height is 6.4 units, the backdrop 10 by 40.
     dim.GetTransform().SetLocalScale({40.0f, 10.0f, 1.0f});
-    auto& image = dim.AddComponent<engine::SpriteRenderer>(UITheme::White());
-    image.SetColor(UITheme::kDim);
+    auto& image = dim.AddComponent<engine::SpriteRenderer>(UITheme::PopupBackdrop());
     image.SetSortingLayerID(UITheme::kPopupLayer);
     image.SetSortingOrder(-100);
+    // It fades in whenever the popup opens through the transitions (which may have made it transparent).
+    auto& fades = dim.AddComponent<UIEnterExitAnimations>();
+    fades.objectsToMove = {dim.GetHandle()};
+    using Fade = UIEnterExitAnimations::AnimationData;
+    using Type = UIEnterExitAnimations::AnimationType;
+    using Ease = XOL::Math::XOLEasing::EaseType;
+    fades.animations = {Fade{Type::FadeInPopup, 0.0f, kBackdropFadeSeconds, "", 0.0f, Ease::EaseOutQuad},
+                        Fade{Type::FadeOutPopup, 0.0f, kBackdropFadeSeconds, "", 0.0f, Ease::EaseInQuad}};
     // The backdrop takes every touch that misses the popup's own buttons, so nothing under it reacts.
     dim.AddComponent<engine::BoxCollider2D>(engine::Vector2{1.0f, 1.0f});
     dim.AddComponent<UIButton>().inputLayer = kBackdropInputLayer;

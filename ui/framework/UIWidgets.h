@@ -32,6 +32,7 @@ public:
     static constexpr int kPageInputLayer = 0;
     static constexpr int kBackdropInputLayer = 100;
     static constexpr int kPopupInputLayer = 110;
+    static constexpr float kBackdropFadeSeconds = 0.2f;  // a popup's backdrop fading in or out
 
     struct LabelStyle {
         int size = 28;
@@ -53,8 +54,9 @@ public:
 
     /// A page object (hidden until shown) at the screen's centre plane.
     static engine::Object& Page(engine::World& world, engine::Object& parent, const std::string& name);
-    /// A popup: the dimmed backdrop "background/bg_black_gradient" over the whole screen and the "content"
-    /// object the screen builds into. Whether it pauses the game follows its name.
+    /// A popup: the dimmed backdrop "background/bg_black_gradient" over the whole screen, which fades in as
+    /// the popup opens (its FadeInPopup and FadeOutPopup), and the "content" object the screen builds into.
+    /// Whether it pauses the game follows its name.
     static engine::Object& Popup(engine::World& world, engine::Object& parent, const std::string& name);
     static UINineSlice& Panel(engine::World& world, engine::Object& parent, const std::string& name,
                               engine::Vector2 sizePx, engine::Vector2 atPx, int layer, int order = 0,

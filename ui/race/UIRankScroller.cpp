@@ -7,6 +7,7 @@
 #include "ui/race/UIRewardPage.h"
 #include "ui/race/detail/RewardUi.h"
 
+#include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr float kBaseWidth = 960.0f;
 constexpr float kBaseHeight = 640.0f;
-constexpr std::int32_t kNextPageStepEnter = 12;  // the enter-exit animation of a page's second step
+constexpr auto kNextPageStepEnter = UIEnterExitAnimations::AnimationType::NextPageStepEnter;  // a page's second step
 constexpr float kSlidingSpeed = 5.0f;            // a tap outside does not close the popup while it slides faster
 
 engine::Handle<engine::Object> HandleOf(engine::Object* object) {

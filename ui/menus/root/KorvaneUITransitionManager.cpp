@@ -4,6 +4,7 @@
 #include "ui/race/UIRewardPage.h"
 
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPopup.h"
@@ -38,6 +39,8 @@ void SetText(engine::Object& popup, std::string_view path, std::string_view text
         field->ApplyParameters();
     }
 }
+
+using Animation = UIEnterExitAnimations::AnimationType;
 
 // Open, these popups keep the bars' buttons from working.
 bool BlocksButtons(std::string_view popupName) {
@@ -78,6 +81,12 @@ void KorvaneUITransitionManager::OpenPopup(std::string_view popupName) {
             manager->ReleasePopupPause(*pushed);
         }
     }
+    // The popup comes in over its backdrop, which fades in from transparent.
+    if (UIPopup* front = manager->FrontPopup()) {
+        for (const Animation type : {Animation::EnterPopup, Animation::FadeInPopup}) {
+            front->GetObject().BroadcastMessage("StartEnterExitAnimation", type, engine::SendOptions::DontRequireReceiver);
+        }
+    }
 }
 
 void KorvaneUITransitionManager::ClosePopup(const std::function<void()>& afterClose) {
@@ -112,6 +121,11 @@ void KorvaneUITransitionManager::FinishClose() {
     if (manager != nullptr) {
         manager->PopPopup();
         manager->disableInputs = false;
+        // The popup uncovered shows its backdrop at full strength again.
+        if (UIPopup* front = manager->FrontPopup()) {
+            front->GetObject().BroadcastMessage("ResetEnterExitAnimation", Animation::FadeInPopup,
+                                                engine::SendOptions::DontRequireReceiver);
+        }
     }
     // Taken out first: the callback may start another close.
     if (std::function<void()> callback = std::exchange(closePopupCallback, nullptr)) {

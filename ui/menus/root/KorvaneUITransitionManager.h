@@ -15,8 +15,8 @@ class Transform;
 
 // The page and popup transitions (a Manager singleton): the popup opened or closed on the UI manager, the
 // screen input locked while a close runs, a popup chained after a close, and the end of a page change.
-// The slide and fade animations and the shared chrome of each page come with the menus; until then a
-// transition changes the screens at once. The layers below the screens reach it through its face, which it
+// An opened popup gets its enter animations (its backdrop fades in); the exit animations and the shared
+// chrome of each page come with the menus, so until then a close and a page change happen at once. The layers below the screens reach it through its face, which it
 // registers while it is awake.
 class KorvaneUITransitionManager final : public Manager<KorvaneUITransitionManager>,
                                          public faces::IKorvaneUITransitionManager {

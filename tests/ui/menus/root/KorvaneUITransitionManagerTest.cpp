@@ -6,13 +6,16 @@
 #include "tests/support/ui/framework/UITestWorld.h"
 
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UITextField.h"
+#include "ui/framework/UIWidgets.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIRoot.h"
 
 #include "engine/BoxCollider2D.h"
 #include "engine/RenderDevice.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/TextureGenerator.h"
 
 namespace {
@@ -93,6 +96,46 @@ TEST_F(KorvaneUITransitionManagerTest, AChainedPopupGetsItsTextAndABackgroundSta
     transitions->InitializeBackground(background.GetTransform());
     EXPECT_EQ(image.color.a, 0.0f);
     EXPECT_EQ(image.color.r, 1.0f);  // the colour stays, only its alpha goes
+}
+
+// What lies behind a popup: its dimmed backdrop, which a popup may have made transparent when it woke and
+// which fades in as the popup opens, over a paused game too; a popup uncovered by a close shows it fully again.
+TEST_F(KorvaneUITransitionManagerTest, APopupsBackdropFadesInAsItOpensAndIsWholeAgainWhenUncovered) {
+    engine::Object& holder = world.CreateObject("Holder");
+    holder.SetActive(false);
+    engine::Object& wheel = UIWidgets::Popup(world, holder, "WheelPopup");
+    UIWidgets::Popup(world, holder, "OptionsPopup");
+    holder.SetActive(true);
+    engine::Object& backdrop = *wheel.Find("background/bg_black_gradient");
+    const auto alpha = [&backdrop] { return backdrop.GetComponent<engine::SpriteRenderer>()->TintColor().a; };
+    transitions->InitializeBackground(backdrop.GetTransform());
+    ASSERT_EQ(alpha(), 0.0f);
+    world.GetTime().SetTimeScale(0.0f);  // a paused game
+
+    transitions->OpenPopup("WheelPopup");
+    world.Step(1.0 / 60.0);
+    EXPECT_GT(alpha(), 0.0f);
+    EXPECT_LT(alpha(), 1.0f) << "fades, not a jump";
+    for (int i = 0; i < 30; ++i) {
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
+
+    // Opened again after a close, it fades in from nothing once more.
+    transitions->ClosePopup(nullptr);
+    transitions->OpenPopup("WheelPopup");
+    EXPECT_EQ(alpha(), 0.0f);
+    for (int i = 0; i < 30; ++i) {
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
+
+    transitions->OpenPopup("OptionsPopup");
+    backdrop.SendMessage("setAlpha", 0.25f);  // as if covered halfway through its fade
+    transitions->ClosePopup(nullptr);
+    EXPECT_EQ(FrontName(), "WheelPopup");
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
+    EXPECT_EQ(UIEnterExitAnimations::activeAnimationsCounter, 0) << "enters are not counted";
 }
 
 TEST_F(KorvaneUITransitionManagerTest, OpeningHidesThePopupBelowExceptForTheTwoThatOpenOverIt) {
