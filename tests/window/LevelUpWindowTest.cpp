@@ -1,78 +1,55 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include "tests/window/GameSceneWindow.h"
+#include "tests/window/WindowPixels.h"
 
-#include "content/GameScenes.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
 
 #include "data/PlayerPersistentData.h"
+
 #include "engine/Image.h"
 #include "engine/RenderDevice.h"
-#include "engine/Window.h"
-#include "engine/World.h"
-#include "data/EncryptedPlayerPrefs.h"
 
 // The game itself in a window: the level-up that the player's record asks for shows its popup over the
-// main scene's camera, with its title and button drawn by the UI camera.
+// main scene's camera, with its title and button drawn by the UI camera, and the game behind it dimmed.
 namespace {
 
-class LevelUpWindowTest : public SimulatedProcessFixture {
+using window_test::GameSceneWindow;
+using window_test::MeanBrightness;
+
+class LevelUpWindowTest : public GameSceneWindow {
 protected:
-    LevelUpWindowTest() : SimulatedProcessFixture("korvane-levelup-") { PlayerPersistentData::ResetInstance(); }
-    ~LevelUpWindowTest() override {
-        world.reset();
-        window.reset();
-        PlayerPersistentData::ResetInstance();
-    }
-
-    void Frame() {
-        window->PumpEvents(*world);
-        world->Step();
-        window->Present();
-    }
-
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
+    LevelUpWindowTest() : GameSceneWindow("korvane-levelup-") {}
 };
 
-TEST_F(LevelUpWindowTest, TheLevelUpPopupShowsOverTheGame) {
-    engine::WindowSettings settings;
-    settings.title = "Korvane level up";
-    settings.width = 960;
-    settings.height = 640;
-    settings.vsync = false;
-    window = engine::Window::Open(settings);
-    if (window == nullptr) {
+TEST_F(LevelUpWindowTest, TheLevelUpPopupShowsOverTheDimmedGame) {
+    if (!OpenGame("Korvane level up", 960, 640, true)) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }
-    world = std::make_unique<engine::World>();
-    world->GetTime().UseManualSource();
-    window->Attach(*world);
-    content::GameScenes::Register(*world);
-    EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-    world->LoadScene(content::GameScenes::kFirstScene);
-    for (int i = 0; i < 10; ++i) {
-        Frame();
-    }
+    Frames(10);
+    // Beside the popup's panel (which spans x 210 to 750), the game as it is drawn before the popup.
+    const engine::Image before = Grab();
+    ASSERT_FALSE(before.IsEmpty());
+    const float gameBefore = MeanBrightness(before, 0, 0, 180, 640);
+
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     record.UpdateExperiencePoints(record.NextExperienceLevelThreshold(), true);
-    for (int i = 0; i < 3; ++i) {
-        Frame();
-    }
+    Frames(2);
     engine::RenderDevice& device = world->Service<engine::RenderDevice>();
-    engine::Image shot;
-    device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    const std::filesystem::path folder = dir != nullptr ? dir : std::filesystem::temp_directory_path().string();
-    std::filesystem::create_directories(folder);
-    device.RequestScreenshot(folder / "level_up_960x640.png");
-    Frame();
-    ASSERT_FALSE(shot.IsEmpty());
+    const engine::RenderDevice::DrawRecord* dim = device.FindDrawn("bg_black_gradient", "uiCamera_UIManager");
+    ASSERT_NE(dim, nullptr) << "the backdrop is drawn from the popup's first frames";
+    EXPECT_LT(dim->color.a, 1.0f) << "fading in";
+    Frames(16);  // the fade is over; the fireworks have not begun
+    const engine::Image dimmed = Grab();
+    dim = device.FindDrawn("bg_black_gradient", "uiCamera_UIManager");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_FLOAT_EQ(dim->color.a, 1.0f);
+    EXPECT_LT(MeanBrightness(dimmed, 0, 0, 180, 640), gameBefore * 0.6f) << "the game behind the popup is dimmed";
 
+    Frames(30);  // the fireworks burst over it
+    const engine::Image shot = Shoot("level_up_960x640.png");
+    ASSERT_FALSE(shot.IsEmpty());
     ASSERT_NE(UIManager::Instance()->FrontPopup(), nullptr);
     EXPECT_EQ(UIManager::Instance()->FrontPopup()->GetObject().Name(), "RankFeedbackPopup");
     const engine::RenderDevice::DrawRecord* title = device.FindDrawn("greatText_text", "uiCamera_UIManager");
@@ -84,10 +61,9 @@ TEST_F(LevelUpWindowTest, TheLevelUpPopupShowsOverTheGame) {
     EXPECT_EQ(device.FindDrawn("greatText_text", "MainCamera"), nullptr);  // the game's camera leaves the UI alone
 
     // Beside the reward, the panel's dark navy.
-    const auto pixels = shot.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(shot.Height() - 1 - 300) * static_cast<std::size_t>(shot.Width()) + 270u) * 4u;
-    EXPECT_LT(pixels[at], 70);
-    EXPECT_GT(pixels[at + 2], pixels[at]);
+    const window_test::Rgb panel = window_test::PixelAt(shot, 270, 300);
+    EXPECT_LT(panel.r, 70);
+    EXPECT_GT(panel.b, panel.r);
 }
 
 }  // namespace

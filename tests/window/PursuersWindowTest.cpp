@@ -1,27 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "tests/window/GameSceneWindow.h"
 #include "tests/window/WindowPixels.h"
 
-#include "content/GameScenes.h"
 #include "race/KorvaneEnemiesManager.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
 #include "vehicles/HelicopterBehaviour.h"
 #include "vehicles/PoliceBehaviour.h"
 
-#include "data/PlayerPersistentData.h"
-
 #include "engine/Camera.h"
 #include "engine/Image.h"
-#include "engine/RenderDevice.h"
 #include "engine/Transform.h"
-#include "engine/Window.h"
-#include "engine/World.h"
-#include "data/EncryptedPlayerPrefs.h"
 
-#include <memory>
 #include <optional>
 
 // The pursuers as a player sees them: the game's own scenes in a real window, the news helicopter
@@ -29,15 +21,14 @@
 // The screenshot is kept with the window tests' other pictures.
 namespace {
 
+using window_test::GameSceneWindow;
 using window_test::PixelAt;
 using window_test::Rgb;
-using window_test::ScreenshotDir;
 using Kind = KorvaneObjectsPool::ObjectType;
 
-class PursuersWindowTest : public SimulatedProcessFixture {
+class PursuersWindowTest : public GameSceneWindow {
 protected:
-    PursuersWindowTest() : SimulatedProcessFixture("korvane-pursuers-window-") { PlayerPersistentData::ResetInstance(); }
-    ~PursuersWindowTest() override { PlayerPersistentData::ResetInstance(); }
+    PursuersWindowTest() : GameSceneWindow("korvane-pursuers-window-") {}
 };
 
 engine::Object* LastPlaced(const KorvaneSpawnManager& spawner, Kind kind) {
@@ -53,76 +44,51 @@ engine::Object* LastPlaced(const KorvaneSpawnManager& spawner, Kind kind) {
 }
 
 TEST_F(PursuersWindowTest, APoliceCarWithItsLightBarComesUpBehindTheCarUnderTheNewsHelicopter) {
-    engine::WindowSettings settings;
-    settings.title = "Korvane pursuers test";
-    settings.width = 960;
-    settings.height = 640;
-    settings.vsync = false;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
-    if (window == nullptr) {
+    if (!OpenGame("Korvane pursuers test", 960, 640, false)) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }
     std::optional<engine::Image> shot;
     engine::Vector3 policeOnScreen{}, helicopterOnScreen{}, carOnScreen{};
     bool lightsOn = false;
-    {
-        engine::World world;
-        world.GetTime().UseManualSource();
-        content::GameScenes::Register(world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world.LoadScene(content::GameScenes::kFirstScene);
-        float racing = 0.0f;
-        bool attached = false;
-        bool helicopterOrdered = false;
-        engine::Handle<engine::Object> police;
-        for (int frame = 0; frame < 6000 && !shot; ++frame) {
-            KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-            KorvaneSpawnManager* spawner = gameplay != nullptr ? gameplay->GetComponent<KorvaneSpawnManager>() : nullptr;
-            if (gameplay != nullptr && gameplay->Gameplaystarted()) {
-                racing += 1.0f / 60.0f;
-            }
-            if (spawner != nullptr && racing >= 3.0f && !helicopterOrdered) {
-                spawner->ActivateBadGuy({Kind::Helicopter, PoliceBehaviourTypes::EnterStyle::FromBehind, 0});
-                helicopterOrdered = true;
-            }
-            const engine::Object* helicopter = spawner != nullptr ? spawner->HelicopterOpponent() : nullptr;
-            const auto* flight = helicopter != nullptr ? helicopter->GetComponent<HelicopterBehaviour>() : nullptr;
-            if (!attached && flight != nullptr && flight->CurrentState() == HelicopterBehaviour::State::Following) {
-                // Half the pursuers are unmarked: cars are called up until a marked one comes.
-                for (int tries = 0; tries < 6 && police.Get() == nullptr; ++tries) {
-                    spawner->ActivateBadGuy({Kind::Police, PoliceBehaviourTypes::EnterStyle::FromBehind, 1});
-                    engine::Object* placed = LastPlaced(*spawner, Kind::Police);
-                    if (placed != nullptr && placed->Find("police_car") != nullptr) {
-                        police = placed->GetHandle();
-                    }
+    bool attached = false;
+    bool helicopterOrdered = false;
+    engine::Handle<engine::Object> police;
+    for (int frame = 0; frame < 6000 && !shot; ++frame) {
+        KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+        KorvaneSpawnManager* spawner = gameplay != nullptr ? gameplay->GetComponent<KorvaneSpawnManager>() : nullptr;
+        if (spawner != nullptr && Racing() >= 3.0f && !helicopterOrdered) {
+            spawner->ActivateBadGuy({Kind::Helicopter, PoliceBehaviourTypes::EnterStyle::FromBehind, 0});
+            helicopterOrdered = true;
+        }
+        const engine::Object* helicopter = spawner != nullptr ? spawner->HelicopterOpponent() : nullptr;
+        const auto* flight = helicopter != nullptr ? helicopter->GetComponent<HelicopterBehaviour>() : nullptr;
+        if (!attached && flight != nullptr && flight->CurrentState() == HelicopterBehaviour::State::Following) {
+            // Half the pursuers are unmarked: cars are called up until a marked one comes.
+            for (int tries = 0; tries < 6 && police.Get() == nullptr; ++tries) {
+                spawner->ActivateBadGuy({Kind::Police, PoliceBehaviourTypes::EnterStyle::FromBehind, 1});
+                engine::Object* placed = LastPlaced(*spawner, Kind::Police);
+                if (placed != nullptr && placed->Find("police_car") != nullptr) {
+                    police = placed->GetHandle();
                 }
-                window->Attach(world);
-                attached = true;
             }
-            bool take = false;
-            if (engine::Object* car = police.Get(); car != nullptr && gameplay->PlayerObject() != nullptr) {
-                const float dz = car->GetTransform().Position().z - gameplay->PlayerObject()->GetTransform().Position().z;
-                take = dz > -2.5f && dz < -0.5f;  // just behind the car, beside it in another lane
-            }
-            engine::RenderDevice& device = world.Service<engine::RenderDevice>();
-            if (take) {
-                device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
-                device.RequestScreenshot(ScreenshotDir() / "pursuers_police_helicopter.png");
-            }
-            if (attached) {
-                window->PumpEvents(world);
-            }
-            world.Step(1.0 / 60.0);
-            if (attached) {
-                window->Present();
-            }
-            if (take && engine::Camera::Main() != nullptr) {
-                const engine::Camera& camera = *engine::Camera::Main();
-                policeOnScreen = camera.WorldToScreenPoint(police.Get()->GetTransform().Position());
-                helicopterOnScreen = camera.WorldToScreenPoint(helicopter->GetTransform().Position());
-                carOnScreen = camera.WorldToScreenPoint(gameplay->PlayerObject()->GetTransform().Position());
-                lightsOn = police.Get()->GetComponent<PoliceBehaviour>()->LightsOn();
-            }
+            Attach();
+            attached = true;
+        }
+        bool take = false;
+        if (engine::Object* car = police.Get(); car != nullptr && gameplay->PlayerObject() != nullptr) {
+            const float dz = car->GetTransform().Position().z - gameplay->PlayerObject()->GetTransform().Position().z;
+            take = dz > -2.5f && dz < -0.5f;  // just behind the car, beside it in another lane
+        }
+        if (take) {
+            RequestShot(shot, "pursuers_police_helicopter.png");
+        }
+        Frame();
+        if (take && engine::Camera::Main() != nullptr) {
+            const engine::Camera& camera = *engine::Camera::Main();
+            policeOnScreen = camera.WorldToScreenPoint(police.Get()->GetTransform().Position());
+            helicopterOnScreen = camera.WorldToScreenPoint(helicopter->GetTransform().Position());
+            carOnScreen = camera.WorldToScreenPoint(gameplay->PlayerObject()->GetTransform().Position());
+            lightsOn = police.Get()->GetComponent<PoliceBehaviour>()->LightsOn();
         }
     }
     ASSERT_TRUE(shot.has_value()) << "the police car never came up behind the car";

@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "tests/window/GameSceneWindow.h"
 #include "tests/window/WindowPixels.h"
 
-#include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
-
-#include "data/PlayerPersistentData.h"
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
-#include "engine/RenderDevice.h"
 #include "engine/Transform.h"
-#include "engine/Window.h"
-#include "engine/World.h"
-#include "data/EncryptedPlayerPrefs.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <set>
 
@@ -29,82 +19,48 @@
 // screenshot is kept with the window tests' other pictures.
 namespace {
 
+using window_test::GameSceneWindow;
 using window_test::PixelAt;
 using window_test::Rgb;
-using window_test::ScreenshotDir;
 
-
-class RaceWindowTest : public SimulatedProcessFixture {
+class RaceWindowTest : public GameSceneWindow {
 protected:
-    RaceWindowTest() : SimulatedProcessFixture("korvane-race-window-") { PlayerPersistentData::ResetInstance(); }
-    ~RaceWindowTest() override { PlayerPersistentData::ResetInstance(); }
+    RaceWindowTest() : GameSceneWindow("korvane-race-window-") {}
 };
 
 TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownABusyRoad) {
-    engine::WindowSettings settings;
-    settings.title = "Korvane race test";
-    settings.width = 1280;
-    settings.height = 800;
-    settings.vsync = false;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
-    if (window == nullptr) {
+    if (!OpenGame("Korvane race test", 1280, 800, false)) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }
+    // The first 29.5 s run headless (nothing drawn); the window shows the last half second.
+    ASSERT_TRUE(FramesUntil([this] { return Racing() >= 29.5f; }, 4000)) << "the race never reached 30 s";
+    Attach();
+    ASSERT_TRUE(FramesUntil([this] { return Racing() >= 30.0f; }, 60));
     std::optional<engine::Image> shot;
+    RequestShot(shot, "race_30s.png");
+    Frame();
     engine::Vector3 carOnScreen{};
     std::set<int> trafficLanes;  // lanes of the traffic cars in view ahead of the car
     int trafficAhead = 0;
     int coinsAhead = 0;
-    {
-        engine::World world;
-        world.GetTime().UseManualSource();
-        content::GameScenes::Register(world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world.LoadScene(content::GameScenes::kFirstScene);
-        float racing = 0.0f;
-        bool attached = false;
-        for (int frame = 0; frame < 4000 && !shot; ++frame) {
-            // The first 29.5 s run headless (nothing drawn); the window shows the last half second.
-            if (!attached && racing >= 29.5f) {
-                window->Attach(world);
-                attached = true;
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    if (gameplay != nullptr && gameplay->PlayerObject() != nullptr && engine::Camera::Main() != nullptr) {
+        const engine::Vector3 car = gameplay->PlayerObject()->GetTransform().Position();
+        carOnScreen = engine::Camera::Main()->WorldToScreenPoint(car);
+        const auto* spawner = gameplay->GetComponent<KorvaneSpawnManager>();
+        for (const auto& handle : spawner->ActiveOpponents()) {
+            const engine::Object* object = handle.Get();
+            const auto* kind = object != nullptr ? object->GetComponent<SpawnableObjectType>() : nullptr;
+            const float ahead = object != nullptr ? object->GetTransform().Position().z - car.z : -1.0f;
+            if (kind == nullptr || !object->ActiveInHierarchy() || ahead <= 0.0f || ahead > 180.0f) {
+                continue;
             }
-            const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-            if (gameplay != nullptr && gameplay->Gameplaystarted()) {
-                racing += 1.0f / 60.0f;
-            }
-            const bool take = racing >= 30.0f;
-            engine::RenderDevice& device = world.Service<engine::RenderDevice>();
-            if (take) {
-                device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
-                device.RequestScreenshot(ScreenshotDir() / "race_30s.png");
-            }
-            if (attached) {
-                window->PumpEvents(world);
-            }
-            world.Step(1.0 / 60.0);
-            if (attached) {
-                window->Present();
-            }
-            if (take && gameplay != nullptr && gameplay->PlayerObject() != nullptr && engine::Camera::Main() != nullptr) {
-                const engine::Vector3 car = gameplay->PlayerObject()->GetTransform().Position();
-                carOnScreen = engine::Camera::Main()->WorldToScreenPoint(car);
-                const auto* spawner = gameplay->GetComponent<KorvaneSpawnManager>();
-                for (const auto& handle : spawner->ActiveOpponents()) {
-                    const engine::Object* object = handle.Get();
-                    const auto* kind = object != nullptr ? object->GetComponent<SpawnableObjectType>() : nullptr;
-                    const float ahead = object != nullptr ? object->GetTransform().Position().z - car.z : -1.0f;
-                    if (kind == nullptr || !object->ActiveInHierarchy() || ahead <= 0.0f || ahead > 180.0f) {
-                        continue;
-                    }
-                    if (kind->type == KorvaneObjectsPool::ObjectType::TrafficVehicle) {
-                        ++trafficAhead;
-                        trafficLanes.insert(object->GetComponent<faces::IOpponentKinematics>()->CurrentLane());
-                    } else if (kind->type == KorvaneObjectsPool::ObjectType::BonusMoney ||
-                               kind->type == KorvaneObjectsPool::ObjectType::BonusMoneyBig) {
-                        ++coinsAhead;
-                    }
-                }
+            if (kind->type == KorvaneObjectsPool::ObjectType::TrafficVehicle) {
+                ++trafficAhead;
+                trafficLanes.insert(object->GetComponent<faces::IOpponentKinematics>()->CurrentLane());
+            } else if (kind->type == KorvaneObjectsPool::ObjectType::BonusMoney ||
+                       kind->type == KorvaneObjectsPool::ObjectType::BonusMoneyBig) {
+                ++coinsAhead;
             }
         }
     }

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "content/GameScenes.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/window/GameSceneWindow.h"
+
 #include "race/KorvaneGameplay.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
@@ -28,77 +24,30 @@
 #include "engine/Object.h"
 #include "engine/RenderDevice.h"
 #include "engine/Transform.h"
-#include "engine/Window.h"
 #include "engine/World.h"
-#include "data/EncryptedPlayerPrefs.h"
 
 // The reward screens in the game itself, in a window at the design size: each is opened the way the game
 // opens it, driven as a player would, and kept as a screenshot in the build's screenshots folder.
 namespace {
 
-class RewardScreensWindowTest : public SimulatedProcessFixture {
+using window_test::GameSceneWindow;
+
+class RewardScreensWindowTest : public GameSceneWindow {
 protected:
-    RewardScreensWindowTest() : SimulatedProcessFixture("korvane-rewards-window-") { PlayerPersistentData::ResetInstance(); }
-    ~RewardScreensWindowTest() override {
-        world.reset();
-        window.reset();
-        PlayerPersistentData::ResetInstance();
-    }
+    RewardScreensWindowTest() : GameSceneWindow("korvane-rewards-window-") {}
 
     bool Open() {
-        engine::WindowSettings settings;
-        settings.title = "Korvane rewards";
-        settings.width = 960;
-        settings.height = 640;
-        settings.vsync = false;
-        window = engine::Window::Open(settings);
-        if (window == nullptr) {
+        if (!OpenGame("Korvane rewards", 960, 640, true)) {
             return false;
         }
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        window->Attach(*world);
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
         Frames(10);
         return true;
-    }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            window->PumpEvents(*world);
-            world->Step();
-            window->Present();
-        }
-    }
-
-    bool FramesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            Frames(1);
-        }
-        return done();
-    }
-
-    engine::Image Shoot(const std::string& file) {
-        engine::RenderDevice& device = world->Service<engine::RenderDevice>();
-        engine::Image shot;
-        device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
-        const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-        const std::filesystem::path folder = dir != nullptr ? dir : std::filesystem::temp_directory_path().string();
-        std::filesystem::create_directories(folder);
-        device.RequestScreenshot(folder / file);
-        Frames(1);
-        return shot;
     }
 
     std::string FrontName() const {
         const UIPopup* front = UIManager::Instance()->FrontPopup();
         return front != nullptr ? front->GetObject().Name() : std::string();
     }
-
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(RewardScreensWindowTest, TheWheelSpinsOntoItsPrizeAndGrantsIt) {

@@ -1,28 +1,19 @@
 #include <gtest/gtest.h>
 
-
+#include "tests/window/GameSceneWindow.h"
 #include "tests/window/WindowPixels.h"
 
-#include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
 #include "tests/content/ForceSpecialVehicle.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
 #include "vehicles/CarModelBuilder.h"
-
-#include "data/PlayerPersistentData.h"
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
-#include "engine/RenderDevice.h"
 #include "engine/Transform.h"
-#include "engine/Window.h"
-#include "engine/World.h"
-#include "data/EncryptedPlayerPrefs.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,9 +22,9 @@
 // in view from behind and its colours stand out of the road around it. The screenshots are kept.
 namespace {
 
+using window_test::GameSceneWindow;
 using window_test::PixelAt;
 using window_test::Rgb;
-using window_test::ScreenshotDir;
 using Type = TruckBehaviour::TrasformType;
 
 struct ShotCase {
@@ -47,41 +38,22 @@ constexpr std::array<ShotCase, 5> kVehicles = {{{"bigfoot", Type::Bigfoot},
                                                 {"ufo", Type::Ufo},
                                                 {"plane", Type::Plane}}};
 
-class SpecialVehiclesWindowTest : public SimulatedProcessFixture {
+class SpecialVehiclesWindowTest : public GameSceneWindow {
 protected:
-    SpecialVehiclesWindowTest() : SimulatedProcessFixture("korvane-specials-window-") { PlayerPersistentData::ResetInstance(); }
-    ~SpecialVehiclesWindowTest() override { PlayerPersistentData::ResetInstance(); }
+    SpecialVehiclesWindowTest() : GameSceneWindow("korvane-specials-window-") {}
 };
 
 // One run visits the five vehicles in turn (each handed back at once before the next), so the window is
 // opened and the game started once.
 TEST_F(SpecialVehiclesWindowTest, EachVehicleDrivesInViewAheadOfTheCamera) {
-    engine::WindowSettings settings;
-    settings.title = "Korvane special vehicle test";
-    settings.width = 1280;
-    settings.height = 800;
-    settings.vsync = false;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
-    if (window == nullptr) {
+    if (!OpenGame("Korvane special vehicle test", 1280, 800, false)) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }
-    engine::World world;
-    world.GetTime().UseManualSource();
-    content::GameScenes::Register(world);
-    EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-    world.LoadScene(content::GameScenes::kFirstScene);
-    float racing = 0.0f;
-    for (int frame = 0; frame < 1200 && racing < 4.0f; ++frame) {
-        world.Step(1.0 / 60.0);
-        const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-        if (gameplay != nullptr && gameplay->Gameplaystarted()) {
-            racing += 1.0f / 60.0f;
-        }
-    }
+    FramesUntil([this] { return Racing() >= 4.0f; }, 1200);
     KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
     ASSERT_NE(gameplay, nullptr);
     ASSERT_TRUE(gameplay->Gameplaystarted());
-    window->Attach(world);
+    Attach();
     for (const ShotCase& c : kVehicles) {
         ASSERT_NE(gameplay->PlayerObject(), nullptr) << c.name;
         ASSERT_TRUE(content_test::ForceSpecialVehicle(*gameplay->PlayerObject(), c.type)) << c.name;
@@ -91,14 +63,10 @@ TEST_F(SpecialVehiclesWindowTest, EachVehicleDrivesInViewAheadOfTheCamera) {
         // A second and a half in the vehicle (the flying ones take off), the last frame photographed.
         for (int frame = 0; frame < 90; ++frame) {
             const bool take = frame == 89;
-            engine::RenderDevice& device = world.Service<engine::RenderDevice>();
             if (take) {
-                device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
-                device.RequestScreenshot(ScreenshotDir() / ("special_" + std::string(c.name) + ".png"));
+                RequestShot(shot, "special_" + std::string(c.name) + ".png");
             }
-            window->PumpEvents(world);
-            world.Step(1.0 / 60.0);
-            window->Present();
+            Frame();
             if (take && gameplay->PlayerObject() != nullptr && engine::Camera::Main() != nullptr) {
                 special = gameplay->IsSpecialCarActive();
                 const engine::Object* visual = gameplay->PlayerObject()->Find(CarModelBuilder::kVisualRoot);
@@ -136,7 +104,7 @@ TEST_F(SpecialVehiclesWindowTest, EachVehicleDrivesInViewAheadOfTheCamera) {
         EXPECT_GT(coloured, total / 20) << c.name << ": " << coloured << " of " << total;
         gameplay->BackToDefaultCar();  // the next vehicle comes off the next truck
         for (int frame = 0; frame < 30; ++frame) {
-            world.Step(1.0 / 60.0);
+            world->Step(1.0 / 60.0);  // between two vehicles, not shown
         }
     }
 }

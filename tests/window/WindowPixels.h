@@ -22,6 +22,20 @@ inline Rgb PixelAt(const engine::Image& image, int x, int yFromBottom) {
     return {p[at], p[at + 1], p[at + 2]};
 }
 
+// The mean brightness (0..255) of the pixels of a rectangle, sampled every `step` pixels.
+inline float MeanBrightness(const engine::Image& image, int x0, int y0, int x1, int y1, int step = 8) {
+    long sum = 0;
+    long count = 0;
+    for (int y = y0; y < y1; y += step) {
+        for (int x = x0; x < x1; x += step) {
+            const Rgb p = PixelAt(image, x, y);
+            sum += (p.r + p.g + p.b) / 3;
+            ++count;
+        }
+    }
+    return count > 0 ? static_cast<float>(sum) / static_cast<float>(count) : 0.0f;
+}
+
 // CTest names the build's screenshots folder; a run by hand keeps them in the temp folder.
 inline std::filesystem::path ScreenshotDir() {
     const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
