@@ -453,9 +453,9 @@ void BuildFireworksBurst(engine::World& w, engine::Object& root) {
         float speed;  // screen units a second
         int sparks;
     };
-    static constexpr Ring kRings[] = {{"gold", Color::FromBytes(255, 214, 60), 2.4f, 36},
-                                      {"coral", Color::FromBytes(255, 104, 120), 1.7f, 26},
-                                      {"sky", Color::FromBytes(110, 210, 255), 1.1f, 18}};
+    static constexpr Ring kRings[] = {{"gold", Color::FromBytes(255, 214, 60), 3.2f, 40},
+                                      {"coral", Color::FromBytes(255, 104, 120), 2.3f, 30},
+                                      {"sky", Color::FromBytes(110, 210, 255), 1.5f, 20}};
     for (const Ring& ring : kRings) {
         engine::Object& object = w.CreateObject(ring.name, &root);
         object.SetLayer(engine::PhysicsLayers::kUI);
@@ -465,9 +465,9 @@ void BuildFireworksBurst(engine::World& w, engine::Object& root) {
         s.duration = 0.05f;
         s.emissionRate = static_cast<float>(ring.sparks) / s.duration;
         s.maxParticles = ring.sparks;
-        s.startLifetime = 0.95f;
+        s.startLifetime = 1.0f;
         s.startSpeed = ring.speed;
-        s.startSize = 0.075f;
+        s.startSize = 0.08f;
         s.startColor = ring.color;
         s.gravityModifier = 0.1f;
         s.shape = engine::ParticleShape::Sphere;

@@ -73,7 +73,7 @@ TEST_F(RewardScreensWindowTest, TheWheelSpinsOntoItsPrizeAndGrantsIt) {
     Shoot("wheel_spinning_960x640.png");
     ASSERT_TRUE(FramesUntil([&] { return FrontName() == "WheelFeedbackPopup"; }, 1500));
     EXPECT_EQ(UIWheelPopup::SliceAtAngle(wheel.CurrentWheelAngle()), wheel.LastPrizeIndex());
-    Frames(30);
+    Frames(55);  // the prize's fireworks are bursting
     Shoot("wheel_prize_960x640.png");
 }
 

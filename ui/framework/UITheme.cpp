@@ -321,7 +321,7 @@ const engine::Sprite& UITheme::PopupBackdrop() {
         const UICanvas::Paint shade = [](float /*x*/, float y) {
             const float fromMiddle = std::fabs(y / static_cast<float>(kRows) - 0.5f) * 2.0f;  // 0 middle, 1 edges
             engine::Color dim = kDim;
-            dim.a = 0.62f + 0.2f * fromMiddle * fromMiddle;
+            dim.a = 0.68f + 0.2f * fromMiddle * fromMiddle;
             return dim;
         };
         c.RoundRect(-1.0f, -1.0f, static_cast<float>(kRows) + 1.0f, static_cast<float>(kRows) + 1.0f, 0.0f, shade);
