@@ -58,22 +58,15 @@ bool UIEnterExitAnimations::IsCounted(AnimationType type) {
            type == AnimationType::ExitPopup || type == AnimationType::FadeOutPopup;
 }
 
-void UIEnterExitAnimations::Awake() { BuildDictionary(); }
-
-void UIEnterExitAnimations::BuildDictionary() {
-    animationsDictionary.clear();
-    for (const AnimationData& data : animations) {
-        animationsDictionary[data.type] = data;
+const UIEnterExitAnimations::AnimationData* UIEnterExitAnimations::Find(AnimationType type) const {
+    // Read from the list every time, so animations set after the component woke count; of two entries of
+    // one type the later holds.
+    for (auto it = animations.rbegin(); it != animations.rend(); ++it) {
+        if (it->type == type) {
+            return &*it;
+        }
     }
-    built = true;
-}
-
-const UIEnterExitAnimations::AnimationData* UIEnterExitAnimations::Find(AnimationType type) {
-    if (!built) {
-        BuildDictionary();
-    }
-    const auto it = animationsDictionary.find(type);
-    return it != animationsDictionary.end() ? &it->second : nullptr;
+    return nullptr;
 }
 
 void UIEnterExitAnimations::StartEnterExitAnimation(AnimationType animType) {

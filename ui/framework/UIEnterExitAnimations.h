@@ -7,7 +7,6 @@
 #include "engine/Messages.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ public:
 
     // Scene settings.
     std::vector<engine::Handle<engine::Object>> objectsToMove;
-    std::vector<AnimationData> animations;
+    std::vector<AnimationData> animations;  // at most one per type
     float additionalDelay = 0.0f;  // extra delay of the next start only
 
     /// Whether the type is one of the five counted exits.
@@ -83,12 +82,6 @@ public:
         engine::Answer<"setAlpha", &UIEnterExitAnimations::setAlpha>,
         engine::Answer<"EnablePlayerInput", &UIEnterExitAnimations::EnablePlayerInput>>{};
 
-    void Awake() override;
-
 private:
-    void BuildDictionary();
-    [[nodiscard]] const AnimationData* Find(AnimationType type);
-
-    std::map<AnimationType, AnimationData> animationsDictionary;
-    bool built = false;
+    [[nodiscard]] const AnimationData* Find(AnimationType type) const;
 };
