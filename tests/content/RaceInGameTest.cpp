@@ -5,7 +5,7 @@
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSoundsManager.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 
 #include "data/PlayerPersistentData.h"
@@ -32,20 +32,9 @@ namespace {
 using States = KorvaneGameplay::GameplayStates;
 using Environments = KorvaneEnvironment::Environments;
 
-class RaceInGameTest : public SimulatedProcessFixture {
+class RaceInGameTest : public GameScenesFixture {
 protected:
-    RaceInGameTest() : SimulatedProcessFixture("korvane-race-game-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
-    }
-    ~RaceInGameTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
+    RaceInGameTest() : GameScenesFixture("korvane-race-game-") {}
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
             world->Step(1.0 / 60.0);
@@ -57,7 +46,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(RaceInGameTest, TheCountdownStandsStillForASecondAndAHalfAfterTheStartAndAfterACheckpoint) {

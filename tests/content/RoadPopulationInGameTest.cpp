@@ -7,7 +7,7 @@
 #include "race/KorvaneObjectsPool.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/content/GameScenesFixture.h"
 #include "vehicles/PlayerAutopilot.h"
 #include "vehicles/PlayerKinematics.h"
 
@@ -39,20 +39,9 @@ public:
     static constexpr auto kMessages = engine::Answers<engine::Answer<"OnPlayerLand", &LandingListener::OnPlayerLand>>{};
 };
 
-class RoadPopulationInGameTest : public SimulatedProcessFixture {
+class RoadPopulationInGameTest : public GameScenesFixture {
 protected:
-    RoadPopulationInGameTest() : SimulatedProcessFixture("korvane-population-game-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
-    }
-    ~RoadPopulationInGameTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
+    RoadPopulationInGameTest() : GameScenesFixture("korvane-population-game-") {}
     /// Frames until the race runs; false when it never starts.
     bool UntilRacing() {
         for (int i = 0; i < 20000; ++i) {
@@ -70,7 +59,6 @@ protected:
         return marker != nullptr ? marker->type : Kind::None;
     }
 
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(RoadPopulationInGameTest, TrafficComesFrom200MetresAheadAndNoCarLingersBehindTheCar) {

@@ -6,7 +6,7 @@
 #include "race/FriendMarkerBehaviour.h"
 #include "race/KorvaneFBFriendsSpawner.h"
 #include "race/KorvaneGameplay.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/content/GameScenesFixture.h"
 
 #include "data/PlayerPersistentData.h"
 
@@ -22,22 +22,10 @@
 // (no texture server answers here) and the friends' signs, with nobody logged in, place nothing.
 namespace {
 
-class RoadsidePeripheryInGameTest : public SimulatedProcessFixture {
+class RoadsidePeripheryInGameTest : public GameScenesFixture {
 protected:
-    RoadsidePeripheryInGameTest() : SimulatedProcessFixture("korvane-roadside-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
-    }
-    ~RoadsidePeripheryInGameTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
+    RoadsidePeripheryInGameTest() : GameScenesFixture("korvane-roadside-") {}
 
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(RoadsidePeripheryInGameTest, TheRoadsBillboardsShowTheGeneratedPostersAndNoFriendSignIsPlaced) {

@@ -5,7 +5,7 @@
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
 #include "tests/content/ForceSpecialVehicle.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/content/GameScenesFixture.h"
 #include "vehicles/CarModelBuilder.h"
 #include "vehicles/PlayerKinematics.h"
 
@@ -32,20 +32,9 @@ struct SpecialCase {
     int level;
 };
 
-class SpecialVehiclesInGameTest : public SimulatedProcessFixture, public ::testing::WithParamInterface<SpecialCase> {
+class SpecialVehiclesInGameTest : public GameScenesFixture, public ::testing::WithParamInterface<SpecialCase> {
 protected:
-    SpecialVehiclesInGameTest() : SimulatedProcessFixture("korvane-specials-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
-    }
-    ~SpecialVehiclesInGameTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
+    SpecialVehiclesInGameTest() : GameScenesFixture("korvane-specials-") {}
     void Step() { world->Step(1.0 / 60.0); }
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
@@ -53,7 +42,6 @@ protected:
         }
     }
 
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_P(SpecialVehiclesInGameTest, TheVehicleLastsItsDurationPlusItsLevelsAndSwapsBackAfterLanding) {
