@@ -41,7 +41,7 @@ int RasterSize(int pixelSize, float rasterScale) {
 TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settings& settings) {
     TextLayout layout;
     const int basePx = Font::ResolvePixelSize(settings.fontSize);
-    const std::vector<detail::StyledChar> chars =
+    const std::vector<detail::StyledChar>& chars =
         detail::RichText::Parse(utf8Text, settings.richText, {settings.style, basePx, settings.color});
     if (chars.empty()) {
         layout.atlasWidth = font.AtlasWidth();
@@ -56,9 +56,12 @@ TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settin
     const Font::LineMetrics baseMetrics = font.GetLineMetrics(basePx, settings.style);
 
     // Pass 1: pen positions per line, in font pixels. Lines are at least as tall as the base size.
-    std::vector<Placement> placements;
+    // Storage this thread keeps between layouts, so laying a text out again allocates only its quads.
+    thread_local std::vector<Placement> placements;
+    placements.clear();
     placements.reserve(chars.size());
-    std::vector<Line> lines{Line{0.0f, baseMetrics.ascender, baseMetrics.lineHeight}};
+    thread_local std::vector<Line> lines;
+    lines.assign(1, Line{0.0f, baseMetrics.ascender, baseMetrics.lineHeight});
     for (const detail::StyledChar& c : chars) {
         if (c.codePoint == U'\n') {
             lines.push_back(Line{0.0f, baseMetrics.ascender, baseMetrics.lineHeight});

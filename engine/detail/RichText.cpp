@@ -124,10 +124,11 @@ std::optional<Token> ReadTag(const std::vector<char32_t>& cps, std::size_t at) {
     return std::nullopt;
 }
 
-std::vector<Token> Tokenise(const std::vector<char32_t>& cps, bool tags) {
-    std::vector<Token> tokens;
+void Tokenise(const std::vector<char32_t>& cps, bool tags, std::vector<Token>& tokens) {
+    tokens.clear();
     tokens.reserve(cps.size());
-    std::vector<std::size_t> open;  // indices of opening tags not closed yet
+    thread_local std::vector<std::size_t> open;  // indices of opening tags not closed yet
+    open.clear();
     for (std::size_t i = 0; i < cps.size();) {
         std::optional<Token> tag = tags && cps[i] == U'<' ? ReadTag(cps, i) : std::nullopt;
         if (!tag) {
@@ -148,13 +149,12 @@ std::vector<Token> Tokenise(const std::vector<char32_t>& cps, bool tags) {
         if (tag->type == Token::Type::Open) open.push_back(tokens.size());
         tokens.push_back(*tag);
     }
-    return tokens;
 }
 
 }  // namespace
 
-std::vector<char32_t> RichText::DecodeUtf8(std::string_view utf8) {
-    std::vector<char32_t> out;
+void RichText::DecodeUtf8(std::string_view utf8, std::vector<char32_t>& out) {
+    out.clear();
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -186,21 +186,25 @@ std::vector<char32_t> RichText::DecodeUtf8(std::string_view utf8) {
         out.push_back(valid ? cp : kReplacement);
         i += k;
     }
-    return out;
 }
 
-std::vector<StyledChar> RichText::Parse(std::string_view utf8, bool tags, const Base& base) {
-    const std::vector<char32_t> cps = DecodeUtf8(utf8);
-    const std::vector<Token> tokens = Tokenise(cps, tags);
+const std::vector<StyledChar>& RichText::Parse(std::string_view utf8, bool tags, const Base& base) {
+    thread_local std::vector<char32_t> cps;
+    thread_local std::vector<Token> tokens;
+    thread_local std::vector<TextColor> colors;
+    thread_local std::vector<int> sizes;
+    thread_local std::vector<StyledChar> out;
+    DecodeUtf8(utf8, cps);
+    Tokenise(cps, tags, tokens);
 
     const bool baseBold = base.style == FontStyle::Bold || base.style == FontStyle::BoldAndItalic;
     const bool baseItalic = base.style == FontStyle::Italic || base.style == FontStyle::BoldAndItalic;
     int boldDepth = 0;
     int italicDepth = 0;
-    std::vector<TextColor> colors{base.color};
-    std::vector<int> sizes{base.pixelSize};
+    colors.assign(1, base.color);
+    sizes.assign(1, base.pixelSize);
 
-    std::vector<StyledChar> out;
+    out.clear();
     out.reserve(cps.size());
     for (const Token& token : tokens) {
         if (token.type == Token::Type::Text || !token.matched) {

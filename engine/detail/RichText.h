@@ -28,10 +28,12 @@ public:
         TextColor color;
     };
 
-    /// Each invalid UTF-8 sequence becomes U+FFFD. With `tags` off every character is text.
-    static std::vector<StyledChar> Parse(std::string_view utf8, bool tags, const Base& base);
+    /// Each invalid UTF-8 sequence becomes U+FFFD. With `tags` off every character is text. The result lives in
+    /// storage this thread keeps for its next parse, so a text laid out again allocates nothing once warm.
+    static const std::vector<StyledChar>& Parse(std::string_view utf8, bool tags, const Base& base);
 
-    static std::vector<char32_t> DecodeUtf8(std::string_view utf8);
+    /// Replaces `out` with the code points of `utf8`.
+    static void DecodeUtf8(std::string_view utf8, std::vector<char32_t>& out);
 };
 
 }  // namespace engine::detail
