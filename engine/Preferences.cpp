@@ -1,5 +1,7 @@
 #include "engine/Preferences.h"
 
+#include "engine/Utf8.h"
+
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
@@ -69,44 +71,6 @@ std::string Crc32Hex(std::string_view bytes) {
     std::snprintf(text, sizeof text, "%08x", Crc32(bytes));
     return text;
 }
-// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF): exactly what JSON text may carry.
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::string ToHex(std::string_view bytes) {
     constexpr const char* kDigits = "0123456789abcdef";
     std::string hex;
@@ -144,7 +108,7 @@ std::optional<std::string> FromHex(std::string_view hex) {
 
 // JSON strings must be UTF-8, so other byte strings are written as hex under a second field name.
 void PutBytes(Json& item, const char* plainField, const char* hexField, const std::string& bytes) {
-    if (IsUtf8(bytes)) {
+    if (utf8::IsValid(bytes)) {
         item[plainField] = bytes;
     } else {
         item[hexField] = ToHex(bytes);

@@ -1,5 +1,7 @@
 #include "engine/detail/RichText.h"
 
+#include "engine/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,7 +13,6 @@
 namespace engine::detail {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::size_t kMaxTagLength = 32;  // bounds the search for '>' so a text full of '<' stays linear
 
 enum class TagKind { Bold, Italic, Color, Size };
@@ -156,36 +157,7 @@ void Tokenise(const std::vector<char32_t>& cps, bool tags, std::vector<Token>& t
 void RichText::DecodeUtf8(std::string_view utf8, std::vector<char32_t>& out) {
     out.clear();
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if ((lead & 0xE0) == 0xC0) { length = 2; cp = lead & 0x1F; minimum = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { length = 3; cp = lead & 0x0F; minimum = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { length = 4; cp = lead & 0x07; minimum = 0x10000; }
-        else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t k = 1;
-        for (; k < length && i + k < utf8.size(); ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) break;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        // A cut-off sequence is one replacement, and the byte that cut it starts the next character.
-        const bool valid = k == length && cp >= minimum && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-        out.push_back(valid ? cp : kReplacement);
-        i += k;
-    }
+    for (std::size_t i = 0; i < utf8.size();) out.push_back(utf8::Next(utf8, i));
 }
 
 const std::vector<StyledChar>& RichText::Parse(std::string_view utf8, bool tags, const Base& base) {
