@@ -28,13 +28,12 @@
 #include "race/TrackBranch.h"
 #include "race/TrackMap.h"
 #include "race/TrackMapMarker.h"
+#include "tests/race/LapCircuit.h"
 
 namespace {
 
 using XOL::Math::XOLQuaternion;
 using XOL::Math::XOLVector3;
-
-constexpr float kPi = 3.14159265f;
 
 // A vehicle's race data as the lap manager sees it: crossings are counted into laps.
 class LapCounter final : public engine::Component {
@@ -53,73 +52,17 @@ public:
     int lapsOfRace = 0;
 };
 
-// A small closed circuit: two 100 m straights and two 60 m straights joined by four right-hand quarter
-// turns of radius 30, as one looping stretch, with a start place 10 m along the first straight.
-class LapCircuit : public ::testing::Test {
+class LapCircuitTest : public ::testing::Test, public LapCircuit {
 protected:
-    LapCircuit() {
+    LapCircuitTest() {
         world.GetTime().UseManualSource();
-        level = &world.CreateObject("Level");
-        root = &level->AddComponent<LevelRoot>();
-        root->worldBoundsMin = {-500, -50, -500};
-        root->worldBoundsMax = {500, 50, 500};
-        root->layersName = {"Road"};
-        world.CreateObject("Tokens", level).AddComponent<TokensManager>();
-        XOLVector3 at = XOLVector3::zero;
-        XOLVector3 heading = XOLVector3::forward;
-        for (int side = 0; side < 4; ++side) {
-            Add(Token::TokenType::Rect, side % 2 == 0 ? 100.0f : 60.0f, 0.0f, at, heading);
-            Add(Token::TokenType::Curve, 30.0f, 90.0f, at, heading);
-        }
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            Token& a = *tokens[i];
-            Token& b = *tokens[(i + 1) % tokens.size()];
-            a.nextLinks.push_back(b.HandleAs<Token>());
-            b.prevLinks.push_back(a.HandleAs<Token>());
-        }
-        engine::Object& start = world.CreateObject("Start", level);
-        start.GetTransform().SetPosition({0, 0, 10});
-        engine::Object& trackObject = world.CreateObject("Circuit", level);
-        trackObject.SetActive(false);
-        track = &trackObject.AddComponent<Track>();
-        track->startTransforms.push_back(start.GetHandle());
-        engine::Object& stretch = world.CreateObject("Stretch", &trackObject);
-        node = &stretch.AddComponent<BranchNode>();
-        node->startToken = tokens.front()->HandleAs<Token>();
-        node->endToken = tokens.back()->HandleAs<Token>();
-        trackObject.SetActive(true);
-        engine::Object& managerObject = world.CreateObject("Racing", level);
-        manager = &managerObject.AddComponent<RacingManager>();
-        manager->track = track->HandleAs<Track>();
-        manager->laps = 2;
+        BuildCircuit(world, 12.0f);
     }
-    void Add(Token::TokenType type, float lengthOrRadius, float arc, XOLVector3& at, XOLVector3& heading) {
-        engine::Object& o = world.CreateObject("T" + std::to_string(tokens.size()), level);
-        o.GetTransform().SetPosition(at.ToEngine());
-        o.GetTransform().SetRotation(XOLQuaternion::LookRotation(heading).ToEngine());
-        Token& t = o.AddComponent<Token>();
-        t.type = type;
-        t.lengthOrRadius = lengthOrRadius;
-        t.width = 12.0f;
-        t.arcAngle = arc;
-        t.curveDir = -1.0f;  // right-hand turns
-        t.OnMove();
-        o.AddComponent<LevelObject>().SetCategory("tokens");
-        t.TokenToWorld(1.0f, 0.0f, at, heading);
-        tokens.push_back(&t);
-    }
-    static float CircuitLength() { return 2.0f * 100.0f + 2.0f * 60.0f + 4.0f * 30.0f * kPi / 2.0f; }
 
     engine::World world;
-    engine::Object* level = nullptr;
-    LevelRoot* root = nullptr;
-    std::vector<Token*> tokens;
-    Track* track = nullptr;
-    BranchNode* node = nullptr;
-    RacingManager* manager = nullptr;
 };
 
-TEST_F(LapCircuit, TheLevelRootBuildsTheCircuit) {
+TEST_F(LapCircuitTest, TheLevelRootBuildsTheCircuit) {
     root->Initialize();
     EXPECT_TRUE(node->Loop());
     EXPECT_FALSE(node->NoThrough());
@@ -134,7 +77,7 @@ TEST_F(LapCircuit, TheLevelRootBuildsTheCircuit) {
     EXPECT_LT(end.magnitude(), 1e-2f);
 }
 
-TEST_F(LapCircuit, EvaluateAtWrapsOnceAroundTheCircuit) {
+TEST_F(LapCircuitTest, EvaluateAtWrapsOnceAroundTheCircuit) {
     root->Initialize();
     const auto* branch = track->GetRootBranch().get();
     struct Case {
@@ -166,7 +109,7 @@ TEST_F(LapCircuit, EvaluateAtWrapsOnceAroundTheCircuit) {
 }
 
 // A vehicle driven round the circuit crosses the finish line at the start and counts its laps.
-TEST_F(LapCircuit, LapsAreCountedAtTheFinishLine) {
+TEST_F(LapCircuitTest, LapsAreCountedAtTheFinishLine) {
     engine::Object& lines = world.CreateObject("Lines", level);
     engine::Object& finish = world.CreateObject("Finish", &lines);
     finish.GetTransform().SetPosition({0, 0, 12});
@@ -195,7 +138,7 @@ TEST_F(LapCircuit, LapsAreCountedAtTheFinishLine) {
     EXPECT_EQ(counter.lapsOfRace, 2);
 }
 
-TEST_F(LapCircuit, BackwardsCrossingsCountDownToZeroOnly) {
+TEST_F(LapCircuitTest, BackwardsCrossingsCountDownToZeroOnly) {
     root->Initialize();
     engine::Object& lineObject = world.CreateObject("Line", level);
     Checkline& line = lineObject.AddComponent<Checkline>();
@@ -332,7 +275,7 @@ TEST(ParallelTransportFrame, CarriesAnUntwistedFrameAlongTheCurve) {
     frame.curveIntType = XOL::Math::Curve::Interpolation::CatmullRom;
     // A level quarter circle of radius 50 in the x-z plane.
     for (int i = 0; i <= 8; ++i) {
-        const float a = kPi * 0.5f * static_cast<float>(i) / 8.0f;
+        const float a = LapCircuit::kPi * 0.5f * static_cast<float>(i) / 8.0f;
         engine::Object& p = world.CreateObject("P", &o);
         p.GetTransform().SetPosition({50.0f - 50.0f * std::cos(a), 0.0f, 50.0f * std::sin(a)});
         frame.points.push_back(p.AddComponent<PTFPoint>().HandleAs<PTFPoint>());

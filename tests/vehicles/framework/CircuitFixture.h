@@ -1,63 +1,18 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "core/XOLQuaternion.h"
-#include "core/XOLVector3.h"
-#include "race/BranchNode.h"
-#include "race/LevelObject.h"
-#include "race/LevelRoot.h"
-#include "race/RacingManager.h"
-#include "race/Token.h"
-#include "race/TokensManager.h"
-#include "race/Track.h"
-#include "race/TrackBranch.h"
+#include "engine/Vector3.h"
+#include "tests/race/LapCircuit.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 
-// A small lap circuit for the racing components: two 100 m straights and two 60 m straights joined by four
-// right-hand quarter turns of radius 30, 16 m wide, as one looping stretch, with its start line 10 m along
-// the first straight (which runs along +z from the origin), on flat ground.
+// The lap circuit, 16 m wide, initialised, on flat ground, for the racing components of the vehicles.
 namespace vehicle_test {
 
-class CircuitFixture : public VehicleTestWorld {
+class CircuitFixture : public VehicleTestWorld, public LapCircuit {
 public:
-    static constexpr float kPi = 3.14159265f;
-    static float CircuitLength() { return 2.0f * 100.0f + 2.0f * 60.0f + 4.0f * 30.0f * kPi / 2.0f; }
+    using LapCircuit::manager;  // the racing manager; the vehicles' manager is reached through Manager()
 
     CircuitFixture() {
-        level = &world.CreateObject("Level");
-        root = &level->AddComponent<LevelRoot>();
-        root->worldBoundsMin = {-500, -50, -500};
-        root->worldBoundsMax = {500, 50, 500};
-        root->layersName = {"Road"};
-        world.CreateObject("Tokens", level).AddComponent<TokensManager>();
-        XOL::Math::XOLVector3 at = XOL::Math::XOLVector3::zero;
-        XOL::Math::XOLVector3 heading = XOL::Math::XOLVector3::forward;
-        for (int side = 0; side < 4; ++side) {
-            Add(Token::TokenType::Rect, side % 2 == 0 ? 100.0f : 60.0f, 0.0f, at, heading);
-            Add(Token::TokenType::Curve, 30.0f, 90.0f, at, heading);
-        }
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            Token& a = *tokens[i];
-            Token& b = *tokens[(i + 1) % tokens.size()];
-            a.nextLinks.push_back(b.HandleAs<Token>());
-            b.prevLinks.push_back(a.HandleAs<Token>());
-        }
-        engine::Object& start = world.CreateObject("Start", level);
-        start.GetTransform().SetPosition({0, 0, 10});
-        engine::Object& trackObject = world.CreateObject("Circuit", level);
-        trackObject.SetActive(false);
-        track = &trackObject.AddComponent<Track>();
-        track->startTransforms.push_back(start.GetHandle());
-        engine::Object& stretch = world.CreateObject("Stretch", &trackObject);
-        BranchNode& node = stretch.AddComponent<BranchNode>();
-        node.startToken = tokens.front()->HandleAs<Token>();
-        node.endToken = tokens.back()->HandleAs<Token>();
-        trackObject.SetActive(true);
-        manager = &world.CreateObject("Racing", level).AddComponent<RacingManager>();
-        manager->track = track->HandleAs<Track>();
-        manager->laps = 2;
+        BuildCircuit(world, 16.0f);
         root->Initialize();
         // Flat ground under the whole circuit (it spans x 0..220, z -30..130 or so).
         engine::Object& g = world.CreateObject("ground");
@@ -71,30 +26,6 @@ public:
         XOL::Math::XOLVector3 tang;
         track->EvaluateAt(track->GetRootBranch().get(), trackPos, trasversal, -1, pos, tang);
         return pos.ToEngine();
-    }
-
-    engine::Object* level = nullptr;
-    LevelRoot* root = nullptr;
-    std::vector<Token*> tokens;
-    Track* track = nullptr;
-    RacingManager* manager = nullptr;
-
-private:
-    void Add(Token::TokenType type, float lengthOrRadius, float arc, XOL::Math::XOLVector3& at,
-             XOL::Math::XOLVector3& heading) {
-        engine::Object& o = world.CreateObject("T" + std::to_string(tokens.size()), level);
-        o.GetTransform().SetPosition(at.ToEngine());
-        o.GetTransform().SetRotation(XOL::Math::XOLQuaternion::LookRotation(heading).ToEngine());
-        Token& t = o.AddComponent<Token>();
-        t.type = type;
-        t.lengthOrRadius = lengthOrRadius;
-        t.width = 16.0f;
-        t.arcAngle = arc;
-        t.curveDir = -1.0f;
-        t.OnMove();
-        o.AddComponent<LevelObject>().SetCategory("tokens");
-        t.TokenToWorld(1.0f, 0.0f, at, heading);
-        tokens.push_back(&t);
     }
 };
 
