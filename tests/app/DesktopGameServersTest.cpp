@@ -11,7 +11,7 @@
 #include "engine/Preferences.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "tests/support/LocalHttpServer.h"
 
 #include <signal.h>
 
@@ -100,21 +100,14 @@ public:
                             "application/json");
         });
         server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
+        server.Start();
     }
-    ~LocalServers() {
-        server.stop();
-        if (thread.joinable()) thread.join();
-    }
+    // Its routes read the members below, so it stops before they go.
+    ~LocalServers() { server.Stop(); }
     LocalServers(const LocalServers&) = delete;
     LocalServers& operator=(const LocalServers&) = delete;
 
-    [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
+    [[nodiscard]] std::string Address() const { return server.Address(); }
     void Serve(std::string versionText, std::string archiveBytes, std::string timeText) {
         std::lock_guard lock(mutex);
         version = std::move(versionText);
@@ -126,12 +119,10 @@ public:
         std::lock_guard lock(mutex);
         return requests;
     }
-    [[nodiscard]] bool Running() const { return port > 0 && server.is_running(); }
+    [[nodiscard]] bool Running() const { return server.Running(); }
 
 private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    LocalHttpServer server;
     std::mutex mutex;
     std::string version;
     std::string archive;

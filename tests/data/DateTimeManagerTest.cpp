@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "tests/support/LocalHttpServer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -43,12 +43,7 @@ public:
             released.wait_for(lock, 5s, [this] { return release; });
             res.set_content(body, "application/json");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        const auto deadline = WallClock::now() + 5s;
-        while (!server.is_running() && WallClock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
+        server.Start();
     }
     ~TimeServer() {
         {
@@ -56,15 +51,12 @@ public:
             release = true;
         }
         released.notify_all();
-        server.stop();
-        if (thread.joinable()) {
-            thread.join();
-        }
+        server.Stop();
     }
     TimeServer(const TimeServer&) = delete;
     TimeServer& operator=(const TimeServer&) = delete;
 
-    [[nodiscard]] std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    [[nodiscard]] std::string Base() const { return server.Base(); }
     void Answer(int httpStatus, std::string reply) {
         std::lock_guard lock(mutex);
         status = httpStatus;
@@ -78,12 +70,10 @@ public:
         std::lock_guard lock(mutex);
         return nocache;
     }
-    [[nodiscard]] bool Running() const { return port > 0 && server.is_running(); }
+    [[nodiscard]] bool Running() const { return server.Running(); }
 
 private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    LocalHttpServer server;
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;

@@ -15,7 +15,7 @@
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "tests/support/LocalHttpServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -409,25 +409,15 @@ protected:
             res.set_content(it->second, "application/octet-stream");
         });
         server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
-        port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_TRUE(server.is_running());
+        ASSERT_TRUE(server.Start());
     }
     void TearDown() override {
         Release();
-        server.stop();
-        if (thread.joinable()) {
-            thread.join();
-        }
+        server.Stop();
         LoaderTest::TearDown();
     }
 
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/cfg/"; }
+    std::string Url() const { return server.Base() + "/cfg/"; }
     void Serve(const std::string& name, std::string bytes) {
         std::lock_guard lock(mutex);
         files[name] = std::move(bytes);
@@ -458,9 +448,7 @@ protected:
         EXPECT_FALSE(loader.DownloadingZip());
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    LocalHttpServer server;
     std::mutex mutex;
     std::condition_variable released;
     bool holdArchive = false;

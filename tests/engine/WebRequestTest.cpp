@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include "tests/support/LocalHttpServer.h"
 #include <stb/stb_image_write.h>
 
 #include <arpa/inet.h>
@@ -139,14 +140,7 @@ protected:
             res.set_content(it->second, "application/octet-stream");
         });
 
-        port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        const auto deadline = Clock::now() + 5s;
-        while (!server.is_running() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_TRUE(server.is_running());
+        ASSERT_TRUE(server.Start());
     }
 
     void TearDown() override {
@@ -155,13 +149,10 @@ protected:
             release = true;
         }
         released.notify_all();
-        server.stop();
-        if (thread.joinable()) {
-            thread.join();
-        }
+        server.Stop();
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const { return server.Base() + path; }
 
     void Serve(const std::string& name, std::string content) {
         std::lock_guard lock(mutex);
@@ -173,9 +164,7 @@ protected:
         return received;
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    LocalHttpServer server;
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;

@@ -2,7 +2,7 @@
 #include "engine/World.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "tests/support/LocalHttpServer.h"
 
 #include <chrono>
 #include <memory>
@@ -28,17 +28,11 @@ public:
 };
 
 TEST(WebService, TheWorldFramePollsRequestsToTheirEnd) {
-    httplib::Server server;
+    LocalHttpServer server;
     server.Get("/text", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("hello, world", "text/plain");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread thread([&] { server.listen_after_bind(); });
-    const auto started = Clock::now() + 5s;
-    while (!server.is_running() && Clock::now() < started) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(server.Start());
 
     {
         World world;
@@ -46,7 +40,7 @@ TEST(WebService, TheWorldFramePollsRequestsToTheirEnd) {
         WebService& web = world.Service<WebService>();
         EXPECT_EQ(&web, &world.Service<WebService>());
         auto& waiter = world.CreateObject("waiter").AddComponent<Waiter>();
-        waiter.request = web.Client().Get("http://127.0.0.1:" + std::to_string(port) + "/text");
+        waiter.request = web.Client().Get(server.Base() + "/text");
 
         const auto deadline = Clock::now() + 10s;
         for (int frame = 0; frame < 5000 && waiter.doneAtFrame < 0 && Clock::now() < deadline; ++frame) {
@@ -59,9 +53,6 @@ TEST(WebService, TheWorldFramePollsRequestsToTheirEnd) {
         EXPECT_EQ(web.Client().RunningCount(), 0u);
         EXPECT_GT(waiter.doneAtFrame, 0);
     }
-
-    server.stop();
-    thread.join();
 }
 
 }  // namespace

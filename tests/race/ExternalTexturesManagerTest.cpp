@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "tests/support/LocalHttpServer.h"
 
 #include "race/AdvertisingTag.h"
 #include "race/ExternalTexturesManager.h"
@@ -173,24 +173,14 @@ public:
         server.Get("/billboard_3.png", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(huge.begin(), huge.end()), "image/png");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !server.is_running(); ++i) {
-            std::this_thread::sleep_for(1ms);
-        }
+        server.Start();
     }
-    ~PictureServer() {
-        server.stop();
-        thread.join();
-    }
-    [[nodiscard]] std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    [[nodiscard]] std::string Base() const { return server.Base(); }
 
 private:
     std::vector<std::uint8_t> png;
     std::vector<std::uint8_t> huge;
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    LocalHttpServer server;
 };
 
 TEST_F(ExternalTexturesManagerTest, InUrlModeEachPictureThatArrivesDressesItsMaterialAndAnyOtherReplyLeavesTheBillboardsOwn) {
