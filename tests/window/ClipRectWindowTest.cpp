@@ -1,5 +1,6 @@
 #include "engine/Window.h"
 #include "tests/window/TestWindow.h"
+#include "tests/window/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,9 @@
 namespace engine {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const Image& image, int x, int yFromBottom) {
-    const int row = image.Height() - 1 - yFromBottom;
-    const auto p = image.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) +
-                            static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
-
-std::filesystem::path ShotPath(const char* name) {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    const std::filesystem::path folder = dir != nullptr ? dir : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(folder);
-    return folder / name;
-}
+using window_test::PixelAt;
+using window_test::Rgb;
+using window_test::ScreenshotPath;
 
 bool IsColour(Rgb c, int r, int g, int b) {
     return std::abs(c.r - r) <= 3 && std::abs(c.g - g) <= 3 && std::abs(c.b - b) <= 3;
@@ -89,7 +75,7 @@ TEST(ClipRectWindowTest, PixelsOutsideTheClipRectangleAreNotDrawn) {
         window->PumpEvents(world);
         if (frame == 2) {
             device.RequestScreenshot([&shot](const Image& image) { shot = image; });
-            device.RequestScreenshot(ShotPath("korvane_clip_rect.png"));
+            device.RequestScreenshot(ScreenshotPath("korvane_clip_rect.png"));
         }
         world.Step();
         window->Present();

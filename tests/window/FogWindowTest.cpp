@@ -1,5 +1,6 @@
 #include "engine/Window.h"
 #include "tests/window/TestWindow.h"
+#include "tests/window/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +22,12 @@
 namespace engine {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const Image& image, Vector3 screen) {
-    const int x = static_cast<int>(screen.x);
-    const int row = image.Height() - 1 - static_cast<int>(screen.y);
-    const auto p = image.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) +
-                            static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
+using window_test::PixelAt;
+using window_test::Rgb;
+using window_test::ScreenshotPath;
 
 double Distance(Rgb a, Rgb b) {
     return std::sqrt(static_cast<double>((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)));
-}
-
-std::filesystem::path ShotPath(const char* name) {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    const std::filesystem::path folder = dir != nullptr ? dir : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(folder);
-    return folder / name;
 }
 
 TEST(FogWindowTest, AFarObjectFadesTowardsTheBackgroundColour) {
@@ -79,7 +64,7 @@ TEST(FogWindowTest, AFarObjectFadesTowardsTheBackgroundColour) {
             window->PumpEvents(world);
             if (frame == 1) {
                 device.RequestScreenshot([&shot](const Image& image) { shot = image; });
-                device.RequestScreenshot(ShotPath(file));
+                device.RequestScreenshot(ScreenshotPath(file));
             }
             world.Step();
             window->Present();

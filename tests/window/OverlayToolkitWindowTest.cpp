@@ -18,30 +18,22 @@
 #include "engine/TextureGenerator.h"
 #include "engine/Window.h"
 #include "engine/World.h"
+#include "tests/window/WindowPixels.h"
 
 // The older overlay toolkit as a player would see it: quads from two batches, one of them clipped to a
 // rectangle, and a bitmap-font text, drawn by the overlay camera over the host camera's background.
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using window_test::Rgb;
 
 // Pixels from the top left, as the toolkit counts them.
 Rgb PixelAt(const engine::Image& image, int x, int yFromTop) {
-    const auto p = image.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(image.Width()) +
-                            static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
+    return window_test::PixelAt(image, x, image.Height() - 1 - yFromTop);
 }
 
 bool IsBackground(Rgb p) { return std::abs(p.r - 20) + std::abs(p.g - 24) + std::abs(p.b - 60) < 12; }
 
-std::filesystem::path ScreenshotPath() {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    return std::filesystem::path(dir != nullptr ? dir : std::filesystem::temp_directory_path().string()) /
-           "korvane_overlay_toolkit.png";
-}
+std::filesystem::path ScreenshotPath() { return window_test::ScreenshotPath("korvane_overlay_toolkit.png"); }
 
 TEST(OverlayToolkitWindowTest, QuadsClipRectanglesAndBitmapTextReachTheScreen) {
     engine::WindowSettings settings;

@@ -10,6 +10,7 @@
 #include "engine/Transform.h"
 #include "engine/Window.h"
 #include "tests/window/TestWindow.h"
+#include "tests/window/WindowPixels.h"
 #include "engine/World.h"
 
 // Particles through the real OpenGL path: a quad turned edge-on to the camera in its object's space still
@@ -17,18 +18,8 @@
 namespace engine {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const Image& image, Vector3 screen) {
-    const int x = static_cast<int>(screen.x);
-    const int row = image.Height() - 1 - static_cast<int>(screen.y);
-    const auto p = image.Pixels();
-    const std::size_t at =
-        (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) + static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
+using window_test::PixelAt;
+using window_test::Rgb;
 
 TEST(ParticleWindowTest, ParticlesFaceTheCamera) {
     std::unique_ptr<Window> window = Window::Open(TestWindow("Korvane particle test"));

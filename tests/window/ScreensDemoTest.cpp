@@ -34,11 +34,15 @@
 #include "engine/Transform.h"
 #include "engine/Window.h"
 #include "engine/World.h"
+#include "tests/window/WindowPixels.h"
 
 // The screen system in a real window: a page with its chrome under two stacked popups, at the design size
 // and at twice it. The lower popup is hidden, the front one sits where the layout puts it, its button
 // answers a click and the dimmed backdrop swallows one, and the texts stay sharp at both sizes.
 namespace {
+
+using window_test::PixelAt;
+using window_test::Rgb;
 
 using engine::Vector2;
 using Style = UIWidgets::LabelStyle;
@@ -228,17 +232,6 @@ void BuildFrontPopup(engine::World& w, engine::Object& parent, engine::Object& c
     }
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const engine::Image& image, int x, int yFromBottom) {
-    const auto p = image.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(image.Height() - 1 - yFromBottom) * static_cast<std::size_t>(image.Width()) +
-                            static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
-
 int Brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
 // Of the pixels of a white text on a dark ground inside the rectangle, the share in between: the glyphs'
@@ -257,13 +250,6 @@ double RimShare(const engine::Image& image, engine::Rect r) {
         }
     }
     return inked > 0 ? static_cast<double>(rim) / inked : 1.0;
-}
-
-std::filesystem::path ShotPath(const std::string& name) {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    const std::filesystem::path folder = dir != nullptr ? dir : std::filesystem::temp_directory_path().string();
-    std::filesystem::create_directories(folder);
-    return folder / name;
 }
 
 struct Run {
@@ -299,7 +285,7 @@ struct Run {
     engine::Image Shoot(const std::string& file) {
         engine::RenderDevice& device = world->Service<engine::RenderDevice>();
         device.RequestScreenshot([this](const engine::Image& image) { shot = image; });
-        device.RequestScreenshot(ShotPath(file));
+        device.RequestScreenshot(window_test::ScreenshotPath(file));
         Frame();
         return shot;
     }

@@ -37,18 +37,10 @@ namespace {
 using window_test::PixelAt;
 using window_test::Rgb;
 
-
 constexpr Rgb kBackground{20, 24, 60};
 
 bool IsBackground(Rgb p) {
     return std::abs(p.r - kBackground.r) + std::abs(p.g - kBackground.g) + std::abs(p.b - kBackground.b) < 12;
-}
-
-std::filesystem::path ShotPath(const std::string& name) {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    const std::filesystem::path folder = dir != nullptr ? dir : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(folder);
-    return folder / name;
 }
 
 // Hears the rows' clicks.
@@ -169,7 +161,7 @@ public:
         engine::RenderDevice& device = world->Service<engine::RenderDevice>();
         engine::Image shot;
         device.RequestScreenshot([&shot](const engine::Image& image) { shot = image; });
-        device.RequestScreenshot(ShotPath(file));
+        device.RequestScreenshot(window_test::ScreenshotPath(file));
         Frame();
         return shot;
     }

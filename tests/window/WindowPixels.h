@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/Image.h"
+#include "engine/Vector3.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 // What the window tests read from a screenshot, and where they keep it.
 namespace window_test {
@@ -20,6 +22,11 @@ inline Rgb PixelAt(const engine::Image& image, int x, int yFromBottom) {
     const std::size_t at =
         (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) + static_cast<std::size_t>(x)) * 4u;
     return {p[at], p[at + 1], p[at + 2]};
+}
+
+// The pixel at a screen point (as a camera's WorldToScreenPoint gives it).
+inline Rgb PixelAt(const engine::Image& image, engine::Vector3 screen) {
+    return PixelAt(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
 
 // The mean brightness (0..255) of the pixels of a rectangle, sampled every `step` pixels.
@@ -43,5 +50,7 @@ inline std::filesystem::path ScreenshotDir() {
     std::filesystem::create_directories(path);
     return path;
 }
+
+inline std::filesystem::path ScreenshotPath(std::string_view name) { return ScreenshotDir() / name; }
 
 }  // namespace window_test

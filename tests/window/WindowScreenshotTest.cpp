@@ -1,5 +1,6 @@
 #include "engine/Window.h"
 #include "tests/window/TestWindow.h"
+#include "tests/window/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,10 @@
 namespace engine {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using window_test::PixelAt;
+using window_test::Rgb;
 
-Rgb PixelAt(const Image& image, int x, int yFromBottom) {
-    const int row = image.Height() - 1 - yFromBottom;
-    const auto p = image.Pixels();
-    const std::size_t at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width()) +
-                            static_cast<std::size_t>(x)) * 4u;
-    return {p[at], p[at + 1], p[at + 2]};
-}
-
-Rgb PixelAt(const Image& image, Vector3 screen) {
-    return PixelAt(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
-}
-
-std::filesystem::path ScreenshotPath() {
-    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
-    return std::filesystem::path(dir != nullptr ? dir : std::filesystem::temp_directory_path().string()) /
-           "korvane_window_test.png";
-}
+std::filesystem::path ScreenshotPath() { return window_test::ScreenshotPath("korvane_window_test.png"); }
 
 TEST(WindowScreenshotTest, DrawsABoxASpriteATextAndAnOverlay) {
     std::unique_ptr<Window> window = Window::Open(TestWindow("Korvane window test"));
