@@ -7,6 +7,7 @@
 
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
 
@@ -179,7 +180,8 @@ bool KorvaneEnemiesManager::Allowed() const {
 void KorvaneEnemiesManager::Update() {
     FindReferences();
     const KorvaneGameplay* gameplay = gameplayManager.Get();
-    if (gameplay == nullptr || !gameplay->Gameplaystarted() || gameplay->PlayerObject() == nullptr) {
+    // Nothing is scheduled while the first run's tutorial plays its own road.
+    if (gameplay == nullptr || !gameplay->Gameplaystarted() || faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive() || gameplay->PlayerObject() == nullptr) {
         return;
     }
     const float distance = gameplay->PlayerKinematics().Distance();

@@ -1,6 +1,9 @@
 #include "tests/race/RaceTestWorld.h"
 
 #include "race/KorvaneEnemiesManager.h"
+#include "tests/support/faces/FaceComponent.h"
+
+#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/Log.h"
 
@@ -126,6 +129,32 @@ TEST_F(KorvaneEnemiesManagerTest, ADuePoliceWaveIsOrderedOnceAndNoOtherStartsWhi
     }
     EXPECT_EQ(enemies->PoliceAlreadyActive(), 0);
     EXPECT_FALSE(enemies->IsPoliceActive());
+}
+
+// The first run's tutorial, playing.
+class PlayingTutorial final : public faces::IKorvaneTutorialManager {
+public:
+    [[nodiscard]] bool TutorialActive() const override { return true; }
+};
+
+TEST_F(KorvaneEnemiesManagerTest, NothingDueIsOrderedWhileTheTutorialPlays) {
+    enemies->SetSpawnPolicePercentage(100.0f);
+    do {
+        enemies->OnStartGame();
+    } while (enemies->PoliceCount() != 1);
+    StartRace();
+    const float police = enemies->NextPoliceDistance();
+    const float helicopter = enemies->NextHelicopterDistance();
+    {
+        PlayingTutorial tutorial;
+        const ScopedFace<faces::IKorvaneTutorialManager> playing(tutorial);
+        DriveTo(std::max(police, helicopter) + 600.0f);
+        EXPECT_TRUE(orders->badGuys.empty());
+        EXPECT_FLOAT_EQ(enemies->NextPoliceDistance(), police) << "the schedules wait";
+        EXPECT_FLOAT_EQ(enemies->NextHelicopterDistance(), helicopter);
+    }
+    DriveTo(std::max(police, helicopter) + 601.0f);
+    EXPECT_FALSE(orders->badGuys.empty()) << "once it is over, what is due comes";
 }
 
 TEST_F(KorvaneEnemiesManagerTest, WithNoPoliceWavePlannedADueHelicopterWaitsHalfARangeAgainAndAgain) {

@@ -115,4 +115,40 @@ TEST_F(SpecialEventDistancesTest, AScheduleNotPlannedStaysUnplanned) {
     EXPECT_FLOAT_EQ(enemies->NextHelicopterDistance(), -1.0f);
 }
 
+struct VehicleCase {
+    const char* name;
+    int transform;  // the transform truck's type
+    bool blocks;    // pursuers wait while it is driven
+};
+
+class BlockingVehicleCases : public SpecialEventDistancesTest, public ::testing::WithParamInterface<VehicleCase> {};
+
+TEST_P(BlockingVehicleCases, ADuePoliceWaveWaitsWhileTheTankFireTruckSaucerOrPlaneIsDrivenButNotTheBigfoot) {
+    const VehicleCase& c = GetParam();
+    gameplay->carsList = {ownCar->GetHandle(),           Template("Bigfoot").GetHandle(), tank->GetHandle(),
+                          Template("Firetruck").GetHandle(), Template("Ufo").GetHandle(),    Template("Plane").GetHandle()};
+    enemies->SetSpawnPolicePercentage(100.0f);
+    do {
+        enemies->OnStartGame();
+    } while (enemies->PoliceCount() != 1);
+    enemies->SetNextHelicopterDistance(-1.0f);
+    constexpr float kStart = 1000.0f;
+    DriveTo(kStart);
+    enemies->SetNextPoliceDistance(kStart + 20.0f);
+    Player().GetComponent<FakeCar>()->transformInto = c.transform;
+    gameplay->OnChangeCarEvent({0.0f, 0.0f, kStart});
+    ASSERT_TRUE(gameplay->IsSpecialCarActive());
+    for (float z = kStart + 1.0f; z <= kStart + 60.0f; z += 1.0f) {
+        DriveTo(z);
+    }
+    ASSERT_TRUE(gameplay->IsSpecialCarActive());
+    EXPECT_EQ(enemies->IsPoliceActive(), !c.blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, BlockingVehicleCases,
+                         ::testing::Values(VehicleCase{"Bigfoot", 0, false}, VehicleCase{"Tank", 1, true},
+                                           VehicleCase{"Firetruck", 2, true}, VehicleCase{"Ufo", 3, true},
+                                           VehicleCase{"Plane", 4, true}),
+                         CaseName{});
+
 }  // namespace

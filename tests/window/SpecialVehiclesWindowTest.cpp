@@ -46,7 +46,7 @@ protected:
 // One run visits the five vehicles in turn (each handed back at once before the next), so the window is
 // opened and the game started once.
 TEST_F(SpecialVehiclesWindowTest, EachVehicleDrivesInViewAheadOfTheCamera) {
-    if (!OpenGame("Korvane special vehicle test", 1280, 800, false)) {
+    if (!OpenGame("Korvane special vehicle test", 960, 640, false)) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }
     FramesUntil([this] { return Racing() >= 4.0f; }, 1200);
