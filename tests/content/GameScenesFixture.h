@@ -1,18 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "content/GameScenes.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
+#include "engine/Random.h"
 #include "engine/World.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 
 /// The game's own scenes loaded headless on a manual clock, in a simulated process of their own, with the first
-/// run's tutorial marked as played so that the run races at once.
+/// run's tutorial marked as played so that the run races at once. With a seed, the run's random streams are
+/// seeded from it as `--seed` would (the run seed before is put back afterwards).
 class GameScenesFixture : public SimulatedProcessFixture {
 protected:
-    explicit GameScenesFixture(const char* folderPrefix) : SimulatedProcessFixture(folderPrefix) {
+    explicit GameScenesFixture(const char* folderPrefix, std::optional<std::uint32_t> seed = std::nullopt)
+        : SimulatedProcessFixture(folderPrefix), seedBefore(engine::Random::RunSeed()), seeded(seed.has_value()) {
+        if (seed.has_value()) {
+            engine::Random::Seed(*seed);
+        }
         PlayerPersistentData::ResetInstance();
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
@@ -23,7 +31,13 @@ protected:
     ~GameScenesFixture() override {
         world.reset();
         PlayerPersistentData::ResetInstance();
+        if (seeded) {
+            engine::Random::Seed(seedBefore);
+        }
     }
+
+    std::uint32_t seedBefore;
+    bool seeded;
 
     std::unique_ptr<engine::World> world;
 };
