@@ -6,6 +6,8 @@
 #include "race/KorvaneGameplay.h"
 #include "tests/content/ForceSpecialVehicle.h"
 #include "tests/content/GameScenesFixture.h"
+#include "ui/framework/UITextField.h"
+#include "ui/race/UIIngamePage.h"
 #include "vehicles/CarModelBuilder.h"
 #include "vehicles/PlayerKinematics.h"
 
@@ -30,6 +32,7 @@ struct SpecialCase {
     Type type;
     CarId car;
     int level;
+    const char* hint;  // the in-race display's hint while it is driven
 };
 
 class SpecialVehiclesInGameTest : public GameScenesFixture, public ::testing::WithParamInterface<SpecialCase> {
@@ -70,6 +73,13 @@ TEST_P(SpecialVehiclesInGameTest, TheVehicleLastsItsDurationPlusItsLevelsAndSwap
     EXPECT_EQ(special->GetComponent<PlayerKinematics>()->CurrentLane(), lane) << "takes over the car's lane";
     EXPECT_EQ(world->FindWithTag("Player"), special);
     EXPECT_EQ(gameplay->SpecialVehicleRuns(), 1);
+    const auto* page = world->FindObjectOfType<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    const engine::Object* hint = page->GetObject().Find("SpecialCarText");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->ActiveInHierarchy());
+    ASSERT_NE(hint->GetComponent<UITextField>(), nullptr);
+    EXPECT_EQ(hint->GetComponent<UITextField>()->text, c.hint);
     const float expected = gameplay->specialCarTime + gameplay->specialCarDeltaTime * static_cast<float>(c.level);
     EXPECT_FLOAT_EQ(gameplay->CarChangedTimer(), expected);
 
@@ -107,11 +117,11 @@ TEST_P(SpecialVehiclesInGameTest, TheVehicleLastsItsDurationPlusItsLevelsAndSwap
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, SpecialVehiclesInGameTest,
-                         ::testing::Values(SpecialCase{"Bigfoot", Type::Bigfoot, CarId::Bigfoot, 0},
-                                           SpecialCase{"TankLevelTwo", Type::Tank, CarId::Tank, 2},
-                                           SpecialCase{"Firetruck", Type::Firetruck, CarId::Firetruck, 1},
-                                           SpecialCase{"Ufo", Type::Ufo, CarId::Ufo, 0},
-                                           SpecialCase{"PlaneLevelThree", Type::Plane, CarId::Plane, 3}),
+                         ::testing::Values(SpecialCase{"Bigfoot", Type::Bigfoot, CarId::Bigfoot, 0, "Smash them all!"},
+                                           SpecialCase{"TankLevelTwo", Type::Tank, CarId::Tank, 2, "Tap to shoot"},
+                                           SpecialCase{"Firetruck", Type::Firetruck, CarId::Firetruck, 1, "Tap for the water cannon"},
+                                           SpecialCase{"Ufo", Type::Ufo, CarId::Ufo, 0, "Tap to abduct"},
+                                           SpecialCase{"PlaneLevelThree", Type::Plane, CarId::Plane, 3, "Tap to fire"}),
                          CaseName{});
 
 }  // namespace

@@ -598,9 +598,10 @@ void UIIngamePage::ActivateSpecialPowerText(bool active, int transformType) {
     if (hint == nullptr) {
         return;
     }
-    static constexpr std::array<const char*, 6> kHints = {"", "destroy_them_all", "tap_to_shoot", "tap_to_cannon",
-                                                          "ufo_active", "plane_active"};
-    const bool known = transformType >= 1 && transformType < static_cast<int>(kHints.size());
+    // By transform type: bigfoot 0, tank 1, fire truck 2, saucer 3, plane 4; no hint for any other.
+    static constexpr std::array<const char*, 5> kHints = {"destroy_them_all", "tap_to_shoot", "tap_to_cannon", "ufo_active",
+                                                          "plane_active"};
+    const bool known = transformType >= 0 && transformType < static_cast<int>(kHints.size());
     SetText(hint->GetComponent<UITextField>(), known ? Localized(kHints[static_cast<std::size_t>(transformType)]) : "");
     hint->SetActive(active);
 }
