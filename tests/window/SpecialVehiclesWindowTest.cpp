@@ -18,7 +18,7 @@
 #include <string>
 
 // Each special vehicle as the player sees it in the race: handed over by a transform truck a few seconds
-// into the first run, driven (or flown) for a second and a half in a real window. The vehicle is
+// into the first run, driven for a second and a half (or flown for a moment) in a real window. The vehicle is
 // in view from behind and its colours stand out of the road around it. The screenshots are kept.
 namespace {
 
@@ -30,13 +30,16 @@ using Type = TruckBehaviour::TrasformType;
 struct ShotCase {
     const char* name;
     Type type;
+    int frames;  // driven this long before the picture
 };
 
-constexpr std::array<ShotCase, 5> kVehicles = {{{"bigfoot", Type::Bigfoot},
-                                                {"tank", Type::Tank},
-                                                {"firetruck", Type::Firetruck},
-                                                {"ufo", Type::Ufo},
-                                                {"plane", Type::Plane}}};
+// The flying ones are photographed climbing: the chase camera keeps to the road's height, so at their
+// flying height they are up under the display's top row.
+constexpr std::array<ShotCase, 5> kVehicles = {{{"bigfoot", Type::Bigfoot, 90},
+                                                {"tank", Type::Tank, 90},
+                                                {"firetruck", Type::Firetruck, 90},
+                                                {"ufo", Type::Ufo, 15},
+                                                {"plane", Type::Plane, 40}}};
 
 class SpecialVehiclesWindowTest : public GameSceneWindow {
 protected:
@@ -61,8 +64,8 @@ TEST_F(SpecialVehiclesWindowTest, EachVehicleDrivesInViewAheadOfTheCamera) {
         engine::Vector3 onScreen{};
         bool special = false;
         // A second and a half in the vehicle (the flying ones take off), the last frame photographed.
-        for (int frame = 0; frame < 90; ++frame) {
-            const bool take = frame == 89;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            const bool take = frame == c.frames - 1;
             if (take) {
                 RequestShot(shot, "special_" + std::string(c.name) + ".png");
             }
