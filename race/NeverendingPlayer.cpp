@@ -51,14 +51,24 @@ void NeverendingPlayer::StartRunning(const std::shared_ptr<Types::BlocksBranch>&
     activeBranch = Types::BranchRef(first);
     prevBlock.Reset();
     activeBlock = Types::NodeRef(first != nullptr ? first->head : nullptr);
-    if (const Types::BlockNode* head = activeBlock.Get()) {
+    const Types::BlockNode* head = activeBlock.Get();
+    if (head != nullptr) {
         blockWorld = XOLMatrix4x4::FromEngine(head->Transform()->LocalToWorld());
+    }
+    // The car is followed from the first token of the branch's head block. At a run's start that is token 0;
+    // a car swapped in mid-run takes over a branch whose earlier tokens belong to blocks already taken off
+    // the road (and perhaps placed again further on): read from there, it would never find its block again.
+    lastTokenIndex = 0;
+    if (const Token* headToken = head != nullptr && head->component.Get() != nullptr ? head->component.Get()->firstToken.Get() : nullptr;
+        headToken != nullptr && first->trackBranch != nullptr && headToken->TrackBranch() == first->trackBranch.get() &&
+        headToken->TrackBranchIndex() >= 0) {
+        lastTokenIndex = headToken->TrackBranchIndex();
     }
     GetObject().SetActive(true);
     GetObject().SendMessage("OnStartRunning", engine::SendOptions::DontRequireReceiver);
     GetObject().SendMessage("OnBlockChanged", engine::SendOptions::DontRequireReceiver);
     if (first != nullptr && first->trackBranch != nullptr) {
-        if (Token* token = first->trackBranch->Item(0)) {
+        if (Token* token = first->trackBranch->Item(lastTokenIndex)) {
             LocateOn(*token);
         }
     }

@@ -4,6 +4,8 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
+#include "race/NeverendingBlock.h"
+#include "race/NeverendingPlayer.h"
 #include "tests/content/ForceSpecialVehicle.h"
 #include "tests/content/GameScenesFixture.h"
 #include "ui/framework/UITextField.h"
@@ -114,6 +116,16 @@ TEST_P(SpecialVehiclesInGameTest, TheVehicleLastsItsDurationPlusItsLevelsAndSwap
     EXPECT_GT(backCar->Speed(), 20.0f) << "drives on";
     EXPECT_NEAR(back->GetTransform().Position().y, 0.0f, 0.05f);
     EXPECT_TRUE(gameplay->Gameplaystarted());
+    // The road follows the car it gave back from where that car is: the block under it, the distance along
+    // it (the road runs straight along +z from the origin).
+    const auto* runner = back->GetComponent<NeverendingPlayer>();
+    ASSERT_NE(runner, nullptr);
+    const NeverendingTrackTypes::BlockNode* block = runner->ActiveBlock();
+    ASSERT_NE(block, nullptr) << "the road lost the car";
+    const float z = back->GetTransform().Position().z;
+    EXPECT_LE(block->Transform()->Position().z, z);
+    EXPECT_GE(block->component.Get()->GetMaxEndTrackPosition(), runner->TrackPos());
+    EXPECT_NEAR(runner->TrackPos(), z, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, SpecialVehiclesInGameTest,

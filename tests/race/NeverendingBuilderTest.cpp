@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/BoxCollider.h"
@@ -71,11 +72,13 @@ NeverendingBlock& MakeTemplate(engine::World& world, const std::string& name, co
     return *world.Template(name)->GetComponent<NeverendingBlock>();
 }
 
-// A runner that can be placed anywhere along the road by the test.
+// A runner that can be placed anywhere along the road by the test; at a fork it takes exit `takenExit`.
 class TestRunner final : public NeverendingPlayer {
 public:
     TestRunner() = default;
     TestRunner(const TestRunner& other) = default;
+    bool SelectBranch(const NeverendingBlock& /*block*/, int linkIndex) override { return linkIndex == takenExit; }
+    int takenExit = 1;
 };
 
 class BuilderTest : public ::testing::Test {
@@ -368,6 +371,72 @@ TEST_F(BuilderTest, TheForkJustLeftStaysUntilItIsTheDeletionDistanceBehind) {
     EXPECT_TRUE(untaken.Expired());      // and with it the branch not taken
     EXPECT_NE(runner->ActiveBranch(), nullptr);
 }
+
+// The race controller swaps the car for a special vehicle and back mid-run: each new car's runner takes
+// over the road at the branch's head block. It must find the block under the car, not a token of a block
+// long taken off the road, and keep the road through the forks that follow, whichever exit it takes.
+class SwappedCarTest : public BuilderTest, public ::testing::WithParamInterface<int> {
+protected:
+    static std::size_t Lines(const engine::LogCapture& log, std::string_view text) {
+        return static_cast<std::size_t>(std::count_if(log.Entries().begin(), log.Entries().end(), [text](const auto& e) {
+            return e.message.find(text) != std::string::npos;
+        }));
+    }
+    void SwapCar() {
+        engine::Object& next = world.CreateObject("Car");
+        auto& nextRunner = next.AddComponent<TestRunner>();
+        nextRunner.takenExit = GetParam();
+        next.GetTransform().SetPosition(car->GetTransform().Position());
+        car->SetTag("Untagged");
+        car->SetActive(false);
+        world.Destroy(*car);
+        next.SetTag("Player");
+        car = &next;
+        runner = &nextRunner;
+        track->SetController(runner);
+        runner->StartRunning(track->FirstBranch());
+    }
+};
+
+TEST_P(SwappedCarTest, FollowsTheRoadUnderTheCarThroughTheForksAfter) {
+    Spec forkSpec;
+    forkSpec.exits = 2;
+    forkSpec.length = 60.0f;
+    auto& fork = MakeTemplate(world, "fork", forkSpec);
+    auto& a = MakeTemplate(world, "a", Spec{});
+    // As in the game's catalogue, a fork's exits lead into ordinary blocks.
+    for (std::size_t k = 1; k < fork.links.size(); ++k) {
+        fork.links[k].Get()->whiteList = {a.HandleAs<NeverendingBlock>()};
+    }
+    runner->takenExit = GetParam();
+    MakeTrack({Entry(Ambient::BEACH, {&a, &fork})});
+    engine::LogCapture log;
+    track->OnStartGame();
+    std::size_t forksBeforeSwap = 0;
+    for (float z = 0.0f; z <= 3000.0f; z += 5.0f) {
+        if (z > 0.0f && z <= 2400.0f && static_cast<int>(z) % 300 == 0) {
+            forksBeforeSwap = Lines(log, "Choosed link #");
+            SwapCar();
+        }
+        DriveTo(z);
+        ASSERT_NE(runner->ActiveBranch(), nullptr) << "at z " << z;
+        ASSERT_NE(runner->LastToken(), nullptr) << "at z " << z;  // the car's driving reads its width
+        const NeverendingTrackTypes::BlockNode* active = runner->ActiveBlock();
+        ASSERT_NE(active, nullptr) << "at z " << z;
+        // The road runs straight along +z from the origin: the block under the car starts at most a block
+        // length behind it, and the distance along the road is the car's z.
+        const float blockZ = active->Transform()->Position().z;
+        ASSERT_LE(blockZ, z + 0.01f) << "at z " << z;
+        ASSERT_GE(blockZ + 60.0f, z) << "at z " << z;
+        ASSERT_NEAR(runner->TrackPos(), z, 0.01f) << "at z " << z;
+    }
+    const std::string taken = "Choosed link #" + std::to_string(GetParam() - 1);
+    EXPECT_EQ(Lines(log, "Choosed link #"), Lines(log, taken));
+    EXPECT_GT(Lines(log, "Choosed link #"), forksBeforeSwap) << "forks were driven through after the last swap";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, SwappedCarTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Exit" + std::to_string(info.param); });
 
 TEST_F(BuilderTest, NeverendingObjectsShowOnlyInTheirLayers) {
     Spec s;
