@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@ public:
 
     /// The back-end names of the stored level and experience; none while the settings are absent.
     [[nodiscard]] virtual std::optional<StoredPropertyNames> PropertyNames() const { return std::nullopt; }
+    /// The leaderboard of a garage location; empty while the settings are absent.
+    [[nodiscard]] virtual std::string GetLeaderboardId(std::int32_t /*locationIndex*/) const { return {}; }
 };
 
 }  // namespace faces

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace faces {
@@ -36,6 +37,8 @@ public:
     [[nodiscard]] virtual std::string UserId() const { return {}; }
     /// The scores asked for the next run have arrived, failed, or needed no request.
     [[nodiscard]] virtual bool ScoresForIngameAreReady() const { return true; }
+    /// Asks for the next run's opponents on a leaderboard (absent: nothing to ask, nobody logged in).
+    virtual void GetScoresForIngame(std::string_view /*leaderboardId*/) {}
 };
 
 }  // namespace faces

@@ -31,14 +31,12 @@ public:
 
     engine::Handle<engine::Object> markerTemplate;  // with the sign "player_sign/fb_user"
 
-    /// The start of a run: the scores in placing order.
+    /// The start of a run (the in-race opponent check calls it once the run's scores are in): the scores in
+    /// placing order.
     void Initialize();
     /// Destroys every sign of this run that still exists.
     void DestroyAll();
     void PlaceFriendMarker(const std::string& socialId);
-    void RaceStarted() { Initialize(); }
-    static constexpr auto kMessages =
-        engine::Answers<engine::Answer<"RaceStarted", &KorvaneFBFriendsSpawner::RaceStarted>>{};
 
     void FixedUpdate() override;
 

@@ -26,7 +26,7 @@ public:
     std::vector<std::string> leaderboardIds;  // by location index (Europe 0, Asia 1, NY 2, USA 3)
 
     /// The leaderboard of a location; an index outside the list is logged and gives an empty id.
-    [[nodiscard]] std::string GetLeaderboardId(std::int32_t locationIndex) const;
+    [[nodiscard]] std::string GetLeaderboardId(std::int32_t locationIndex) const override;
     /// A text longer than maximum + 1 characters becomes its first maximum characters and "...".
     [[nodiscard]] static std::string TrimStringAtMaxChars(std::string_view text, std::size_t maximum);
     /// Refreshes the player's social picture; there is none to refresh in this build.

@@ -35,7 +35,7 @@ public:
 
     // Requests.
     /// Logged out: no opponents and ready at once, as no request is needed.
-    void GetScoresForIngame(std::string_view leaderboardId);
+    void GetScoresForIngame(std::string_view leaderboardId) override;
     /// Logged out: nothing is posted.
     void PostScore(std::string_view leaderboardId, std::int64_t score, std::string_view country);
     /// Logged out: nothing is stored.

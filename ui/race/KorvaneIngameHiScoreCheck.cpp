@@ -3,11 +3,14 @@
 #include "ui/race/UIIngameRanks.h"
 #include "ui/race/detail/RewardUi.h"
 
+#include "race/KorvaneFBFriendsSpawner.h"
+#include "race/KorvaneGameplay.h"
 #include "race/UISharedData.h"
 
 #include "ui/framework/UITheme.h"
 
 #include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
 #include "faces/IVlSocialApiManager.h"
 
@@ -83,26 +86,39 @@ void KorvaneIngameHiScoreCheck::OnGameplayStarted() {
     currentScoreToBeat.reset();
     isPlayingSwapAnimation = false;
     bothRanksAreVisible = false;
-    ranksVisibilityByPosition = {{0, false}, {1, false}};
     if (UIIngameRanks* ranks = Ranks()) {
         ranks->ResetPositions();
-        ranks->HideRank(Position::Focus);
-        ranks->HideRank(Position::Enter);
     }
+    HideRank(Position::Focus);
+    HideRank(Position::Enter);
     StartSequence(WaitForScores(), "WaitForScores");
+}
+
+void KorvaneIngameHiScoreCheck::ShowRank(Position position) {
+    ranksVisibilityByPosition[static_cast<int>(position)] = true;
+    if (UIIngameRanks* ranks = Ranks()) {
+        ranks->ShowRank(position);
+    }
+}
+
+void KorvaneIngameHiScoreCheck::HideRank(Position position) {
+    ranksVisibilityByPosition[static_cast<int>(position)] = false;
+    if (UIIngameRanks* ranks = Ranks()) {
+        ranks->HideRank(position);
+    }
 }
 
 engine::Sequence KorvaneIngameHiScoreCheck::WaitForScores() {
     faces::IVlSocialApiManager& social = faces::Face<faces::IVlSocialApiManager>::Get();
-    while (!social.ScoresForIngameAreReady()) {
+    // No opponent is shown while the tutorial runs: the wait goes on until it has ended.
+    while (!social.ScoresForIngameAreReady() || faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive()) {
         co_await engine::NextFrame{};
     }
-    std::vector<ScoreData> scores;
-    if (social.IsGuest()) {
+    // The client's list: the fill-ins alone for a guest, none for a player not logged in.
+    std::vector<ScoreData> scores = social.LastRequestedScores();
+    if (scores.empty() && social.IsGuest()) {
         scores = FillInOpponents();
-    } else if (social.IsLoggedIn()) {
-        scores = social.LastRequestedScores();
-    } else {
+    } else if (scores.empty() && !social.IsLoggedIn()) {
         co_return;  // not logged in: no opponent this run
     }
     std::stable_sort(scores.begin(), scores.end(),
@@ -113,15 +129,19 @@ engine::Sequence KorvaneIngameHiScoreCheck::WaitForScores() {
         currentScoreToBeat = better_hiScoresQueue.front();
         better_hiScoresQueue.pop_front();
     }
-    UIIngameRanks* ranks = Ranks();
     if (currentScoreToBeat) {
         isInGameplay = true;
         bothRanksAreVisible = true;
-        ranksVisibilityByPosition[0] = true;
         ShowFocus();
-    } else if (ranks != nullptr) {
-        ranks->HideRank(Position::Focus);
-        ranks->HideRank(Position::Enter);
+    } else {
+        HideRank(Position::Focus);
+        HideRank(Position::Enter);
+    }
+    // The road's friend signs start with the run's opponents.
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        if (auto* friends = gameplay->GetObject().GetComponent<KorvaneFBFriendsSpawner>()) {
+            friends->Initialize();
+        }
     }
 }
 
@@ -132,7 +152,7 @@ void KorvaneIngameHiScoreCheck::ShowFocus() {
     }
     ranks->SetRank(Position::Focus, currentScoreToBeat->rank, currentScoreToBeat->name, MetersToBeatNextOpponent(),
                    &PictureOf(*currentScoreToBeat));
-    ranks->ShowRank(Position::Focus);
+    ShowRank(Position::Focus);
     ranks->ShowMeters(Position::Focus);
 }
 
@@ -192,8 +212,8 @@ engine::Sequence KorvaneIngameHiScoreCheck::SwapAnimation() {
     swapDataQueue.pop_front();
     ranks->SetRank(Position::Focus, swap.old_better.rank, swap.old_better.name, 0, &PictureOf(swap.old_better));
     ranks->SetRank(Position::Enter, swap.new_better.rank, swap.new_better.name, 0, &PictureOf(swap.new_better));
-    ranks->ShowRank(Position::Focus);
-    ranks->ShowRank(Position::Enter);
+    ShowRank(Position::Focus);
+    ShowRank(Position::Enter);
     ranks->HideMeters(Position::Focus);
     ranks->HideMeters(Position::Enter);
     ranks->PlayTransitionAnimation();
@@ -214,7 +234,7 @@ void KorvaneIngameHiScoreCheck::OnRankSwapFinished() {
         return;
     }
     ShowFocus();
-    ranks->HideRank(Position::Enter);
+    HideRank(Position::Enter);
 }
 
 void KorvaneIngameHiScoreCheck::OnGameplayFinished() {
@@ -225,9 +245,9 @@ void KorvaneIngameHiScoreCheck::OnGameplayFinished() {
     isPlayingSwapAnimation = false;
     if (UIIngameRanks* ranks = Ranks()) {
         ranks->StopTransition();
-        ranks->HideRank(Position::Focus);
-        ranks->HideRank(Position::Enter);
     }
+    HideRank(Position::Focus);
+    HideRank(Position::Enter);
     isInGameplay = false;
     bothRanksAreVisible = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/race/UIIngameRanks.h"
+
 #include "faces/VlSocialApiUtils.h"
 
 #include "engine/Component.h"
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class UIIngameRanks;
 namespace engine {
 class Sprite;
 }
@@ -72,6 +73,9 @@ private:
     engine::Sequence SwapAnimation();
     void TriggerSwap();
     void ShowFocus();
+    /// Shows or hides a slot and marks whether it should be visible (what ShowRanksBackAgain brings back).
+    void ShowRank(UIIngameRanks::Position position);
+    void HideRank(UIIngameRanks::Position position);
     [[nodiscard]] std::int32_t InterfaceDistance() const;
     [[nodiscard]] UIIngameRanks* Ranks() const;
 

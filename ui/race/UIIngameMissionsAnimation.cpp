@@ -4,10 +4,13 @@
 
 #include "ui/framework/UITextField.h"
 
+#include "core/Truncation.h"
 #include "core/XOLEasing.h"
 #include "data/DriverMission.h"
+#include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
 
 #include "engine/Log.h"
@@ -71,7 +74,6 @@ void UIIngameMissionsAnimation::Initialize() {
         SetTextAt(*row, "tfDescription", " ");
         SetActiveAt(*row, "tfValue", false);
         SetActiveAt(*row, "icon_mission_completed", false);
-        SetActiveAt(*row, "NewsBadge", false);  // no news badges run in this game
         SetWorldX(*row, kOffScreenX);
     }
     rowsToShow = 0;
@@ -87,14 +89,25 @@ void UIIngameMissionsAnimation::Initialize() {
     const bool done = mission->Counter() >= static_cast<float>(mission->CheckCounter()) || mission->JustPassed() ||
                       mission->Done();
     SetTextAt(*row, "tfDescription", mission->Description());
-    const auto counter = static_cast<std::int32_t>(mission->Counter());
+    const std::int32_t counter = XOL::Core::Truncation::ToInt32(mission->Counter());
     SetTextAt(*row, "tfValue", Grouped(counter) + "/" + Grouped(mission->CheckCounter()));
     SetActiveAt(*row, "tfValue", !done);
     SetActiveAt(*row, "icon_mission_completed", done);
+    // The badge of a new day's missions, until the row has been presented once.
+    const KorvaneDailyBonusManager* dailyBonus = KorvaneDailyBonusManager::Instance();
+    const bool news = dailyBonus != nullptr && dailyBonus->NewsBadgdesActive();
+    SetActiveAt(*row, "NewsBadge", news);
+    if (news) {
+        SetTextAt(*row, "NewsBadge", uirace::detail::Translated("mission_new"));
+    }
     rowsToShow = 1;
 }
 
 void UIIngameMissionsAnimation::StartIngameMissionAnimation() {
+    // Once the tutorial has shown in this game the row no longer slides in.
+    if (faces::Face<faces::IKorvaneTutorialManager>::Get().WasTutorialActive()) {
+        return;
+    }
     StopIngameMissionAnimation();
     if (GetObject().ActiveInHierarchy()) {
         StartSequence(Slide(), "Slide");
@@ -116,6 +129,11 @@ void UIIngameMissionsAnimation::OnEnable() {
 }
 
 engine::Sequence UIIngameMissionsAnimation::Slide() {
+    // The row has presented the new day's missions: their badge and forced refresh end here.
+    if (KorvaneDailyBonusManager* dailyBonus = KorvaneDailyBonusManager::Instance()) {
+        dailyBonus->SetForceActiveMissionsUpdate(false);
+        dailyBonus->SetNewsBadgdesActive(false);
+    }
     co_await engine::WaitRealSeconds{kRowGap};
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(missionRows.size()); ++i) {
         engine::Object* row = missionRows[static_cast<std::size_t>(i)].Get();

@@ -6,10 +6,12 @@
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 #include "ui/race/UIIngameRanks.h"
 
+#include "race/KorvaneFBFriendsSpawner.h"
 #include "race/KorvaneGameplay.h"
 #include "race/UISharedData.h"
 #include "ui/framework/UITextField.h"
 
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 #include "faces/IVlSocialApiManager.h"
@@ -51,11 +53,19 @@ public:
     [[nodiscard]] std::vector<ScoreData> LastRequestedScores() const override { return scores.value_or(std::vector<ScoreData>{}); }
 };
 
+class Tutorial final : public faces::IKorvaneTutorialManager {
+public:
+    bool active = false;
+    [[nodiscard]] bool TutorialActive() const override { return active; }
+};
+
 class HiScoreCheckTest : public ::testing::Test {
 protected:
-    HiScoreCheckTest() : social(socialImpl) {
+    HiScoreCheckTest() : social(socialImpl), tutorialFace(tutorial) {
         world.CreateObject("GameplayManagers").SetTag("GameplayManagers");
         world.Find("GameplayManagers")->AddComponent<KorvaneGameplay>();
+        friends = &world.Find("GameplayManagers")->AddComponent<KorvaneFBFriendsSpawner>();
+        friends->UseScores({{"f", "Friend", "", 900, 4, VlSocialApiUtils::LoginType::Facebook, ""}});
         engine::Object& player = world.CreateObject("Player");
         player.SetTag("Player");
         car = &player.AddComponent<Car>();
@@ -107,6 +117,9 @@ protected:
     engine::World world;
     Social socialImpl;
     ScopedFace<faces::IVlSocialApiManager> social;
+    Tutorial tutorial;
+    ScopedFace<faces::IKorvaneTutorialManager> tutorialFace;
+    KorvaneFBFriendsSpawner* friends = nullptr;
     Car* car = nullptr;
     UISharedData* shared = nullptr;
     UIIngameRanks* ranks = nullptr;
@@ -185,6 +198,47 @@ TEST_F(HiScoreCheckTest, LeavingTheRunDuringASwapStopsItAndHidesBothSlots) {
     EXPECT_FALSE(ranks->IsPlayingAnimation());
     EXPECT_FALSE(Shown(Position::Focus));
     EXPECT_FALSE(Shown(Position::Enter));
+}
+
+TEST_F(HiScoreCheckTest, NoOpponentShowsWhileTheTutorialRunsAndTheFriendSignsStartWithTheOpponents) {
+    socialImpl.guest = true;
+    tutorial.active = true;
+    check->OnGameplayStarted();
+    Frames(10);
+    EXPECT_FALSE(check->IsInGameplay());
+    EXPECT_FALSE(Shown(Position::Focus));
+    EXPECT_EQ(friends->NextFriendDistanceIdx(), -1) << "not started yet";
+    tutorial.active = false;
+    Frames(2);
+    EXPECT_TRUE(check->IsInGameplay());
+    EXPECT_TRUE(Shown(Position::Focus));
+    EXPECT_EQ(friends->NextFriendDistanceIdx(), 0);
+}
+
+TEST_F(HiScoreCheckTest, APlayerNotLoggedInStartsNoFriendSigns) {
+    check->OnGameplayStarted();
+    Frames(3);
+    EXPECT_EQ(friends->NextFriendDistanceIdx(), -1);
+}
+
+TEST_F(HiScoreCheckTest, SlotsHiddenForAWhileDuringASwapComeBackBoth) {
+    socialImpl.guest = true;
+    check->OnGameplayStarted();
+    Frames(1);
+    DriveTo(5001);
+    ASSERT_TRUE(ranks->IsPlayingAnimation());
+    check->HideRanksTemporarily();
+    Frames(2);
+    EXPECT_FALSE(Shown(Position::Focus));
+    EXPECT_FALSE(Shown(Position::Enter));
+    check->ShowRanksBackAgain();
+    EXPECT_TRUE(Shown(Position::Focus));
+    EXPECT_TRUE(Shown(Position::Enter)) << "the incoming opponent is part of the swap";
+    WaitForSwaps();
+    check->HideRanksTemporarily();
+    check->ShowRanksBackAgain();
+    EXPECT_TRUE(Shown(Position::Focus));
+    EXPECT_FALSE(Shown(Position::Enter)) << "after the swap only the opponent to beat";
 }
 
 struct NameCase {

@@ -12,23 +12,32 @@
 #include "race/KorvaneSounds.h"
 #include "race/LevelRoot.h"
 #include "race/UISharedData.h"
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 
 #include "core/StringUtils.h"
+#include "core/TimeManager.h"
 #include "core/Truncation.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneDailyBonusManager.h"
+#include "data/KorvaneFBLoginPopupManager.h"
 #include "data/KorvaneFuelManager.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IKorvaneVlSocialApiData.h"
+#include "faces/IVlSocialApiManager.h"
 
+#include "engine/Camera.h"
 #include "engine/Messages.h"
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -190,6 +199,9 @@ void UIRoot::OnMissionPageAdvance() {
             results->StopAllAnimations();
         }
     }
+    if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
+        sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Click);
+    }
     if (UILevelBar* bar = LevelBar(); bar != nullptr && bar->StartedAnimation()) {
         bar->StopExperienceLevelAnimation();
     }
@@ -206,6 +218,13 @@ void UIRoot::AdvanceToNextPage() {
 }
 
 engine::Sequence UIRoot::GoToNextPage() {
+    if (KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance()) {
+        login->justEnteredInGarage = true;
+    }
+    // The results' parts leave first, then the page-change delay.
+    while (UIEnterExitAnimations::activeAnimationsCounter > 0) {
+        co_await engine::NextFrame{};
+    }
     co_await engine::WaitSeconds{kChangePageDelay};
     UIManager* manager = UIManager::Instance();
     if (manager == nullptr) {
@@ -301,7 +320,7 @@ void UIRoot::OnGoEnded() {
         car->SendMessage("RaceStarted", engine::SendOptions::DontRequireReceiver);
     }
     if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
-        gameplay->GetObject().SendMessage("RaceStarted");
+        gameplay->GetObject().SendMessage("RaceStarted", engine::SendOptions::DontRequireReceiver);
     }
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlaySpeech(KorvaneSounds::Speech::Initial);
@@ -361,10 +380,10 @@ void UIRoot::OnCheckpointEnded() {
 
 void UIRoot::LaunchTimeOutFlyer() {
     faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("timeout"), &GetObject(),
-                                                         "OnTimeOutFlyerEnded");
+                                                         "OnTimeOutEnded");
 }
 
-void UIRoot::OnTimeOutFlyerEnded() { GoToRewardSequence(); }
+void UIRoot::OnTimeOutEnded() { GoToRewardSequence(); }
 
 void UIRoot::GoToRewardSequence() {
     StopSequence("DelaySequence");
@@ -375,12 +394,13 @@ void UIRoot::StopGoingRewardIfNecessary() { StopSequence("DelaySequence"); }
 
 engine::Sequence UIRoot::TimeOutSequence() {
     co_await engine::WaitSeconds{kTimeOutDelay};
-    engine::World& world = GetObject().GetWorld();
-    if (engine::Object* camera = world.FindWithTag("MainCamera")) {
-        camera->SendMessage("OnFinalCameraEvent", engine::SendOptions::DontRequireReceiver);
+    if (const KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        if (engine::Camera* camera = gameplay->MainCamera()) {
+            camera->GetObject().SendMessage("OnFinalCameraEvent", engine::SendOptions::DontRequireReceiver);
+        }
     }
-    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
-        gameplay->GetObject().SendMessage("OnEndSession", engine::SendOptions::DontRequireReceiver);
+    if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
+        missions->GetObject().SendMessage("OnEndSession", engine::SendOptions::DontRequireReceiver);
     }
     if (UIManager* manager = UIManager::Get()) {
         manager->PushPopup("SaveMePopup", true);
@@ -391,12 +411,21 @@ void UIRoot::OnChangePlayerCar() {
     // The root's displays of the car (the in-race page's) find the car again by its tag when they need it.
 }
 
-void UIRoot::QuitFromGame() {
-    if (UIManager* manager = UIManager::Get()) {
-        manager->RemovePopupFromStack("PausePopup");
+void UIRoot::StopTutorialIfActive() {
+    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    if (tutorial.TutorialActive()) {
+        tutorial.StopTutorial();
     }
+}
+
+void UIRoot::QuitFromGame() {
+    UIManager* manager = UIManager::Get();
+    if (manager != nullptr) {
+        manager->PopPopup();  // the pause popup
+    }
+    StopTutorialIfActive();
     // The run's flyers go without calling back (a time-out flyer would start the way to the continue offer).
-    if (UIManager* manager = UIManager::Get()) {
+    if (manager != nullptr) {
         if (auto* flyers = manager->GetObject().GetComponent<UIManagerFace>()) {
             flyers->StopTextFlyers("SimpleFlyer");
         }
@@ -406,9 +435,11 @@ void UIRoot::QuitFromGame() {
         gameplay->ChangeState(KorvaneGameplay::GameplayStates::Offgame);
     }
     StopGoingRewardIfNecessary();
-    // The garage comes with the menus; until then the run's menus begin at the start page.
-    if (UIManager* manager = UIManager::Get()) {
-        manager->GoToPage("StartPage");
+    // Back to the garage; until the menus bring one, the run's menus begin at the start page.
+    if (manager != nullptr) {
+        const std::string next = manager->GetPage("GaragePage") != nullptr ? "GaragePage" : "StartPage";
+        manager->GoToPage(next);
+        faces::Face<faces::IKorvaneUITransitionManager>::Get().OnPageChanged(next, "InGamePage");
     }
     if (gameplay != nullptr) {
         gameplay->GetObject().SendMessage("ResetEnvironment", engine::SendOptions::DontRequireReceiver);
@@ -419,15 +450,121 @@ void UIRoot::QuitFromGame() {
 }
 
 void UIRoot::RestartFromGame() {
+    const KorvaneFuelManager* fuel = KorvaneFuelManager::Instance();
+    const bool freeze = fuel != nullptr && fuel->IsFuelFreezeActive();
+    if (fuel != nullptr && fuel->Fuel() <= 0 && !freeze) {
+        // Without fuel a restart is a quit to the menus, where the fuel popups offer more.
+        StopGoingRewardIfNecessary();
+        StopTutorialIfActive();
+        QuitFromGame();
+        const KorvaneDailyBonusManager* dailyBonus = KorvaneDailyBonusManager::Instance();
+        if (dailyBonus == nullptr || !dailyBonus->ShowFirstTimeMissionPopup()) {
+            const KorvaneDataLoader* data = KorvaneDataLoader::Instance();
+            const bool gift = PlayerPersistentData::Instance().FirstTimeFuelFinished() && data != nullptr &&
+                              data->GetFirstFuelGiftEnabled();
+            faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup(gift ? "FuelGiftPopup" : "FuelRefillPopup");
+        }
+        return;
+    }
     StopGoingRewardIfNecessary();
     if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
         sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Click);
     }
+    if (UIManager* manager = UIManager::Get()) {
+        manager->PopPopup();  // the pause popup
+    }
+    StopTutorialIfActive();
+    if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
+        const UISharedData* shared = GetObject().GetComponent<UISharedData>();
+        const std::int32_t location = shared != nullptr ? shared->LastGarageLocationIndex() : 0;
+        faces::Face<faces::IVlSocialApiManager>::Get().GetScoresForIngame(
+            faces::Face<faces::IKorvaneVlSocialApiData>::Get().GetLeaderboardId(location));
+        check->OnGameplayRestart();
+    }
+    // The garage restarts the run once the menus bring it; until then the run ends and the start page's Play
+    // loads the location again and starts the run in it (which starts the opponents' wait again).
     QuitFromGame();
-    // The start page's Play loads the location again and starts the run in it.
     if (engine::Object* start = GetObject().GetWorld().Find("StartPage")) {
         if (UIStartPage* page = start->GetComponent<UIStartPage>()) {
             page->Play();
         }
+    }
+}
+
+void UIRoot::ShowAreYouSurePopup(AreYouSureType type, engine::Object* /*target*/) {
+    const bool restart = type == AreYouSureType::Restart;
+    const std::string question = Translated(restart ? "web_restart_game" : "quit_confirm");
+    const char* handler = restart ? "Signal_OnRestart" : "Signal_OnExit";
+    UIManager* manager = UIManager::Get();
+    if (manager == nullptr) {
+        return;
+    }
+    manager->PushPopup("AreYouSurePopup", true);
+    UIPopup* front = manager->FrontPopup();
+    if (front == nullptr || front->GetObject().Name() != "AreYouSurePopup") {
+        return;
+    }
+    engine::Object& popup = front->GetObject();
+    engine::Object* ok = popup.Find("content/OkButton");
+    if (ok != nullptr) {
+        Write(*ok, "TextField", Translated("yes"));
+    }
+    Write(popup, "content/CancelButton/TextField", Translated("no"));
+    Write(popup, "content/popupTextField", question);
+    if (UIButton* button = ok != nullptr ? ok->GetComponent<UIButton>() : nullptr) {
+        button->onReleaseEvent.RemoveTarget(GetObject());
+        button->onReleaseEvent.AddTarget(GetObject(), handler);
+    }
+}
+
+void UIRoot::EndRunFromConfirmation() {
+    if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
+        missions->GetObject().SendMessage("OnEndSession", engine::SendOptions::DontRequireReceiver);
+    }
+    faces::Face<faces::IKorvaneTutorialManager>::Get().StopRallenty();
+    if (UIManager* manager = UIManager::Get()) {
+        manager->PopPopup();
+    }
+}
+
+void UIRoot::Signal_OnRestart(UIButton* /*button*/) {
+    EndRunFromConfirmation();
+    RestartFromGame();
+}
+
+void UIRoot::Signal_OnExit(UIButton* /*button*/) {
+    EndRunFromConfirmation();
+    QuitFromGame();
+}
+
+void UIRoot::OpenHelpPopup() {
+    UIManager* manager = UIManager::Get();
+    if (manager == nullptr) {
+        return;
+    }
+    const TimeManager* time = TimeManager::Instance();
+    if (time != nullptr && time->MasterSource() != nullptr && time->MasterSource()->IsPaused()) {
+        // Over the pause popup: pushed at once, in place, and the game stays paused.
+        manager->PushPopup("HelpPopup", true);
+        if (UIPopup* front = manager->FrontPopup(); front != nullptr && front->GetObject().Name() == "HelpPopup") {
+            if (engine::Object* content = front->GetObject().Find("content")) {
+                content->GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+            }
+        }
+    } else {
+        faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("HelpPopup");
+    }
+    UIPopup* front = manager->FrontPopup();
+    if (front == nullptr || front->GetObject().Name() != "HelpPopup") {
+        return;
+    }
+    static constexpr std::pair<const char*, const char*> kTexts[] = {
+        {"content/moveTitle", "web_help_directions"},       {"content/collectTitle", "web_help_collectbolts"},
+        {"content/collectText", "web_help_bolttext"},       {"content/slipstreamTitle", "web_help_slipstream"},
+        {"content/trucksTitle", "web_help_trucks"},         {"content/slipstreamDesc", "web_help_slipstreamtext"},
+        {"content/trucksDesc", "web_help_truckstext"},      {"content/OkButton/tfTextField", "web_help_back"},
+    };
+    for (const auto& [path, key] : kTexts) {
+        Write(front->GetObject(), path, Translated(key));
     }
 }

@@ -26,6 +26,8 @@ class UILevelBar;
 // checkpoint step, the time-out flyer and its sequence that opens the continue offer.
 class UIRoot final : public Manager<UIRoot>, public faces::IUIRoot {
 public:
+    enum class AreYouSureType { Restart = 0, Exit = 1 };
+
     static constexpr float kTimeOutDelay = 1.2f;  // seconds from the time-out flyer's end to the continue offer
     static constexpr float kDailyBonusDelayOnStart = 1.6f;  // seconds before the daily bonus over the start page
     static constexpr float kChangePageDelay = 0.5f;         // seconds from leaving the results to the next page
@@ -94,6 +96,12 @@ public:
     void RestartFromGame() override;
     void QuitFromGame() override;
     [[nodiscard]] engine::Object* HUDObject() override { return UIHUDGO.Get(); }
+    /// Asks whether to restart or quit the run ("AreYouSurePopup"); its OK button restarts or quits.
+    void ShowAreYouSurePopup(AreYouSureType type, engine::Object* target);
+    void Signal_OnRestart(UIButton* button);
+    void Signal_OnExit(UIButton* button);
+    /// The help popup: over the pause popup at once, keeping the game paused; elsewhere with its animations.
+    void OpenHelpPopup() override;
     /// The wait after the time-out (or the car's destruction) that opens the continue offer.
     void GoToRewardSequence();
     /// Cancels that wait (restart and quit).
@@ -103,14 +111,16 @@ public:
     void OnReadyEnded();
     void OnGoEnded();
     void OnCheckpointEnded();
-    void OnTimeOutFlyerEnded();
+    void OnTimeOutEnded();
     static constexpr auto kMessages = engine::Answers<engine::Answer<"OnReadyEnded", &UIRoot::OnReadyEnded>,
                                                       engine::Answer<"OnGoEnded", &UIRoot::OnGoEnded>,
                                                       engine::Answer<"OnCheckpointEnded", &UIRoot::OnCheckpointEnded>,
-                                                      engine::Answer<"OnTimeOutFlyerEnded", &UIRoot::OnTimeOutFlyerEnded>,
+                                                      engine::Answer<"OnTimeOutEnded", &UIRoot::OnTimeOutEnded>,
                                                       engine::Answer<"OnMissionPageAdvance", &UIRoot::OnMissionPageAdvance>,
                                                       engine::Answer<"AdvanceToNextPage", static_cast<void (UIRoot::*)()>(&UIRoot::AdvanceToNextPage)>,
                                                       engine::Answer<"Signal_OnRewardBarPlay", &UIRoot::Signal_OnRewardBarPlay>,
+                                                      engine::Answer<"Signal_OnRestart", &UIRoot::Signal_OnRestart>,
+                                                      engine::Answer<"Signal_OnExit", &UIRoot::Signal_OnExit>,
                                                       engine::Answer<"Signal_OnRewardBarSpin", &UIRoot::Signal_OnRewardBarSpin>>{};
 
 private:
@@ -119,6 +129,9 @@ private:
     /// The page after the results: the garage once the menus have one, the start page until then.
     engine::Sequence GoToNextPage();
     void SetActiveAt(std::string_view path, bool active);
+    void StopTutorialIfActive();
+    /// What both answers of the confirmation do first: the missions' run ends, slow motion stops, it closes.
+    void EndRunFromConfirmation();
     engine::Sequence TimeOutSequence();
 
     engine::RandomStream tips{"UIRoot.tips"};

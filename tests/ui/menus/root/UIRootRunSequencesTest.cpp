@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/TestNames.h"
+#include "tests/support/data/SavedStateFixture.h"
+#include "tests/support/faces/FaceComponent.h"
+
+#include "ui/menus/root/UIRoot.h"
+
+#include "ui/race/KorvaneIngameHiScoreCheck.h"
+
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UIManager.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
+#include "ui/framework/UITextField.h"
+
+#include "core/TimeManager.h"
+#include "core/TimeSource.h"
+#include "data/EncryptedPlayerPrefs.h"
+#include "data/KorvaneDailyBonusManager.h"
+#include "data/KorvaneFuelManager.h"
+#include "faces/IKorvaneTutorialManager.h"
+#include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IKorvaneVlSocialApiData.h"
+#include "faces/IVlSocialApiManager.h"
+
+#include "engine/World.h"
+
+#include <string>
+#include <vector>
+
+// The screen root's restart, quit, confirmation and help on a small stand: a UI manager with the start and
+// in-race pages and the pause popup on top, the fuel and daily bonus managers on a temporary store, and
+// stand-ins for the transitions, the tutorial and the social client that note what they are asked.
+namespace {
+
+class Transitions final : public faces::IKorvaneUITransitionManager {
+public:
+    std::vector<std::string> opened, changed;
+    void OpenPopup(std::string_view popupName) override { opened.emplace_back(popupName); }
+    void OnPageChanged(std::string_view currentPage, std::string_view pastPage) override {
+        changed.push_back(std::string(currentPage) + "<" + std::string(pastPage));
+    }
+};
+
+class Tutorial final : public faces::IKorvaneTutorialManager {
+public:
+    bool active = false;
+    int stopped = 0, slowMotionStopped = 0;
+    [[nodiscard]] bool TutorialActive() const override { return active; }
+    void StopTutorial() override { ++stopped; }
+    void StopRallenty() override { ++slowMotionStopped; }
+};
+
+class Social final : public faces::IVlSocialApiManager {
+public:
+    std::vector<std::string> asked;
+    void GetScoresForIngame(std::string_view leaderboardId) override { asked.emplace_back(leaderboardId); }
+};
+
+class SocialData final : public faces::IKorvaneVlSocialApiData {
+public:
+    [[nodiscard]] std::string GetLeaderboardId(std::int32_t locationIndex) const override {
+        return "board" + std::to_string(locationIndex);
+    }
+};
+
+class RunSequencesStand : public SavedStateFixture {
+protected:
+    explicit RunSequencesStand(const std::string& general = "")
+        : transitionsFace(transitions), tutorialFace(tutorial), socialFace(social), socialDataFace(socialData) {
+        std::string config = GameData();
+        config.insert(config.find("</general>"), general);
+        StartLoader(config);
+        PlayerPersistentData::Instance().Load();
+        world.CreateObject("TimeManager").AddComponent<TimeManager>();
+        engine::Object& holder = world.CreateObject("UIManager");
+        holder.SetActive(false);
+        manager = &holder.AddComponent<UIManager>();
+        manager->pixelsPerUnit = 100.0f;
+        holder.SetActive(true);
+        engine::Object& managers = world.CreateObject("Managers");
+        fuel = &managers.AddComponent<KorvaneFuelManager>();
+        dailyBonus = &managers.AddComponent<KorvaneDailyBonusManager>();
+        root = &world.CreateObject("UIRoot").AddComponent<UIRoot>();
+        for (const char* name : {"StartPage", "IngamePage"}) {
+            engine::Object& page = Screen(name);
+            page.AddComponent<UIPage>();
+            Wake(page);
+        }
+        engine::Object& popup = Screen("PausePopup");
+        pause = &popup.AddComponent<UIPopup>();
+        Wake(popup);
+        world.Step(1.0 / 60.0);
+        manager->GoToPage("IngamePage");
+        manager->PushPopup(*pause, true);
+        world.Step(1.0 / 60.0);
+    }
+
+    /// A screen object under its own inactive holder: its parts are added before it wakes.
+    engine::Object& Screen(const std::string& name) {
+        engine::Object& holder = world.CreateObject(name + "Holder");
+        holder.SetActive(false);
+        return world.CreateObject(name, &holder);
+    }
+    static void Wake(engine::Object& screen) { screen.Parent()->SetActive(true); }
+    static UITextField& Field(engine::World& w, engine::Object& parent, const std::string& path) {
+        engine::Object* at = &parent;
+        std::string rest = path;
+        for (std::size_t slash; (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1)) {
+            const std::string part = rest.substr(0, slash);
+            engine::Object* next = at->Find(part);
+            at = next != nullptr ? next : &w.CreateObject(part, at);
+        }
+        return w.CreateObject(rest, at).AddComponent<UITextField>();
+    }
+    static std::string TextAt(const engine::Object& popup, const char* path) {
+        const engine::Object* part = popup.Find(path);
+        const UITextField* field = part != nullptr ? part->GetComponent<UITextField>() : nullptr;
+        return field != nullptr ? field->text : "<none>";
+    }
+    [[nodiscard]] bool MasterPaused() const { return TimeManager::Instance()->MasterSource()->IsPaused(); }
+
+    Transitions transitions;
+    Tutorial tutorial;
+    Social social;
+    SocialData socialData;
+    ScopedFace<faces::IKorvaneUITransitionManager> transitionsFace;
+    ScopedFace<faces::IKorvaneTutorialManager> tutorialFace;
+    ScopedFace<faces::IVlSocialApiManager> socialFace;
+    ScopedFace<faces::IKorvaneVlSocialApiData> socialDataFace;
+    UIManager* manager = nullptr;
+    KorvaneFuelManager* fuel = nullptr;
+    KorvaneDailyBonusManager* dailyBonus = nullptr;
+    UIRoot* root = nullptr;
+    UIPopup* pause = nullptr;
+};
+
+class UIRootRunSequencesTest : public RunSequencesStand {};
+
+TEST_F(UIRootRunSequencesTest, QuitClosesThePausePopupStopsTheTutorialAndLeavesForTheMenus) {
+    tutorial.active = true;
+    ASSERT_TRUE(MasterPaused());
+    root->QuitFromGame();
+    EXPECT_EQ(manager->FrontPopup(), nullptr);
+    EXPECT_FALSE(MasterPaused()) << "the pause popup's pause went with it";
+    EXPECT_EQ(tutorial.stopped, 1);
+    EXPECT_EQ(manager->ActivePageName(), "StartPage");
+    EXPECT_EQ(transitions.changed, std::vector<std::string>{"StartPage<InGamePage"});
+    EXPECT_TRUE(transitions.opened.empty());
+}
+
+TEST_F(UIRootRunSequencesTest, RestartWithFuelAsksForTheLocationsOpponentsAndStopsTheTutorial) {
+    tutorial.active = true;
+    fuel->SetFuel(3);
+    auto& check = world.CreateObject("Check").AddComponent<KorvaneIngameHiScoreCheck>();
+    world.Step(1.0 / 60.0);
+    check.OnGameplayStarted();
+    root->RestartFromGame();
+    EXPECT_EQ(manager->FrontPopup(), nullptr);
+    EXPECT_GT(tutorial.stopped, 0);
+    EXPECT_EQ(social.asked, std::vector<std::string>{"board0"});
+    EXPECT_FALSE(check.IsInGameplay());
+    EXPECT_TRUE(transitions.opened.empty()) << "no fuel popup";
+}
+
+// Without fuel (and no freeze) a restart is a quit to the menus followed by a fuel popup: the gift on the first
+// shortage when the game data enables it, otherwise the refill; none while the first-time mission popup waits.
+struct NoFuelCase {
+    const char* name;
+    bool giftEnabled;
+    bool firstShortage;
+    bool missionPopupPending;
+    std::vector<std::string> opened;
+};
+
+class RestartWithoutFuel : public RunSequencesStand, public ::testing::WithParamInterface<NoFuelCase> {
+protected:
+    RestartWithoutFuel()
+        : RunSequencesStand(GetParam().giftEnabled ? "<first_fuel_gift quantity=\"3\" enabled=\"1\"/>" : "") {}
+};
+
+TEST_P(RestartWithoutFuel, QuitsToTheMenusAndOffersFuel) {
+    const NoFuelCase& c = GetParam();
+    fuel->SetFuel(0);
+    if (!c.firstShortage) {
+        PlayerPersistentData::Instance().SaveFirstTimeFuelFinished();
+    }
+    dailyBonus->SetShowFirstTimeMissionPopup(c.missionPopupPending);
+    root->RestartFromGame();
+    EXPECT_EQ(manager->FrontPopup(), nullptr);
+    EXPECT_EQ(manager->ActivePageName(), "StartPage");
+    EXPECT_EQ(transitions.opened, c.opened);
+    EXPECT_TRUE(social.asked.empty()) << "no run starts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartWithoutFuel,
+    ::testing::Values(NoFuelCase{"FirstShortageWithTheGift", true, true, false, {"FuelGiftPopup"}},
+                      NoFuelCase{"LaterShortageWithTheGift", true, false, false, {"FuelRefillPopup"}},
+                      NoFuelCase{"FirstShortageWithoutTheGift", false, true, false, {"FuelRefillPopup"}},
+                      NoFuelCase{"MissionPopupPending", true, true, true, {}}),
+    CaseName{});
+
+TEST_F(UIRootRunSequencesTest, TheConfirmationAsksInThePlayersLanguageAndItsOkQuits) {
+    engine::Object& popup = Screen("AreYouSurePopup");
+    popup.AddComponent<UIPopup>().pausesGame = false;
+    Field(world, popup, "content/OkButton/TextField");
+    Field(world, popup, "content/CancelButton/TextField");
+    Field(world, popup, "content/popupTextField");
+    UIButton& ok = popup.Find("content/OkButton")->AddComponent<UIButton>();
+    Wake(popup);
+    world.Step(1.0 / 60.0);
+
+    root->ShowAreYouSurePopup(UIRoot::AreYouSureType::Exit, nullptr);
+    ASSERT_EQ(manager->FrontPopup(), popup.GetComponent<UIPopup>());
+    EXPECT_EQ(TextAt(popup, "content/popupTextField"), "quit_confirm");  // the key: the test has no translation
+    EXPECT_EQ(TextAt(popup, "content/OkButton/TextField"), "yes");
+    EXPECT_EQ(TextAt(popup, "content/CancelButton/TextField"), "no");
+    ok.onReleaseEvent.Invoke(&ok);
+    EXPECT_EQ(tutorial.slowMotionStopped, 1);
+    EXPECT_EQ(manager->FrontPopup(), nullptr) << "the confirmation, then the pause popup";
+    EXPECT_EQ(manager->ActivePageName(), "StartPage");
+
+    // Asked again for a restart, the OK button restarts only (its earlier quit is unhooked).
+    manager->GoToPage("IngamePage");
+    manager->PushPopup(*pause, true);
+    root->ShowAreYouSurePopup(UIRoot::AreYouSureType::Restart, nullptr);
+    EXPECT_EQ(TextAt(popup, "content/popupTextField"), "web_restart_game");
+    fuel->SetFuel(2);
+    ok.onReleaseEvent.Invoke(&ok);
+    EXPECT_EQ(manager->FrontPopup(), nullptr);
+    EXPECT_EQ(transitions.changed.size(), 2u) << "one quit each time: " << transitions.changed.back();
+}
+
+TEST_F(UIRootRunSequencesTest, HelpOverThePausePopupOpensAtOnceAndTheGameStaysPaused) {
+    engine::Object& popup = Screen("HelpPopup");
+    popup.AddComponent<UIPopup>().pausesGame = false;
+    Field(world, popup, "content/moveTitle");
+    Field(world, popup, "content/trucksDesc");
+    Field(world, popup, "content/OkButton/tfTextField");
+    Wake(popup);
+    world.Step(1.0 / 60.0);
+    popup.Find("content")->GetTransform().SetLocalPosition({0.0f, -9.0f, 0.0f});
+
+    root->OpenHelpPopup();
+    EXPECT_EQ(manager->FrontPopup(), popup.GetComponent<UIPopup>());
+    EXPECT_TRUE(manager->IsPopupInStack("PausePopup"));
+    EXPECT_TRUE(MasterPaused());
+    EXPECT_TRUE(transitions.opened.empty()) << "not through the animated opening";
+    EXPECT_FLOAT_EQ(popup.Find("content")->GetTransform().LocalPosition().y, 0.0f);
+    EXPECT_EQ(TextAt(popup, "content/moveTitle"), "web_help_directions");
+    EXPECT_EQ(TextAt(popup, "content/trucksDesc"), "web_help_truckstext");
+    EXPECT_EQ(TextAt(popup, "content/OkButton/tfTextField"), "web_help_back");
+}
+
+TEST_F(UIRootRunSequencesTest, HelpWithTheGameRunningOpensThroughTheTransitions) {
+    manager->PopPopup();
+    ASSERT_FALSE(MasterPaused());
+    root->OpenHelpPopup();
+    EXPECT_EQ(transitions.opened, std::vector<std::string>{"HelpPopup"});
+}
+
+}  // namespace
