@@ -45,6 +45,8 @@ public:
     [[nodiscard]] std::vector<VlSocialApiUtils::ScoreData> LastRequestedScores() const override {
         return lastRequestedScores.value_or(std::vector<VlSocialApiUtils::ScoreData>{});
     }
+    [[nodiscard]] bool IsLoggedIn() const override { return isLoggedIn; }
+    [[nodiscard]] std::string UserId() const override { return loggedUserId; }
     [[nodiscard]] std::int32_t LastStoredLevel() const override { return lastStoredLevel; }
     [[nodiscard]] std::int32_t LastStoredExperience() const override { return lastStoredExperience; }
     void SetLastStored(std::int32_t level, std::int32_t experience) override {

@@ -146,8 +146,9 @@ void UIRoot::ShowDailyBonusPopup() {
 }
 
 engine::Sequence UIRoot::ShowDelayedDailyBonusPopup(float seconds) {
-    if (seconds > 0.0f) {
-        co_await engine::WaitSeconds{seconds};
+    co_await engine::WaitSeconds{seconds};  // no earlier than the next frame
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->checkForDailyBonusAfterPause = false;
     }
     KorvaneDailyBonusManager* dailyBonus = KorvaneDailyBonusManager::Instance();
     if (dailyBonus == nullptr) {

@@ -8,6 +8,8 @@
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 
+#include "race/KorvaneGameplay.h"
+
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
@@ -260,5 +262,47 @@ TEST_F(UIRootRunSequencesTest, HelpWithTheGameRunningOpensThroughTheTransitions)
     root->OpenHelpPopup();
     EXPECT_EQ(transitions.opened, std::vector<std::string>{"HelpPopup"});
 }
+
+}  // namespace
+
+namespace {
+
+// The daily bonus popups: 1.6 s after the call over the start page, on the next frame elsewhere; the calendar
+// wins over the lost-streak offer, and both flags end cleared, as does the race's after-pause check.
+struct DailyBonusCase {
+    const char* name;
+    const char* page;
+    int framesWithout;  // frames at 60 per second after the call with nothing opened yet
+};
+
+class DailyBonusDelay : public RunSequencesStand, public ::testing::WithParamInterface<DailyBonusCase> {};
+
+TEST_P(DailyBonusDelay, OnlyTheCalendarOpensAndBothFlagsEndCleared) {
+    const DailyBonusCase& c = GetParam();
+    manager->PopPopup();
+    manager->GoToPage(c.page);
+    auto& gameplay = world.CreateObject("GameplayManagers").AddComponent<KorvaneGameplay>();
+    world.Step(1.0 / 60.0);
+    gameplay.checkForDailyBonusAfterPause = true;
+    dailyBonus->SetDailyPopupHasToShow(true);
+    dailyBonus->SetDailyBonusSequencePopupHasToShow(true);
+    root->ShowDailyBonusPopup();
+    for (int i = 0; i < c.framesWithout; ++i) {
+        EXPECT_TRUE(transitions.opened.empty()) << "frame " << i;
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_TRUE(transitions.opened.empty());
+    world.Step(1.0 / 60.0);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(transitions.opened, std::vector<std::string>{"DailyBonusPopup"});
+    EXPECT_FALSE(dailyBonus->DailyPopupHasToShow());
+    EXPECT_FALSE(dailyBonus->DailyBonusSequencePopupHasToShow());
+    EXPECT_FALSE(gameplay.checkForDailyBonusAfterPause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DailyBonusDelay,
+                         ::testing::Values(DailyBonusCase{"OverTheStartPage", "StartPage", 95},
+                                           DailyBonusCase{"Elsewhere", "IngamePage", 0}),
+                         CaseName{});
 
 }  // namespace
