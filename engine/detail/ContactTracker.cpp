@@ -134,7 +134,8 @@ void ContactTracker::DeliverSide(const Event& e, bool fromLo) {
     }
     // The collider's own object, then its body's object when that is another one.
     Handle<Object> receivers[2] = {self->GetObject().GetHandle(), {}};
-    if (const Rigidbody* body = self->AttachedRigidbody();
+    // Without a parent the only body there can be is on the collider's own object.
+    if (const Rigidbody* body = self->GetObject().Parent() != nullptr ? self->AttachedRigidbody() : nullptr;
         body != nullptr && &body->GetObject() != &self->GetObject()) {
         receivers[1] = body->GetObject().GetHandle();
     }
