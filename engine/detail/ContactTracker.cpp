@@ -21,6 +21,7 @@ Vector3 LiveVelocity(const Collider& c) {
 
 void ContactTracker::Collect(PhysicsScene& scene) {
     touches.clear();
+    runs.clear();
     events.clear();
     contacts.clear();
     nextPairs.clear();
@@ -42,40 +43,54 @@ void ContactTracker::Collect(PhysicsScene& scene) {
             const Vector3 n = FromBullet(p.m_normalWorldOnB);
             const Vector3 point = (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
             const bool trigger = a->trigger || b->trigger;
-            const std::size_t order = touches.size();
             if (a->serial < b->serial) {
-                touches.push_back({{a->serial, b->serial, trigger}, order, a, b, {point, n, p.getDistance()}});
+                touches.push_back({{a->serial, b->serial, trigger}, a, b, {point, n, p.getDistance()}});
             } else {
-                touches.push_back({{b->serial, a->serial, trigger}, order, b, a, {point, -n, p.getDistance()}});
+                touches.push_back({{b->serial, a->serial, trigger}, b, a, {point, -n, p.getDistance()}});
             }
         }
     }
-    // A plain sort with the listing order as the last key: as stable as a stable sort, without its buffer.
-    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
-    });
+    // Points come in runs of one pair (a manifold's points): sorting the runs by pair, and equal pairs by
+    // where their run starts, lists every pair's points in Bullet's order, as sorting the points would.
+    for (std::size_t i = 0; i < touches.size();) {
+        std::size_t end = i + 1;
+        while (end < touches.size() && touches[end].key == touches[i].key) {
+            ++end;
+        }
+        runs.push_back({touches[i].key, i, end});
+        i = end;
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& x, const Run& y) { return x.key != y.key ? x.key < y.key : x.first < y.first; });
 
-    std::size_t t = 0;
+    // The points of the runs from r on that share its pair; r moves past them.
+    const auto gather = [this](std::size_t& r) {
+        const Key key = runs[r].key;
+        for (; r < runs.size() && runs[r].key == key; ++r) {
+            for (std::size_t i = runs[r].first; i < runs[r].end; ++i) {
+                contacts.push_back(touches[i].contact);
+            }
+        }
+    };
+    std::size_t r = 0;
     std::size_t p = 0;
-    while (t < touches.size() || p < pairs.size()) {
-        if (t < touches.size() && (p == pairs.size() || touches[t].key < pairs[p].key)) {
-            const Touch& first = touches[t];
+    while (r < runs.size() || p < pairs.size()) {
+        if (r < runs.size() && (p == pairs.size() || runs[r].key < pairs[p].key)) {
+            const Touch& first = touches[runs[r].first];
             Event e{Phase::Enter,          nextPairs.size(), first.key,
                     first.lo->handle,      first.hi->handle, VelocityOf(*first.lo),
                     VelocityOf(*first.hi), contacts.size(),  0};
             nextPairs.push_back({first.key, first.lo->handle, first.hi->handle, false});
-            for (; t < touches.size() && touches[t].key == first.key; ++t) {
-                contacts.push_back(touches[t].contact);
-            }
+            gather(r);
             e.contactCount = contacts.size() - e.firstContact;
             events.push_back(e);
-        } else if (t == touches.size() || pairs[p].key < touches[t].key) {
+        } else if (r == runs.size() || pairs[p].key < runs[r].key) {
             if (pairs[p].entered) {
                 events.push_back({Phase::Exit, 0, pairs[p].key, pairs[p].lo, pairs[p].hi, {}, {}, contacts.size(), 0});
             }
             ++p;
         } else {
-            const Touch& first = touches[t];
+            const Touch& first = touches[runs[r].first];
             Event e{pairs[p].entered ? Phase::Stay : Phase::Enter,
                     nextPairs.size(),
                     first.key,
@@ -86,9 +101,7 @@ void ContactTracker::Collect(PhysicsScene& scene) {
                     contacts.size(),
                     0};
             nextPairs.push_back(pairs[p]);
-            for (; t < touches.size() && touches[t].key == first.key; ++t) {
-                contacts.push_back(touches[t].contact);
-            }
+            gather(r);
             e.contactCount = contacts.size() - e.firstContact;
             events.push_back(e);
             ++p;

@@ -33,12 +33,16 @@ private:
         bool trigger = false;
         auto operator<=>(const Key&) const = default;
     };
-    struct Touch {  // one contact point, seen from the lo side
+    struct Touch {  // one contact point, seen from the lo side, in the order Bullet listed it
         Key key;
-        std::size_t order;  // as Bullet listed it: keeps a pair's points in their order when sorting
         ColliderRecord* lo;
         ColliderRecord* hi;
         Collision::ContactPoint contact;
+    };
+    struct Run {  // touches[first, end): consecutive points of one pair
+        Key key;
+        std::size_t first;
+        std::size_t end;
     };
     struct Pair {
         Key key;
@@ -62,6 +66,7 @@ private:
     void DeliverSide(const Event& e, bool fromLo);
 
     std::vector<Touch> touches;
+    std::vector<Run> runs;
     std::vector<Pair> pairs;  // sorted by key
     std::vector<Pair> nextPairs;
     std::vector<Event> events;

@@ -454,8 +454,9 @@ void PhysicsScene::Sync() {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderRecord& c = *colliders[i];
         const Object& object = c.collider->GetObject();
+        c.stampNow = object.GetTransform().ChangeStamp();
         // A parent, scale or pose change shows in the stamp; a layer change only in the layer count.
-        if (!c.dirty && (layersChanged || object.GetTransform().ChangeStamp() != c.seenStamp)) {
+        if (!c.dirty && (layersChanged || c.stampNow != c.seenStamp)) {
             const bool moved = object.Parent() != c.parentSeen;
             const bool relayered = PhysicsLayers::Sanitize(object.Layer()) != c.layer;
             const bool resized =
@@ -502,8 +503,7 @@ void PhysicsScene::SyncPoses() {
         }
         for (std::size_t i = 0; i < b.children.size(); ++i) {
             ColliderRecord& child = *b.children[i];
-            const Transform& childTransform = child.collider->GetObject().GetTransform();
-            const std::uint64_t childStamp = childTransform.ChangeStamp();
+            const std::uint64_t childStamp = child.stampNow;  // read by Sync's pass over the colliders
             if (&child.collider->GetObject() == &object || childStamp == child.seenStamp) {
                 child.seenStamp = childStamp;
                 continue;  // on the body's own object it keeps its place (size and centre rebuild it)
@@ -525,7 +525,7 @@ void PhysicsScene::SyncPoses() {
         if (!c.inWorld) {
             continue;
         }
-        const std::uint64_t stamp = c.collider->GetObject().GetTransform().ChangeStamp();
+        const std::uint64_t stamp = c.stampNow;
         if (stamp == c.seenStamp) {
             continue;
         }

@@ -55,6 +55,7 @@ struct ColliderRecord {
     Pose pose;                     // own object: the world pose last given to Bullet
     Pose local;                    // compound child: the pose in the body's frame
     std::uint64_t seenStamp = 0;   // the transform's change stamp when it was last taken in
+    std::uint64_t stampNow = 0;    // the stamp as the sync under way read it (nothing moves during a sync)
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;
