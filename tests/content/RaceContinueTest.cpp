@@ -24,6 +24,7 @@
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 
 #include <string>
@@ -508,6 +509,26 @@ TEST_F(RaceContinueTest, EnteringTheInRacePageResumesAPausedMasterClock) {
     ASSERT_TRUE(master.IsPaused());
     Page().SetActive(true);
     EXPECT_FALSE(master.IsPaused());
+}
+
+}  // namespace
+
+namespace {
+
+// The offer comes straight onto the popup stack, not through the transitions: its dimmed backdrop still fades
+// in from clear, as every other popup's does, and dims the race behind it.
+TEST_F(RaceContinueTest, TheOffersBackdropFadesInOverTheRace) {
+    Racing();
+    UISaveMePopup* popup = TimeOut();
+    ASSERT_NE(popup, nullptr);
+    const engine::Object* backdrop = popup->GetObject().Find("background/bg_black_gradient");
+    ASSERT_NE(backdrop, nullptr);
+    auto* image = backdrop->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_LT(image->GetMaterial().color.a, 0.5f) << "it starts clear";
+    Step(30);  // the fade takes a fifth of a second
+    EXPECT_FLOAT_EQ(image->GetMaterial().color.a, 1.0f);
+    EXPECT_TRUE(DrawnUnder(*backdrop));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
 #include "race/UISharedData.h"
+#include "race/KorvaneEnvironment.h"
+#include "tests/content/ForceSpecialVehicle.h"
 #include "tests/content/RaceScreensFixture.h"
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIFlyer.h"
+#include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPopup.h"
@@ -17,6 +21,7 @@
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
 #include "data/DriverMission.h"
+#include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
@@ -31,6 +36,7 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -58,6 +64,59 @@ protected:
     RaceHudTest() : RaceScreensFixture("korvane-race-hud-") {
         pauses = 0;
         resumes = 0;
+    }
+    /// The screen rectangle around everything the UI camera drew under objects passing the test.
+    template <typename Under>
+    [[nodiscard]] engine::Rect DrawnRectWhere(Under under) const {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& camera : world->Service<engine::RenderDevice>().LastFrame()) {
+            if (camera.CameraName() != UICameraName()) {
+                continue;
+            }
+            for (const auto& item : camera.items) {
+                for (const engine::Object* o = item.object.Get(); o != nullptr; o = o->Parent()) {
+                    if (under(*o)) {
+                        x0 = std::min(x0, item.screenRect.x);
+                        y0 = std::min(y0, item.screenRect.y);
+                        x1 = std::max(x1, item.screenRect.x + item.screenRect.width);
+                        y1 = std::max(y1, item.screenRect.y + item.screenRect.height);
+                        break;
+                    }
+                }
+            }
+        }
+        return x1 < x0 ? engine::Rect{} : engine::Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    /// What is drawn for an object: its own renderers and those of its texts and panels (which draw through
+    /// objects of their own).
+    [[nodiscard]] engine::Rect DrawnRect(const engine::Object& ancestor) const {
+        std::vector<const engine::Object*> roots = {&ancestor};
+        for (const UITextField* field : ancestor.GetComponentsInChildren<UITextField>(false)) {
+            roots.push_back(field->TextObject());
+        }
+        for (const UINineSlice* slice : ancestor.GetComponentsInChildren<UINineSlice>(false)) {
+            roots.push_back(slice->SlicesParent());
+        }
+        return DrawnRectWhere([&roots](const engine::Object& o) {
+            return std::find(roots.begin(), roots.end(), &o) != roots.end();
+        });
+    }
+    /// What the playing run flyers draw.
+    [[nodiscard]] engine::Rect FlyerRect() const {
+        engine::Rect all{};
+        for (const UIFlyer* flyer : UIManager::Get()->GetObject().GetComponentsInChildren<UIFlyer>(false)) {
+            const engine::Rect r = DrawnRect(flyer->GetObject());
+            if (r.width > 0.0f) {
+                all = all.width > 0.0f ? engine::Rect{std::min(all.x, r.x), std::min(all.y, r.y),
+                                                      std::max(all.x + all.width, r.x + r.width) - std::min(all.x, r.x),
+                                                      std::max(all.y + all.height, r.y + r.height) - std::min(all.y, r.y)}
+                                       : r;
+            }
+        }
+        return all;
+    }
+    [[nodiscard]] static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 };
 
@@ -284,12 +343,36 @@ TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
     auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
     ASSERT_NE(flyers, nullptr);
     const int playing = flyers->FlyersPlaying();  // "Go!" may still be on its way out
+    auto* page = Page().GetComponent<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    const int labels = page->LabelsPlaying();
+    const int secondsLeft = static_cast<int>(gameplay.GameplayTime());
     faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
     const std::string expected = "Checkpoint " + std::to_string(gameplay.CheckpointCounter() - 1) + " reached!";
     EXPECT_EQ(flyers->LastFlyerText(), expected);
-    EXPECT_EQ(flyers->FlyersPlaying(), playing + 2) << "the checkpoint's and the time saved's";
-    Frames(2);
+    EXPECT_EQ(flyers->FlyersPlaying(), playing + 1) << "the checkpoint's";
+    ASSERT_EQ(page->LabelsPlaying(), labels + 1) << "and the page's label of the time saved";
+    const engine::Object* saved = nullptr;
+    for (std::size_t i = 0; i < Page().ChildCount(); ++i) {
+        if (Page().Child(i).Name().starts_with("timeSavedFlyer")) {
+            saved = &Page().Child(i);
+        }
+    }
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(TextUnder(*saved, "Text"), "Time saved: " + std::to_string(secondsLeft));
+    Frames(40);  // grown in, resting
     EXPECT_TRUE(DrawnUnderUICamera("text_text")) << "the flyer is drawn";
+    // The label reads on its own: clear of the seconds, the checkpoint bar and the checkpoint's flyer.
+    const engine::Rect label = DrawnRect(*saved);
+    ASSERT_GT(label.width, 0.0f);
+    for (const char* part : {"Time", "ProgressBar"}) {
+        const engine::Rect other = DrawnRect(*Page().Find(part));
+        ASSERT_GT(other.width, 0.0f) << part;
+        EXPECT_FALSE(Overlap(label, other)) << part;
+    }
+    const engine::Rect checkpoint = FlyerRect();
+    ASSERT_GT(checkpoint.width, 0.0f);
+    EXPECT_FALSE(Overlap(label, checkpoint)) << "the checkpoint's flyer";
     for (int i = 0; i < 60 * 3 && flyers->LastFlyerText() == expected; ++i) {
         Frames(1);
     }
@@ -399,8 +482,9 @@ TEST_F(RaceHudTest, ThePausePopupsMissionRowSlidesInRestsAndLeavesWhileTheRaceSt
     ASSERT_NE(first, nullptr);
     ASSERT_NE(animation->Row(2), nullptr) << "the two copies are made";
     EXPECT_EQ(TextUnder(*first, "tfDescription"), mission->Description());
-    EXPECT_EQ(TextUnder(*first, "tfValue"), std::to_string(static_cast<int>(mission->Counter())) + "/" +
-                                                std::to_string(mission->CheckCounter()));
+    const auto grouped = [](std::int32_t n) { return faces::Face<faces::IUIRoot>::Get().FormatTextNumber(n); };
+    EXPECT_EQ(TextUnder(*first, "tfValue"), grouped(static_cast<int>(mission->Counter())) + "/" +
+                                                grouped(mission->CheckCounter()));
     EXPECT_TRUE(first->Find("tfValue")->ActiveSelf());
     EXPECT_FALSE(first->Find("icon_mission_completed")->ActiveSelf());
     EXPECT_EQ(TextUnder(*animation->Row(1), "tfDescription"), " ") << "the second row stays empty";
@@ -473,6 +557,109 @@ TEST_F(RaceHudTest, CoinsAndComboLabelsShowWhatWasWonOnScreenAndGoWithThePage) {
     UIManager::Get()->GoToPage("StartPage");
     Frames(2);
     EXPECT_EQ(page->LabelsPlaying(), 0) << "the labels go with the page";
+}
+
+}  // namespace
+
+namespace {
+
+// The wrong-way sign follows the car onto and off a lane of oncoming traffic and is not shown in a special
+// vehicle; a special vehicle that stops the countdown stands the time-stopped label by the seconds until the
+// car is back.
+TEST_F(RaceHudTest, TheWrongWaySignFollowsTheOncomingLanesAndTheTimeStoppedLabelTheSpecialVehicle) {
+    KorvaneGameplay& gameplay = Racing();
+    Frames(10);
+    auto* page = Page().GetComponent<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    KorvaneEnvironment* environment = gameplay.EnvironmentManager();
+    ASSERT_NE(environment, nullptr);
+    const auto home = environment->currentEnvironment;
+    struct Restore {
+        KorvaneEnvironment& environment;
+        KorvaneEnvironment::Environments home;
+        ~Restore() {
+            environment.currentEnvironment = home;
+            KorvaneGameplay::stopTimeDuringSpecialCars = false;
+        }
+    } restore{*environment, home};
+    faces::IPlayerKinematics& car = gameplay.PlayerKinematics();
+    EXPECT_FALSE(page->WrongWaySignShown());
+
+    struct Case {
+        KorvaneEnvironment::Environments where;
+        int lane;
+        bool sign;
+    };
+    using E = KorvaneEnvironment::Environments;
+    for (const Case& c : {Case{E::USA, 0, true}, Case{E::USA, 2, false}, Case{E::USA, 1, true}, Case{E::Asia, 1, false},
+                          Case{E::Asia, 4, true}, Case{E::Europe, 4, false}}) {
+        environment->currentEnvironment = c.where;
+        car.SetCurrentLane(c.lane);
+        Frames(1);
+        EXPECT_EQ(page->WrongWaySignShown(), c.sign) << static_cast<int>(c.where) << " lane " << c.lane;
+    }
+    environment->currentEnvironment = E::USA;
+    car.SetCurrentLane(0);
+    Frames(1);
+    ASSERT_TRUE(page->WrongWaySignShown());
+    const engine::Transform& sign = Page().Find("Status/ReverseMultiplier")->GetTransform();
+    for (int i = 0; i < 60 * 5 && sign.LocalScale().x != 1.0f; ++i) {
+        Frames(1);  // the car crosses the lanes on its way over
+    }
+    EXPECT_FLOAT_EQ(sign.LocalScale().x, 1.0f) << "it popped in and stands at its size";
+
+    KorvaneGameplay::stopTimeDuringSpecialCars = true;
+    ASSERT_TRUE(content_test::ForceSpecialVehicle(*world->FindWithTag("Player"), TruckBehaviour::TrasformType::Bigfoot));
+    for (int i = 0; i < 60 && !gameplay.IsSpecialCarActive(); ++i) {
+        Frames(1);
+    }
+    ASSERT_TRUE(gameplay.IsSpecialCarActive());
+    Frames(2);
+    EXPECT_FALSE(page->WrongWaySignShown()) << "a special vehicle drives where it likes";
+    ASSERT_NE(page->TimeStoppedLabel(), nullptr);
+    Frames(3);
+    EXPECT_TRUE(DrawnUnder(*page->TimeStoppedLabel()));
+    page->OnLaunchTimeStoppedFlyer();
+    Frames(1);
+    int labels = 0;
+    for (std::size_t i = 0; i < Page().ChildCount(); ++i) {
+        labels += Page().Child(i).Name().starts_with("timeStoppedFlyer") ? 1 : 0;
+    }
+    EXPECT_EQ(labels, 1) << "one label, however often it is launched";
+
+    gameplay.OnChangeCarEvent({});
+    Frames(2);
+    EXPECT_FALSE(gameplay.IsSpecialCarActive());
+    EXPECT_EQ(page->TimeStoppedLabel(), nullptr);
+}
+
+// A new day's mission carries the "New" badge in the pause popup's row the first time it slides in.
+TEST_F(RaceHudTest, ANewDaysMissionWearsItsBadgeInThePauseRowOnce) {
+    Racing();
+    Frames(10);
+    KorvaneDailyBonusManager* dailyBonus = KorvaneDailyBonusManager::Instance();
+    ASSERT_NE(dailyBonus, nullptr);
+    dailyBonus->SetNewsBadgdesActive(true);
+    dailyBonus->SetForceActiveMissionsUpdate(true);
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(1);
+    engine::Object* rows = world->Find("PausePopup")->Find("content/Layout1/MissionRows");
+    ASSERT_NE(rows, nullptr);
+    engine::Object* first = rows->GetComponent<UIIngameMissionsAnimation>()->Row(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Find("NewsBadge")->ActiveSelf());
+    EXPECT_EQ(TextUnder(*first, "NewsBadge"), KorvaneDataLoader::Instance()->GetLocaleString("mission_new"));
+    Frames(2);
+    EXPECT_FALSE(dailyBonus->NewsBadgdesActive()) << "shown once";
+    EXPECT_FALSE(dailyBonus->ForceActiveMissionsUpdate());
+
+    world->GetInput().SetKey(engine::KeyCode::Escape, true);
+    Frames(1);
+    world->GetInput().SetKey(engine::KeyCode::Escape, false);
+    Frames(2);
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(1);
+    EXPECT_FALSE(first->Find("NewsBadge")->ActiveSelf()) << "the next pause shows it without";
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 #include "tests/window/WindowPixels.h"
 
 #include "content/GameScenes.h"
+#include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
+#include "ui/race/UIIngamePage.h"
 #include "ui/race/UISaveMeItem.h"
 #include "ui/race/UISaveMePopup.h"
 
 #include "data/PlayerPersistentData.h"
+#include "faces/Face.h"
+#include "faces/IUIRoot.h"
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
@@ -139,6 +143,32 @@ TEST_F(RaceScreensWindowTest, TheHudMidRaceThePausePopupAndTheContinueOffer) {
     // The pause button's face is blue, the coins gold on their dark chip.
     const Rgb pause = PixelUnder(hud, *page.Find("ButtonsBar/PauseButton"));
     EXPECT_GT(pause.b, pause.r + 40) << pause.r << " " << pause.g << " " << pause.b;
+
+    // A checkpoint: its flyer in the middle, the time saved under the checkpoint bar.
+    faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
+    StepUntil([] { return false; }, 40);
+    Shot("race_checkpoint.png");
+    StepUntil([] { return false; }, 120);
+
+    // Against the traffic (the lanes of oncoming cars in the USA), the wrong-way sign by the distance.
+    KorvaneEnvironment* environment = gameplay.EnvironmentManager();
+    ASSERT_NE(environment, nullptr);
+    const KorvaneEnvironment::Environments home = environment->currentEnvironment;
+    environment->currentEnvironment = KorvaneEnvironment::Environments::USA;
+    const auto steer = [this](const char* side) {
+        engine::Object* car = world->FindWithTag("Player");
+        ASSERT_NE(car, nullptr);
+        car->SendMessage((std::string("On") + side + "InputDown").c_str(), engine::SendOptions::DontRequireReceiver);
+        Step();
+        car->SendMessage((std::string("On") + side + "InputUp").c_str(), engine::SendOptions::DontRequireReceiver);
+    };
+    steer("Left");
+    StepUntil([] { return false; }, 40);
+    EXPECT_TRUE(page.GetComponent<UIIngamePage>()->WrongWaySignShown());
+    Shot("race_wrong_way.png");
+    environment->currentEnvironment = home;
+    steer("Right");
+    StepUntil([] { return false; }, 30);
 
     // The pause popup over the stopped race.
     Tap(*page.Find("ButtonsBar/PauseButton"));

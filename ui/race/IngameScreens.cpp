@@ -70,8 +70,11 @@ void BuildStatus(engine::World& w, engine::Object& page) {
     UIWidgets::Label(w, status, "Multiplier", "", {-106.0f, -72.0f},
                      Text(24, UITheme::kGold, engine::TextAnchor::MiddleLeft, true));
     UIWidgets::Bar(w, status, "ComboBar", {200.0f, 14.0f}, {-6.0f, -98.0f}, UITheme::Tone::Green, 1.0f, kLayer);
-    UIWidgets::Label(w, status, "ReverseMultiplier", "x2", {130.0f, -24.0f},
-                     Text(30, UITheme::kRed, engine::TextAnchor::MiddleLeft, true));
+    // The wrong-way sign: against the traffic every metre counts twice.
+    engine::Object& reverse = Group(w, status, "ReverseMultiplier", {156.0f, -24.0f});
+    UIWidgets::Panel(w, reverse, "bg", {72.0f, 44.0f}, {}, kLayer, 0, &UITheme::Button(UITheme::Tone::Red));
+    UIWidgets::Label(w, reverse, "Text", "x2", {0.0f, 2.0f}, Text(28, UITheme::kText, engine::TextAnchor::MiddleCenter, true));
+    reverse.SetActive(false);
 }
 
 // The seconds left with their bar, and below it the distance to the next checkpoint.
@@ -231,6 +234,15 @@ void BuildLabelTemplates(engine::World& w, engine::Object& page, UIIngamePage& c
     Style badge = news;
     UIWidgets::Label(w, live, "Badge", "", {14.0f, 0.0f}, badge);
     component.liveNewsFlyer = live.GetHandle();
+    Style saved = Text(40, UITheme::kGold, engine::TextAnchor::MiddleCenter, true);
+    saved.order = 42;
+    component.timeSavedFlyer = LabelTemplate(w, holder, "timeSavedFlyer", saved).GetHandle();
+    // The countdown stopped: a paused clock beside the seconds.
+    engine::Object& stopped = Group(w, holder, "timeStoppedFlyer", {150.0f, 272.0f});
+    UIWidgets::Panel(w, stopped, "bg", {66.0f, 66.0f}, {}, kLayer, 0, &UITheme::Chip());
+    UIWidgets::Icon(w, stopped, "clock", UITheme::Icon::Clock, 46.0f, {-2.0f, 2.0f}, kLayer, 10);
+    UIWidgets::Icon(w, stopped, "pause", UITheme::Icon::Pause, 26.0f, {17.0f, -17.0f}, kLayer, 11);
+    component.timeStoppedFlyer = stopped.GetHandle();
 }
 
 }  // namespace

@@ -2,12 +2,25 @@
 
 #include "ui/race/KorvaneTutorialManager.h"
 
+#include "ui/framework/UIButton.h"
 #include "ui/framework/UIWidgets.h"
 
+#include "engine/BoxCollider2D.h"
 #include "engine/Object.h"
+#include "engine/World.h"
 
 engine::Object& TutorialScreens::BuildTutorialPopup(engine::World& w, engine::Object& parent) {
     engine::Object& popup = UIWidgets::Popup(w, parent, KorvaneTutorialManager::kPopupName);
+    // The popup is answered by the in-race page's buttons under it (the full-screen button, a chevron): its
+    // backdrop dims the race but lets the touches through.
+    if (engine::Object* backdrop = popup.Find("background/bg_black_gradient")) {
+        if (auto* catcher = backdrop->GetComponent<UIButton>()) {
+            w.DestroyImmediate(*catcher);
+        }
+        if (auto* area = backdrop->GetComponent<engine::BoxCollider2D>()) {
+            w.DestroyImmediate(*area);
+        }
+    }
     engine::Object& content = *popup.Find("content");
     const int layer = UITheme::kPopupLayer;
     UIWidgets::Panel(w, content, "panel", {680.0f, 230.0f}, {0.0f, 170.0f}, layer, 0);

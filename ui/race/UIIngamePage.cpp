@@ -1,8 +1,10 @@
 #include "ui/race/UIIngamePage.h"
 
+#include "race/KorvaneFBFriendsSpawner.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneInterfaceSounds.h"
 #include "race/KorvaneSounds.h"
+#include "race/KorvaneSoundsManager.h"
 #include "race/UISharedData.h"
 #include "vehicles/PlayerDraft.h"
 
@@ -25,6 +27,7 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
@@ -43,6 +46,7 @@
 namespace {
 
 using Sounds = KorvaneInterfaceSounds::InterfaceSoundsType;
+using TutorialAction = KorvaneTutorialManagerTypes::TutorialActions;
 
 XOL::Core::TimeSource* Master() {
     const TimeManager* manager = TimeManager::Instance();
@@ -96,6 +100,8 @@ UIIngamePage::UIIngamePage(const UIIngamePage& other)
       coinsFlyer(other.coinsFlyer),
       comboPlayerFlyer(other.comboPlayerFlyer),
       liveNewsFlyer(other.liveNewsFlyer),
+      timeSavedFlyer(other.timeSavedFlyer),
+      timeStoppedFlyer(other.timeStoppedFlyer),
       startButtonsAlpha(other.startButtonsAlpha),
       finishButtonAlpha(other.finishButtonAlpha),
       alphaChangingPeriod(other.alphaChangingPeriod),
@@ -199,6 +205,7 @@ void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
     startChangeAlphaTime = -1.0f;
     ActivateResumeButton(false);
     pausing = false;
+    ActivateArrowBlink(false, 0);
     if (KorvaneGameplay* controller = gameplay.Get()) {
         controller->GetObject().SendMessage("OnInitGameplayTime");
         if (controller->PlayerKinematics().Distance() <= 0.0f) {
@@ -212,10 +219,18 @@ void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
             }
         }
     }
-    for (const char* shown : {"ArrowLeftButton", "ArrowRightButton", "ProgressBar"}) {
-        if (engine::Object* object = Part(shown)) {
-            object->SetActive(true);
-        }
+    // The tutorial shows the chevrons itself when it wants a lane tap; until then they pulse out of sight.
+    const bool tutorial = InTutorial();
+    ActivateArrows(!tutorial, -1);
+    ActivateArrows(!tutorial, 1);
+    if (tutorial) {
+        ActivateArrowBlink(true, -1);
+        ActivateArrowBlink(true, 1);
+        DectivateTapToContinue();
+    }
+    SetProgressBarVisibility(!tutorial);
+    if (engine::Object* status = Part("MissionStatus")) {
+        status->SetActive(false);
     }
     oldShownPartial = -1;
     UpdateMissionLateralPanel();
@@ -224,6 +239,13 @@ void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
 void UIIngamePage::Signal_OnExit(UIPage* /*page*/) {
     SetTimeRed(false);
     DestroyLabels();
+    OnDestroyTimeStoppedFlyer();
+    faces::Face<faces::IUIRoot>::Get().ActivateBackground(true);
+    if (KorvaneGameplay* controller = gameplay.Get()) {
+        if (auto* friends = controller->GetObject().GetComponent<KorvaneFBFriendsSpawner>()) {
+            friends->DestroyAll();
+        }
+    }
     if (engine::Object* level = LevelRootBase::Find(GetObject().GetWorld())) {
         level->BroadcastMessage("OnReset", engine::SendOptions::DontRequireReceiver);
     }
@@ -244,14 +266,18 @@ void UIIngamePage::Update() {
     if (engine::Object* car = GetObject().GetWorld().FindWithTag("Player"); car != player.Get()) {
         FindReferences();  // a car swap
     }
+    UpdateWrongWaySign();
     UpdateComboBar(step);
     UpdateArrows();
     UpdateTutorialDisplay();
+    UpdatePulses();
 }
 
 void UIIngamePage::RefreshTexts() {
     UpdateTime();
-    UpdateCheckpointData();
+    if (!InTutorial()) {
+        UpdateCheckpointData();
+    }
     if (const UISharedData* shared = sharedData.Get()) {
         SetText(Text("Status/MetersValue"), Grouped(shared->InterfaceDistance()));
     }
@@ -298,7 +324,7 @@ void UIIngamePage::UpdateMissionLateralPanel() {
     }
     const DriverMission* mission = CurrentMission();
     panelMission = mission;
-    const bool show = mission != nullptr && !mission->Done();
+    const bool show = mission != nullptr && !mission->Done() && !InTutorial();
     status->SetActive(show);
     if (show) {
         SetText(Text("MissionStatus/title"), mission->MissionPrefix());
@@ -361,6 +387,13 @@ void UIIngamePage::SetTimeRed(bool red) {
     if (engine::Object* bar = Part("Time/Bar/bar_red")) {
         bar->SetActive(red);
     }
+    if (timeRed && !red) {
+        // The clock stops beating at its own size.
+        if (engine::Object* clock = Part("Time/icon_clock_hud")) {
+            clock->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+        }
+    }
+    timeRed = red;
     if (UITextField* field = Text("Time/TextField")) {
         const engine::Color color = red ? engine::Color::FromBytes(255, 96, 80) : engine::Color::White();
         if (field->color != color) {
@@ -379,7 +412,7 @@ void UIIngamePage::UpdateTime() {
     const float granted = controller != nullptr ? controller->GameplayTimeForCheckpoint() : 0.0f;
     engine::Object* orange = Part("Time/Bar/bar_orange_bg");
     engine::Object* red = Part("Time/Bar/bar_red");
-    if (granted <= 0.0f) {
+    if (granted <= 0.0f || InTutorial()) {  // the tutorial's time stands still: its bar stays full
         SetTimeRed(false);
         if (orange != nullptr) {
             UIWidgets::SetBarFill(*orange, 1.0f);
@@ -544,9 +577,9 @@ void UIIngamePage::Label(const std::string& text, float unitsUp) const {
 }
 
 void UIIngamePage::OnTurboBonusCollected(int count) {
-    // How many bolts are still missing for the turbo; the third starts it without a label. (No road tutorial
-    // runs in this game, whose bolts would go without one.)
-    if (count == 1 || count == 2) {
+    // How many bolts are still missing for the turbo; the third starts it without a label. The tutorial's
+    // bolts go without one (its popup explains them).
+    if ((count == 1 || count == 2) && !InTutorial()) {
         Label(Localized(count == 1 ? "two_more" : "one_more"), 1.0f);
     }
     if (count >= 1 && count <= turboIndicatorsNumber) {
@@ -554,7 +587,21 @@ void UIIngamePage::OnTurboBonusCollected(int count) {
     }
 }
 
-void UIIngamePage::OnTimeSaved(int seconds) { Label(Localized("time_saved") + ": " + std::to_string(seconds), 2.4f); }
+void UIIngamePage::OnTimeSaved(int seconds) {
+    engine::Object* label = SpawnLabel(timeSavedFlyer);
+    if (label == nullptr) {
+        return;
+    }
+    UICoinsFlyer::CoinsFlyerData data;
+    data.text = Localized("time_saved") + ": " + std::to_string(seconds);
+    // Under the checkpoint bar, clear of the seconds it adds to and of the checkpoint's own flyer in the
+    // middle; it rests there, then leaves through the top.
+    data.initPosition = {0.0f, kTimeSavedHeight, 0.0f};
+    data.goalPosition = {0.0f, 3.0f, 0.0f};
+    data.scaleSpeed = 2.5f;
+    data.timeInIdle = 0.5f;
+    label->GetComponent<UICoinsFlyer>()->InitializeWithPercentage(data);
+}
 
 void UIIngamePage::OnPoliceDestroyed() {
     if (KorvaneGameplay* controller = KorvaneGameplay::Instance()) {
@@ -604,6 +651,67 @@ void UIIngamePage::ActivateSpecialPowerText(bool active, int transformType) {
     const bool known = transformType >= 0 && transformType < static_cast<int>(kHints.size());
     SetText(hint->GetComponent<UITextField>(), known ? Localized(kHints[static_cast<std::size_t>(transformType)]) : "");
     hint->SetActive(active);
+}
+
+// ---- The wrong-way sign and the time-stopped label ---------------------------------------------------------
+
+bool UIIngamePage::WrongWaySignShown() const {
+    const engine::Object* sign = Part("Status/ReverseMultiplier");
+    return sign != nullptr && sign->ActiveSelf();
+}
+
+void UIIngamePage::UpdateWrongWaySign() {
+    engine::Object* sign = Part("Status/ReverseMultiplier");
+    const KorvaneGameplay* controller = gameplay.Get();
+    if (sign == nullptr || controller == nullptr) {
+        return;
+    }
+    // Against the traffic the metres count twice; a special vehicle drives where it likes.
+    const bool wrongWay = !controller->IsSpecialCarActive() &&
+                          controller->IsInWrongDirection(controller->PlayerKinematics().CurrentLane());
+    if (wrongWay != sign->ActiveSelf()) {
+        sign->SetActive(wrongWay);
+        signPopTimer = wrongWay ? kSignPopSeconds : 0.0f;
+        sign->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    }
+}
+
+void UIIngamePage::OnLaunchTimeStoppedFlyer() {
+    OnDestroyTimeStoppedFlyer();
+    engine::Object* source = timeStoppedFlyer.Get();
+    if (source == nullptr) {
+        return;
+    }
+    engine::Object& label = GetObject().GetWorld().Instantiate(*source, &GetObject());
+    label.GetTransform().SetLocalPosition(source->GetTransform().LocalPosition() + gOffset);
+    label.SetActive(true);
+    timeStoppedLabel = label.GetHandle();
+}
+
+void UIIngamePage::OnDestroyTimeStoppedFlyer() {
+    if (engine::Object* label = timeStoppedLabel.Get()) {
+        GetObject().GetWorld().Destroy(*label);
+    }
+    timeStoppedLabel = {};
+}
+
+void UIIngamePage::UpdatePulses() {
+    pulseClock += GetObject().GetWorld().GetTime().UnscaledDeltaTime();
+    const auto beat = [this](float perSecond) { return std::abs(std::sin(pulseClock * perSecond * 3.14159265f)); };
+    const auto scale = [](engine::Object* object, float s) {
+        if (object != nullptr) {
+            object->GetTransform().SetLocalScale({s, s, 1.0f});
+        }
+    };
+    // Only pictures beat all along; a text is drawn again at each new size, so the sign pops in once.
+    if (timeRed) {
+        scale(Part("Time/icon_clock_hud"), 1.0f + 0.18f * beat(2.0f));
+    }
+    if (signPopTimer > 0.0f) {
+        signPopTimer = std::max(signPopTimer - GetObject().GetWorld().GetTime().UnscaledDeltaTime(), 0.0f);
+        scale(Part("Status/ReverseMultiplier"), 1.0f + 0.5f * signPopTimer / kSignPopSeconds);
+    }
+    scale(timeStoppedLabel.Get(), 1.0f + 0.08f * beat(1.0f));
 }
 
 // ---- Floating labels -----------------------------------------------------------------------------------
@@ -759,26 +867,23 @@ void UIIngamePage::Signal_OnLeftPressed(UIButton* /*button*/) { SendToCar("OnLef
 void UIIngamePage::Signal_OnRightPressed(UIButton* /*button*/) { SendToCar("OnRightInputDown"); }
 
 void UIIngamePage::Signal_OnLeftReleased(UIButton* /*button*/) {
-    TellTutorial(kTapLeft);
+    TellTutorial(TutorialAction::TapLeft);
     SendToCar("OnLeftInputUp");
 }
 
 void UIIngamePage::Signal_OnRightReleased(UIButton* /*button*/) {
-    TellTutorial(kTapRight);
+    TellTutorial(TutorialAction::TapRight);
     SendToCar("OnRightInputUp");
 }
 
-void UIIngamePage::Signal_OnAllScreenReleased(UIButton* /*button*/) { TellTutorial(kTapEverywhere); }
+void UIIngamePage::Signal_OnAllScreenReleased(UIButton* /*button*/) { TellTutorial(TutorialAction::TapEverywhere); }
 
 // ---- What the tutorial drives -------------------------------------------------------------------------
 
-bool UIIngamePage::InTutorial() {
-    // No road tutorial runs in this game yet; its manager answers here when it comes.
-    return false;
-}
+bool UIIngamePage::InTutorial() { return faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive(); }
 
-void UIIngamePage::TellTutorial(int /*action*/) const {
-    // No road tutorial runs in this game yet; its manager takes the taps here when it comes.
+void UIIngamePage::TellTutorial(TutorialAction action) {
+    faces::Face<faces::IKorvaneTutorialManager>::Get().OnInputProcessed(action);
 }
 
 void UIIngamePage::ActivateTapToContinue(bool value) {
@@ -873,11 +978,14 @@ void UIIngamePage::UpdateTutorialDisplay() {
     const UIManager* manager = UIManager::Get();
     const bool paused = manager != nullptr && manager->IsPopupInStack("PausePopup");
     const float step = paused ? 0.0f : GetObject().GetWorld().GetTime().UnscaledDeltaTime();
-    if (animateArrowLeft) {
-        PulseArrow(true, step);
-    }
-    if (animateArrowRight) {
-        PulseArrow(false, step);
+    // The chevrons pulse once the tutorial's popup may be answered.
+    if (faces::Face<faces::IKorvaneTutorialManager>::Get().CanBeSkipped()) {
+        if (animateArrowLeft) {
+            PulseArrow(true, step);
+        }
+        if (animateArrowRight) {
+            PulseArrow(false, step);
+        }
     }
     if (text != nullptr && !paused) {
         tutorialBLinkingTimer -= step;
@@ -910,6 +1018,13 @@ engine::Sequence UIIngamePage::PauseAtEndOfFrame() {
     if (UIManager* manager = UIManager::Get()) {
         manager->PushPopup("PausePopup", false);
     }
+    // The tutorial keeps its music through the master clock's pauses (its popups stop the game); the pause
+    // button stops it too.
+    if (InTutorial()) {
+        if (KorvaneSoundsManager* sounds = KorvaneSoundsManager::Instance()) {
+            sounds->PauseMusicForced();
+        }
+    }
 }
 
 void UIIngamePage::Signal_OnResumeRelease(UIButton* /*button*/) {
@@ -920,6 +1035,11 @@ void UIIngamePage::Signal_OnResumeRelease(UIButton* /*button*/) {
     }
     if (KorvaneGameplay* controller = gameplay.Get()) {
         controller->ChangeState(KorvaneGameplay::GameplayStates::Racing);
+    }
+    if (InTutorial()) {
+        if (KorvaneSoundsManager* sounds = KorvaneSoundsManager::Instance()) {
+            sounds->ResumeForced();
+        }
     }
 }
 

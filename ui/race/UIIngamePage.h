@@ -1,6 +1,7 @@
 #pragma once
 
 #include "faces/IUIIngamePage.h"
+#include "faces/KorvaneTutorialManagerTypes.h"
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -31,13 +32,13 @@ public:
     static constexpr float kTimeRedTimeout = 5.0f;
     static constexpr float kTextRefresh = 0.12f;
     static constexpr float kProgressBarWidthPx = 300.0f;
-    // The tutorial's actions (as its manager numbers them).
-    static constexpr int kTapEverywhere = 0;
-    static constexpr int kTapRight = 1;
-    static constexpr int kTapLeft = 2;
+    // Where the time saved at a checkpoint shows, as a share of the half screen's height above the middle.
+    static constexpr float kTimeSavedHeight = 0.42f;
 
-    // Set by the scene: the floating labels' templates (each carries a UICoinsFlyer).
-    engine::Handle<engine::Object> coinsFlyer, comboPlayerFlyer, liveNewsFlyer;
+    // Set by the scene: the floating labels' templates (each carries a UICoinsFlyer), and the label that
+    // stands while a special vehicle stops the countdown.
+    engine::Handle<engine::Object> coinsFlyer, comboPlayerFlyer, liveNewsFlyer, timeSavedFlyer;
+    engine::Handle<engine::Object> timeStoppedFlyer;
 
     // Scene settings: the fading of the chevrons while the countdown runs.
     float startButtonsAlpha = 1.0f;
@@ -72,8 +73,9 @@ public:
     /// A police car destroyed: its coins and a label.
     void OnPoliceDestroyed();
     void SetProgressBarVisibility(bool visible);
-    void OnLaunchTimeStoppedFlyer() {}
-    void OnDestroyTimeStoppedFlyer() {}
+    /// The countdown stands still (a special vehicle is driven): the time-stopped label comes up by the time.
+    void OnLaunchTimeStoppedFlyer();
+    void OnDestroyTimeStoppedFlyer();
     void OnTurboEnd();
     void OnBackButtonAction();
     void ActivateResumeButton(bool active);
@@ -121,7 +123,7 @@ public:
     void ForceLeftRightButtonsReleaseIfPressed();
     /// The special vehicle's touch hint, only while the car is a special vehicle.
     void ActivateSpecialVehicleTextForTutorial(bool active);
-    /// Whether the run is the tutorial (the pause popup's layout follows it too).
+    /// Whether the run is the tutorial (the pause popup's layout follows it too): its manager says so.
     [[nodiscard]] static bool InTutorial();
     [[nodiscard]] bool ArrowPulsing(int side) const { return side < 0 ? animateArrowLeft : animateArrowRight; }
 
@@ -149,6 +151,8 @@ public:
     /// the end timer's share of the slipstream's duration; a duration of 0 or less gives a full bar.
     [[nodiscard]] static float ComboBarShare(bool inDraft, float endTimer, float duration);
     [[nodiscard]] bool TimeBarRed() const;
+    [[nodiscard]] bool WrongWaySignShown() const;
+    [[nodiscard]] engine::Object* TimeStoppedLabel() const { return timeStoppedLabel.Get(); }
 
     void Awake() override;
     void OnEnable() override;
@@ -164,9 +168,12 @@ private:
     void UpdateComboBar(float step);
     void UpdateArrows();
     void UpdateTutorialDisplay();
+    void UpdateWrongWaySign();
+    /// The red seconds' and the wrong-way sign's beat, and the time-stopped label's.
+    void UpdatePulses();
     void PulseArrow(bool left, float step);
-    /// Tells the tutorial which tap the player made (TapEverywhere 0, TapRight 1, TapLeft 2).
-    void TellTutorial(int action) const;
+    /// Tells the tutorial which tap the player made.
+    static void TellTutorial(KorvaneTutorialManagerTypes::TutorialActions action);
     void SetArrowsAlpha(float alpha);
     void UpdateMissionProgress();
     engine::Sequence ProgressBarEffect();
@@ -210,5 +217,10 @@ private:
     std::vector<engine::Handle<engine::Object>> labels;  // the floating labels spawned, while they last
     engine::Handle<engine::Object> comboLabel;
     engine::Handle<engine::Object> liveNewsLabel;
+    engine::Handle<engine::Object> timeStoppedLabel;
+    bool timeRed = false;
+    static constexpr float kSignPopSeconds = 0.3f;
+    float signPopTimer = 0.0f;
+    float pulseClock = 0.0f;  // seconds of the interface clock the pulses follow
     const DriverMission* panelMission = nullptr;  // the mission the status was last set up for
 };

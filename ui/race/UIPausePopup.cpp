@@ -2,6 +2,7 @@
 
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneInterfaceSounds.h"
+#include "race/KorvaneSoundsManager.h"
 
 #include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIIngamePage.h"
@@ -12,6 +13,7 @@
 #include "ui/framework/UIPopup.h"
 
 #include "faces/Face.h"
+#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
 
 #include "engine/Transform.h"
@@ -68,6 +70,11 @@ void UIPausePopup::Signal_OnResumeRelease(UIButton* /*button*/) {
     if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
         gameplay->ChangeState(KorvaneGameplay::GameplayStates::Racing);
     }
+    if (UIIngamePage::InTutorial()) {
+        if (KorvaneSoundsManager* sounds = KorvaneSoundsManager::Instance()) {
+            sounds->ResumeForced();
+        }
+    }
 }
 
 void UIPausePopup::OnBackButtonAction() {
@@ -86,6 +93,7 @@ void UIPausePopup::EndSession() const {
 
 void UIPausePopup::Signal_OnRestartRelease(UIButton* /*button*/) {
     EndSession();
+    faces::Face<faces::IKorvaneTutorialManager>::Get().StopRallenty();
     if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
         gameplay->SetFirstTimeSaveMeShown(true);
     }
@@ -94,6 +102,7 @@ void UIPausePopup::Signal_OnRestartRelease(UIButton* /*button*/) {
 
 void UIPausePopup::Signal_OnQuitRelease(UIButton* /*button*/) {
     EndSession();
+    faces::Face<faces::IKorvaneTutorialManager>::Get().StopRallenty();
     PlayClick();
     faces::Face<faces::IUIRoot>::Get().QuitFromGame();
 }

@@ -10,6 +10,7 @@
 #include "race/UISharedData.h"
 
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
@@ -175,6 +176,15 @@ void UISaveMePopup::Signal_OnShow(UIPopup* /*popup*/) {
         costs = data->GetSaveMeCost();
     }
     ShowHud(false);
+    // The screen root pushes the offer straight onto the stack, past the transitions that fade the other
+    // popups' backdrops in: its own comes in here, at every showing. (Called directly: the popup's parts are
+    // not yet shown while it is being shown, so a message would not reach them.)
+    if (engine::Object* backdrop = GetObject().Find("background/bg_black_gradient")) {
+        if (auto* fades = backdrop->GetComponent<UIEnterExitAnimations>()) {
+            fades->setAlpha(0.0f);
+            fades->StartEnterExitAnimation(UIEnterExitAnimations::AnimationType::FadeInPopup);
+        }
+    }
     timer = duration;
 
     for (const SaveMeButtonStruct& entry : buttons) {
