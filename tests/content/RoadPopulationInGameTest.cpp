@@ -5,24 +5,35 @@
 #include "race/KorvaneObject.h"
 #include "race/KorvaneObjectManager.h"
 #include "race/KorvaneObjectsPool.h"
+#include "race/BonusBehaviour.h"
 #include "race/KorvaneSpawnManager.h"
+#include "race/LevelRoot.h"
 #include "race/SpawnableObjectType.h"
+#include "race/TrackObstaclesManager.h"
+#include "race/UISharedData.h"
 #include "tests/content/GameScenesFixture.h"
+#include "ui/framework/UIManager.h"
 #include "vehicles/PlayerAutopilot.h"
 #include "vehicles/PlayerKinematics.h"
 
 #include "data/PlayerPersistentData.h"
+#include "faces/Face.h"
 #include "faces/IOpponentKinematics.h"
+#include "faces/IPlayerKinematics.h"
+#include "faces/IUIRoot.h"
 
 #include "engine/Animation.h"
 #include "engine/Messages.h"
+#include "engine/Rigidbody.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The road's population in the game's own scenes, headless at 60 frames a second: where the traffic comes
 // from, what is left behind the car, what the run's pools and coins add up to, and a truck's jump.
@@ -31,12 +42,54 @@ namespace {
 using Kind = KorvaneObjectsPool::ObjectType;
 constexpr double kFrame = 1.0 / 60.0;
 
-// Hears the car land.
+// Hears the blast of a landing reach a car.
+class BlastWitness final : public engine::Component {
+public:
+    int blasts = 0;
+    void OnPlayerEndJump(float) { ++blasts; }
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnPlayerEndJump", &BlastWitness::OnPlayerEndJump>>{};
+};
+
+// Hears the car land, and at that moment puts a traffic car a few metres ahead of it in its lane, where the
+// landing's blast must reach it.
 class LandingListener final : public engine::Component {
 public:
     int* landings = nullptr;  // the test's count, kept across a car swap
-    void OnPlayerLand() { ++*landings; }
+    engine::Handle<engine::Object>* nearby = nullptr;
+    void OnPlayerLand() {
+        ++*landings;
+        auto* spawner = KorvaneGameplay::Instance()->GetComponent<KorvaneSpawnManager>();
+        const auto* car = GetComponent<faces::IPlayerKinematics>();
+        for (const SpawnableObjectClass& rule : spawner->objectsToSpawn) {
+            if (rule.type != KorvaneObjectsPool::ObjectType::TrafficVehicle || car == nullptr) {
+                continue;
+            }
+            faces::IOpponentKinematics* placed = spawner->SpawnObject(
+                rule, 1, 0.0f, car->CurrentLane(), {0.0f, 0.0f, 4.0f - KorvaneSpawnManager::kPlacementAhead});
+            if (placed != nullptr) {
+                if (placed->GetObject().GetComponent<BlastWitness>() == nullptr) {
+                    placed->GetObject().AddComponent<BlastWitness>();
+                }
+                *nearby = placed->GetObject().GetHandle();
+            }
+            return;
+        }
+    }
     static constexpr auto kMessages = engine::Answers<engine::Answer<"OnPlayerLand", &LandingListener::OnPlayerLand>>{};
+};
+
+// Adds up the coins the picked-up coins reported.
+class CoinsListener final : public engine::Component {
+public:
+    int coins = 0;
+    int pickUps = 0;
+    void OnBonusCollected(BonusBehaviour::BonusData bonus) {
+        if (bonus.type == KorvaneObjectsPool::ObjectType::BonusMoney || bonus.type == KorvaneObjectsPool::ObjectType::BonusMoneyBig) {
+            coins += bonus.coinsToGain;
+            ++pickUps;
+        }
+    }
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"OnBonusCollected", &CoinsListener::OnBonusCollected>>{};
 };
 
 class RoadPopulationInGameTest : public GameScenesFixture {
@@ -69,7 +122,8 @@ TEST_F(RoadPopulationInGameTest, TrafficComesFrom200MetresAheadAndNoCarLingersBe
     KorvaneGameplay& gameplay = *KorvaneGameplay::Instance();
     KorvaneSpawnManager& spawner = Spawner();
     const int readyGoCars = spawner.RunCounters().trafficSpawned;
-    EXPECT_LE(readyGoCars, 4);
+    EXPECT_EQ(readyGoCars, 4) << "the ready-go sequence puts four cars on the road";
+    auto& coins = LevelRoot::Instance()->GetObject().AddComponent<CoinsListener>();
 
     float firstScheduledAt = -1.0f;  // run distance when the rules placed their first car
     float firstScheduledAhead = -1.0f;
@@ -113,13 +167,28 @@ TEST_F(RoadPopulationInGameTest, TrafficComesFrom200MetresAheadAndNoCarLingersBe
     EXPECT_GT(spawner.RunCounters().trafficSpawned, readyGoCars + 20);
     EXPECT_LE(gameplay.GetComponent<KorvaneObjectsPool>()->GrowthCount(), 3);
     EXPECT_GT(gameplay.CoinsPicked(), 0);
+    // Every coin picked up was counted once, and the run's coins are those plus what crashes, combo steps
+    // and the helicopter's spotlight paid (a fresh save has no double-coins booster).
+    EXPECT_GT(coins.pickUps, 0);
+    EXPECT_EQ(gameplay.CoinsPicked(), coins.coins);
+    const auto* shared = faces::Face<faces::IUIRoot>::Get().RootObject()->GetComponent<UISharedData>();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(gameplay.CoinsCollected(), coins.coins + spawner.RunCounters().crashCoins + shared->ComboCoinsPaid() +
+                                             spawner.RunCounters().helicopterCoins);
 }
 
 TEST_F(RoadPopulationInGameTest, SteeringIntoATrucksLaneJumpsTheCarOffItsRampAndItLandsWithABlast) {
     ASSERT_TRUE(UntilRacing());
     int landings = 0;
+    engine::Handle<engine::Object> nearby;
     engine::Object* listened = &Car();
-    listened->AddComponent<LandingListener>().landings = &landings;
+    const auto listen = [&] {
+        auto& listener = listened->AddComponent<LandingListener>();
+        listener.landings = &landings;
+        listener.nearby = &nearby;
+    };
+    listen();
+    float highest = 0.0f;
     KorvaneSpawnManager& spawner = Spawner();
     auto* car = Car().GetComponent<PlayerKinematics>();
     ASSERT_NE(car, nullptr);
@@ -130,12 +199,13 @@ TEST_F(RoadPopulationInGameTest, SteeringIntoATrucksLaneJumpsTheCarOffItsRampAnd
         if (&Car() != listened) {
             // A transform truck handed over its special vehicle, which lands in the car's place.
             listened = &Car();
-            listened->AddComponent<LandingListener>().landings = &landings;
+            listen();
             held = 0;
         }
         car = Car().GetComponent<PlayerKinematics>();
         ASSERT_NE(car, nullptr);
         jumped = jumped || car->IsJumping();
+        highest = std::max(highest, Car().GetTransform().Position().y);
         if (held > 0 && --held == 0) {
             Car().SendMessage("OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
             Car().SendMessage("OnRightInputUp", engine::SendOptions::DontRequireReceiver);
@@ -165,7 +235,101 @@ TEST_F(RoadPopulationInGameTest, SteeringIntoATrucksLaneJumpsTheCarOffItsRampAnd
     }
     EXPECT_TRUE(jumped);
     EXPECT_GE(spawner.RunCounters().trucksJumped, 1);
-    EXPECT_EQ(landings, 1) << "the landing (and its blast) once the car is down again";
+    EXPECT_GT(highest, 2.5f) << "the ramp lifts the car well off the road";
+    EXPECT_EQ(landings, 1) << "the landing once the car is down again";
+    // The blast of the landing destroys the car that was a few metres ahead when it came down.
+    const engine::Object* blasted = nearby.Get();
+    ASSERT_NE(blasted, nullptr) << "a traffic car was on the road at the landing";
+    EXPECT_EQ(blasted->GetComponent<BlastWitness>()->blasts, 1);
+}
+
+// Road works in New York and the central mud in the USA, placed by the spawner while the run drives on: where
+// each stretch starts (measured in the car's z) and how its pieces follow one another.
+TEST_F(RoadPopulationInGameTest, RoadWorksInNewYorkAndTheCentralMudInTheUsaComeAtTheirDistances) {
+    using Environments = KorvaneEnvironment::Environments;
+    ASSERT_TRUE(UntilRacing());
+    KorvaneGameplay& gameplay = *KorvaneGameplay::Instance();
+    struct Piece {
+        Kind kind;
+        float z;     // where it was placed
+        float carZ;  // the car's z then
+        float x;
+    };
+    for (const Environments where : {Environments::NY, Environments::USA}) {
+        const char* name = where == Environments::NY ? "New York" : "the USA";
+        gameplay.ChangeState(KorvaneGameplay::GameplayStates::Offgame);
+        UIManager::Get()->GoToPage("StartPage");
+        gameplay.EnvironmentManager()->currentEnvironment = where;
+        gameplay.GetObject().SendMessage("LoadNewLevel", false);
+        std::vector<Piece> pieces;
+        std::map<const engine::Object*, float> seenAt;  // where each piece was last seen placed (pieces are reused)
+        float startZ = 0.0f;  // the car's z when the race started
+        float firstDue = -1.0f;
+        bool started = false;
+        const auto* obstacles = gameplay.GetComponent<TrackObstaclesManager>();
+        ASSERT_NE(obstacles, nullptr);
+        for (int frame = 0; frame < 60 * 90 && pieces.size() < 12; ++frame) {
+            world->Step(kFrame);
+            if (!gameplay.Gameplaystarted() || gameplay.PlayerObject() == nullptr) {
+                continue;
+            }
+            const float carZ = Car().GetTransform().Position().z;
+            if (!started) {
+                started = true;
+                startZ = carZ;
+            }
+            if (firstDue <= 0.0f) {
+                firstDue = obstacles->NextRoadWorksDistance();  // drawn when the race starts
+            }
+            for (const auto& handle : Spawner().ActiveOpponents()) {
+                const engine::Object* o = handle.Get();
+                const Kind kind = o != nullptr ? KindOf(*o) : Kind::None;
+                const bool piece = kind == Kind::RoadWork || kind == Kind::StartGuardRail || kind == Kind::CentralGuardRail ||
+                                   kind == Kind::EndGuardRail ||
+                                   (kind == Kind::BonusMoneyBig && o->GetComponent<BonusBehaviour>()->IsInRoadWorks());
+                const auto known = seenAt.find(o);
+                const bool fresh = known == seenAt.end() || std::abs(known->second - o->GetTransform().Position().z) > 1.0f;
+                if (piece && o->ActiveInHierarchy() && fresh) {
+                    seenAt[o] = o->GetTransform().Position().z;
+                    pieces.push_back({kind, o->GetTransform().Position().z, carZ, o->GetTransform().Position().x});
+                }
+            }
+        }
+        ASSERT_TRUE(started) << name;
+        ASSERT_GE(pieces.size(), 4u) << name;
+        if (where == Environments::NY) {
+            // The first stretch waits 800 to 2000 m from the start; two big coins, then a barrier every 14 m,
+            // all in one lane that no truck holds.
+            EXPECT_GE(firstDue - startZ, 800.0f - 1.0f);
+            EXPECT_LE(firstDue - startZ, 2000.0f + 1.0f);
+            EXPECT_GT(pieces[0].carZ, firstDue) << "the stretch starts once the car passes its distance";
+            EXPECT_EQ(pieces[0].kind, Kind::BonusMoneyBig);
+            EXPECT_EQ(pieces[1].kind, Kind::BonusMoneyBig);
+            EXPECT_EQ(pieces[2].kind, Kind::RoadWork);
+            EXPECT_EQ(pieces[3].kind, Kind::RoadWork);
+        } else {
+            // The mud starts with the race, in the centre lane: a start piece, then central pieces 49 m apart.
+            EXPECT_LT(pieces[0].carZ - startZ, 3.0f);
+            EXPECT_EQ(pieces[0].kind, Kind::StartGuardRail);
+            for (std::size_t i = 1; i < pieces.size() && pieces[i].kind == Kind::CentralGuardRail; ++i) {
+                if (i >= 2) {
+                    EXPECT_NEAR(pieces[i].z - pieces[i - 1].z, 49.0f, 2.0f) << "central piece " << i;
+                }
+            }
+            EXPECT_EQ(pieces[1].kind, Kind::CentralGuardRail);
+        }
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_FLOAT_EQ(pieces[i].x, pieces[0].x) << name << ", piece " << i << ": one lane";
+            EXPECT_NEAR(pieces[i].z - pieces[i].carZ, KorvaneSpawnManager::kPlacementAhead + 5.0f, 25.0f + 0.1f)
+                << name << ", piece " << i << ": placed ahead of the car";
+            if (where == Environments::NY && i > 0 && i < 4) {
+                EXPECT_NEAR(pieces[i].z - pieces[i - 1].z, 14.0f, 2.0f) << "piece " << i;
+            }
+        }
+        if (where == Environments::USA) {
+            EXPECT_FLOAT_EQ(pieces[0].x, 0.0f) << "the centre lane";
+        }
+    }
 }
 
 TEST_F(RoadPopulationInGameTest, ARoadsideBinStruckOnTheRoadTumblesAsAnAnimatedCopyFromItsTracksCache) {

@@ -3,6 +3,7 @@
 #include "tests/window/GameSceneWindow.h"
 #include "tests/window/WindowPixels.h"
 
+#include "race/FollowCharacter.h"
 #include "race/KorvaneGameplay.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/SpawnableObjectType.h"
@@ -29,7 +30,7 @@ protected:
 };
 
 TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownABusyRoad) {
-    if (!OpenGame("Korvane race test", 1280, 800, false)) {
+    if (!OpenGame("Korvane race test", 960, 640, false)) {
         GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
     }
     // The first 29.5 s run headless (nothing drawn); the window shows the last half second.
@@ -65,6 +66,12 @@ TEST_F(RaceWindowTest, ThirtySecondsIntoTheRaceTheCarLeadsDownABusyRoad) {
         }
     }
     ASSERT_TRUE(shot.has_value()) << "the race never reached 30 s";
+    // The chase camera on the view a fresh save starts with.
+    const engine::Object* eye = world->FindWithTag("MainCamera");
+    ASSERT_NE(eye, nullptr);
+    const auto* follow = eye->GetComponent<FollowCharacter>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->CameraIndex(), 2);
     const int w = shot->Width();
     const int h = shot->Height();
     // Seen from behind, in the middle and below the middle of the picture (at top speed the view pulls back,
