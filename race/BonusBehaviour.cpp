@@ -239,7 +239,8 @@ void BonusBehaviour::OnTriggerEnter(engine::Collider& other) {
     }
     engine::Transform& carrier = other.GetObject().GetTransform();
     if (pools != nullptr && flash != ObjectType::None) {
-        const engine::Vector3 offset = carrier.Forward() * 1.7f + carrier.Up();
+        // Ahead of and above the car along the road, whichever way the car itself is turned.
+        const engine::Vector3 offset = engine::Vector3::Forward() * 1.7f + engine::Vector3::Up();
         pools->RequestEffect(carrier, offset, flash, true);
     }
     const BonusData data{kind, coinsGiven};

@@ -55,6 +55,18 @@ bool IsGuardRail(ObjectType kind) {
     return kind == ObjectType::StartGuardRail || kind == ObjectType::CentralGuardRail || kind == ObjectType::EndGuardRail;
 }
 
+/// A pursuer's or the helicopter's lane: the free one found, else (every lane closed or held) any lane but
+/// the player's own, since it still needs a lane to drive in.
+int PursuerLane(int freeLane, int playerLane, engine::RandomStream& random) {
+    constexpr int kLanes = KorvaneSpawnManager::kLanes;
+    if (freeLane >= 0) {
+        return freeLane;
+    }
+    const bool playerOnRoad = playerLane >= 0 && playerLane < kLanes;
+    const int pick = random.Range(0, playerOnRoad ? kLanes - 1 : kLanes);
+    return playerOnRoad && pick >= playerLane ? pick + 1 : pick;
+}
+
 }  // namespace
 
 KorvaneSpawnManager::KorvaneSpawnManager() {
@@ -490,10 +502,12 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
         return nullptr;  // no lane qualifies: nothing is placed
     }
     const float carZ = PlayerZ();
+    const bool inTutorial = faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive();
     ObjectType kind = rule.type;
     faces::IOpponentKinematics* last = nullptr;
     for (int i = 0; i < quantity; ++i) {
-        if (kind == ObjectType::BonusMoney) {
+        // The tutorial's coins stay small coins.
+        if (kind == ObjectType::BonusMoney && !inTutorial) {
             const bool lastCoin = i == quantity - 1;
             if (IsInWrongDirection(lane) || (lastCoin && random.Range(0, 100) > 50)) {
                 kind = ObjectType::BonusMoneyBig;
@@ -846,15 +860,9 @@ void KorvaneSpawnManager::PlacePursuer(engine::Object& object, ObjectType kind, 
     }
     SetKind(object, kind);
     if (auto* car = object.GetComponent<faces::IOpponentKinematics>()) {
-        const int lane = ChooseFreeLane(true, false);
-        if (lane < 0) {
-            // No lane qualifies: the car goes back at once and its wave counts it as ended, so the
-            // enemies manager does not wait for a car that never drove.
-            object.SendMessage("DectivatePolice", engine::SendOptions::DontRequireReceiver);
-            ReturnToPool(object);
-            return;
-        }
-        car->SetCurrentLane(lane);
+        const int freeLane = ChooseFreeLane(true, false);
+        const KorvaneGameplay* race = gameplayManager.Get();
+        car->SetCurrentLane(PursuerLane(freeLane, race != nullptr ? race->PlayerKinematics().CurrentLane() : -1, random));
         object.SendMessage("OnReset", engine::SendOptions::DontRequireReceiver);
     }
     object.SendMessage("Initialize", true, engine::SendOptions::DontRequireReceiver);
@@ -880,7 +888,9 @@ void KorvaneSpawnManager::PlaceHelicopter() {
     helicopter->GetTransform().SetRotation(engine::Quaternion::Identity());
     SetKind(*helicopter, ObjectType::Helicopter);
     if (auto* car = helicopter->GetComponent<faces::IOpponentKinematics>()) {
-        car->SetCurrentLane(std::max(0, ChooseFreeLane(true, false)));
+        const int freeLane = ChooseFreeLane(true, false);
+        const KorvaneGameplay* race = gameplayManager.Get();
+        car->SetCurrentLane(PursuerLane(freeLane, race != nullptr ? race->PlayerKinematics().CurrentLane() : -1, random));
         helicopter->SendMessage("OnReset", engine::SendOptions::DontRequireReceiver);
     }
     helicopter->SendMessage("Initialize", true, engine::SendOptions::DontRequireReceiver);

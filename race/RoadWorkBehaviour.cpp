@@ -77,7 +77,8 @@ void RoadWorkBehaviour::OnTriggerEnter(engine::Collider& other) {
     KorvaneObjectsPool* pools = KorvaneObjectsPool::Instance();
     if (pools != nullptr) {
         engine::Transform& at = car->GetTransform();
-        pools->RequestEffect(at, at.Forward() * 1.3f + at.Up() * 1.5f, KorvaneObjectsPool::ObjectType::WoodHitFx, true);
+        pools->RequestEffect(at, engine::Vector3::Forward() * 1.3f + engine::Vector3::Up() * 1.5f,
+                             KorvaneObjectsPool::ObjectType::WoodHitFx, true);
         pools->NotifyDestroyingParent(GetObject(), KorvaneObjectsPool::ObjectType::RoadWork);
     }
 }

@@ -3,6 +3,7 @@
 #include "vehicles/PoliceBehaviour.h"
 #include "vehicles/SeekForPlayerBehaviour.h"
 
+#include "race/BonusBehaviour.h"
 #include "race/KorvaneEffectsSounds.h"
 #include "race/KorvaneEnvironment.h"
 #include "race/KorvaneGameplay.h"
@@ -13,6 +14,7 @@
 #include "core/TimeManager.h"
 #include "data/KorvaneAchievements.h"
 #include "data/KorvaneDataLoader.h"
+#include "data/KorvaneSingleRunMissions.h"
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "faces/Face.h"
 #include "faces/GameLayers.h"
@@ -44,6 +46,14 @@ using MissionType = KorvaneSingleRunMissionsTypes::MissionType;
 using ObjectType = KorvaneObjectsPool::ObjectType;
 constexpr int kLanes = 5;
 constexpr float kProbeLength = 50.0f;
+
+/// The missions count a car a special vehicle destroyed, and whether it drove on an oncoming lane.
+void SpecialVehicleDestroyed(gamedata::CarId vehicle, int lane) {
+    if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
+        missions->OnDestroyCarsSpecialWrongLane(vehicle, lane);
+        missions->OnDestroyCarsSpecialVehicle(vehicle);
+    }
+}
 
 Constraints Driving() {
     return Constraints::FreezePositionY | Constraints::FreezeRotationX | Constraints::FreezeRotationY |
@@ -223,6 +233,12 @@ void OpponentKinematics::OnReset() {
         canChangeLane = true;
     }
     GetObject().BroadcastMessage("ActivateShadow", true, engine::SendOptions::DontRequireReceiver);
+    // The lights are off, and on in Asia, whose road runs through tunnels (sent, so the car's other parts hear it).
+    OnActivateLights(false);
+    const KorvaneEnvironment* here = Gameplay() != nullptr ? Gameplay()->EnvironmentManager() : nullptr;
+    if (here != nullptr && here->currentEnvironment == KorvaneEnvironment::Environments::Asia) {
+        GetObject().SendMessage("OnActivateLights", true, engine::SendOptions::DontRequireReceiver);
+    }
 }
 
 PoliceBehaviour* OpponentKinematics::Police() const { return GetComponent<PoliceBehaviour>(); }
@@ -617,6 +633,9 @@ void OpponentKinematics::OnOpponentDestroyed() {
             pools->RequestEffectInPoint(GetTransform().Position() + engine::Vector3::Up() * 0.1f, {}, ObjectType::AsphaltCrack);
         }
     }
+    if (gameplay != nullptr) {
+        SpecialVehicleDestroyed(gameplay->CurrentSpecialCar(), currentLane);
+    }
     Mission(static_cast<int>(MissionType::DestroyTraffic));
 }
 
@@ -645,6 +664,7 @@ void OpponentKinematics::OnFiretruckHit() {
         body->SetConstraints(Constraints::FreezePositionY | Constraints::FreezeRotationX | Constraints::FreezeRotationZ);
     }
     wandering = true;
+    SpecialVehicleDestroyed(KorvaneGameplay::CarId::Firetruck, currentLane);
     Mission(static_cast<int>(MissionType::DestroyTraffic));
     if (KorvaneAchievements* achievements = KorvaneAchievements::Instance()) {
         achievements->AchievementEvent(KorvaneAchievements::AchievementType::DESTROY_VEHICLE_EASY, 1.0f);
@@ -830,7 +850,7 @@ void OpponentKinematics::OnTriggerExit(engine::Collider& other) {
 
 void OpponentKinematics::PlayerTrigger(engine::Collider& other) {
     engine::Object& object = other.GetObject();
-    if (!IsPlayer(object) || GetObject().CompareTag("Bonus")) {
+    if (!IsPlayer(object) || GetComponent<BonusBehaviour>() != nullptr) {
         return;
     }
     const KorvaneGameplay* gameplay = Gameplay();
@@ -841,6 +861,7 @@ void OpponentKinematics::PlayerTrigger(engine::Collider& other) {
     const bool special = gameplay->IsSpecialCarActive();
     if (special) {
         const auto vehicle = gameplay->CurrentSpecialCar();
+        SpecialVehicleDestroyed(vehicle, currentLane);
         if (vehicle == KorvaneGameplay::CarId::Plane) {
             return;
         }
@@ -853,6 +874,9 @@ void OpponentKinematics::PlayerTrigger(engine::Collider& other) {
     }
     if (car.TurboOn()) {
         Mission(static_cast<int>(MissionType::DestroyCarsInTurbo));
+        if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
+            missions->OnDestroyCarsTurboWrongLane(MissionType::DestroyCarsInTurboWrongLane, currentLane);
+        }
     }
     CoinsFlyer(special ? coinsForCrashSpecial : coinsForCrashNormal);
     if (isTruck && (car.IsLifting() || car.IsJumping())) {

@@ -11,7 +11,9 @@
 
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "data/UnlockingManager.h"
+#include "faces/Face.h"
 #include "faces/GameLayers.h"
+#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/Collider.h"
 #include "engine/Physics.h"
@@ -65,8 +67,10 @@ engine::Object* TruckBehaviour::CargoTemplate(TrasformType type) const {
 
 void TruckBehaviour::OnReset() {
     jumpStarted = false;
+    const bool tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive();
     if (auto* body = GetComponent<engine::Rigidbody>()) {
-        body->SetMass(100.0f);
+        // The tutorial's trucks must not be pushed out of their lanes by the cars around them.
+        body->SetMass(tutorial ? 100000.0f : 100.0f);
     }
     if (truckType == TruckType::Transform) {
         if (engine::Object* ramp = GetObject().Find(kChangeCarTrigger)) {
@@ -84,9 +88,14 @@ void TruckBehaviour::OnReset() {
                 fakeCarType = bought;
             }
         }
+        if (tutorial) {
+            // The tutorial's transform trucks all carry the bigfoot.
+            fakeCarType = TrasformType::Bigfoot;
+            tutorialTruckCount = (tutorialTruckCount + 1) % 2;
+        }
         ReplaceFakeCar();
     }
-    if (GetObject().ActiveInHierarchy()) {
+    if (!tutorial && GetObject().ActiveInHierarchy()) {
         StartSequence(FollowerCheck(), "FollowerCheck");
     }
 }
@@ -107,10 +116,19 @@ void TruckBehaviour::ReplaceFakeCar() {
         kept = instance->GetHandle();
     }
     instance->SetActive(true);
+    engine::Vector3 at{};
     if (const engine::Object* place = GetObject().Find("carPlaceholder")) {
-        instance->GetTransform().SetLocalPosition(place->GetTransform().LocalPosition());
+        at = place->GetTransform().LocalPosition();
         instance->GetTransform().SetLocalRotation(place->GetTransform().LocalRotation());
     }
+    // The fire truck, the saucer and the plane sit higher and further back on the ramp than the others.
+    switch (fakeCarType) {
+        case TrasformType::Firetruck: at += engine::Vector3{0.0f, 0.2f, -0.6f}; break;
+        case TrasformType::Ufo: at += engine::Vector3{0.0f, 0.5f, -0.4f}; break;
+        case TrasformType::Plane: at += engine::Vector3{0.0f, 0.4f, -0.7f}; break;
+        default: break;
+    }
+    instance->GetTransform().SetLocalPosition(at);
     fakeCarInstance = instance->GetHandle();
 }
 

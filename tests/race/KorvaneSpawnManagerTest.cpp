@@ -1,4 +1,5 @@
 #include "tests/race/RaceTestWorld.h"
+#include "tests/support/faces/FaceComponent.h"
 
 #include "race/CheckpointTrigger.h"
 #include "race/KorvaneObjectsPool.h"
@@ -6,6 +7,7 @@
 #include "race/TrackObstaclesManager.h"
 
 #include "data/UnlockingManager.h"
+#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/BoxCollider.h"
 #include "engine/Log.h"
@@ -150,6 +152,28 @@ TEST_F(KorvaneSpawnManagerTest, ACoinRowOnAnOncomingLaneIsAllBigCoinsAndClosesIt
     EXPECT_EQ(Placed(), std::vector<Kind>(5, Kind::BonusMoneyBig));
     EXPECT_GE(spawner->freeLanes[0], 0.0f);
     EXPECT_EQ(spawner->ChooseFreeLane(false, false) == 0, false) << "a closed lane is not chosen";
+}
+
+class TutorialRunning final : public faces::IKorvaneTutorialManager {
+public:
+    [[nodiscard]] bool TutorialActive() const override { return true; }
+};
+
+TEST_F(KorvaneSpawnManagerTest, TheTutorialsCoinsAreNeverBigCoins) {
+    environment->currentEnvironment = KorvaneEnvironment::Environments::USA;  // lanes 0 and 1 oncoming
+    Rules({Rule(Kind::BonusMoney, 1, 100, 100, 100, 100)});
+    StartRun();
+    TutorialRunning tutorial;
+    ScopedFace<faces::IKorvaneTutorialManager> face(tutorial);
+    // Single coins (each the last of its row) and rows of five, on lanes with and against the traffic.
+    for (int row = 0; row < 12; ++row) {
+        for (const int lane : {0, 3}) {
+            spawner->SpawnObject(spawner->objectsToSpawn[0], row % 2 == 0 ? 1 : 5, 5.0f, lane, {});
+        }
+    }
+    const std::vector<Kind> placed = Placed();
+    ASSERT_EQ(placed.size(), 6u * 2u * 1u + 6u * 2u * 5u);
+    EXPECT_EQ(std::count(placed.begin(), placed.end(), Kind::BonusMoneyBig), 0);
 }
 
 TEST_F(KorvaneSpawnManagerTest, OfTwoRulesDueTogetherTheLowerPriorityWinsAndTiesKeepTheEarlier) {

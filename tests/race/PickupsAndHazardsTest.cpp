@@ -1,6 +1,7 @@
 #include "tests/race/RaceTestWorld.h"
 
 #include "race/BonusBehaviour.h"
+#include "race/EffectBehaviour.h"
 #include "race/GuardRailBehaviour.h"
 #include "race/KorvaneObjectsPool.h"
 #include "race/RoadWorkBehaviour.h"
@@ -142,6 +143,44 @@ TEST_F(PickupsAndHazardsTest, ACollectedCoinPaysTheRunAndGoesBackToItsPool) {
     EXPECT_EQ(gameplay->CoinsPicked(), 3);
     EXPECT_FALSE(coin.ActiveInHierarchy());
     EXPECT_EQ(pools->GetPool(Kind::BonusMoney)->FreeCount(), 2);
+}
+
+TEST_F(PickupsAndHazardsTest, ThePickUpFlashAndTheBarriersSplintersShowAheadOfAndAboveTheCarHoweverItIsTurned) {
+    for (const Kind kind : {Kind::PickupCoins, Kind::WoodHitFx}) {
+        engine::Object& effect = world.CreateObject(std::string(KorvaneObjectsPool::NameOf(kind)));
+        effect.AddComponent<EffectBehaviour>().effectType = kind;  // flashes carry their own
+        effect.SetActive(false);
+        KorvaneObjectsPool::PoolData d;
+        d.objType = kind;
+        d.templates = {effect.GetHandle()};
+        d.quantity = 1;
+        pools->poolList.push_back(d);
+    }
+    pools->FillPools();
+    const auto shown = [this](Kind kind) -> const engine::Object* {
+        for (const EffectBehaviour* effect : world.FindObjectsOfType<EffectBehaviour>()) {
+            if (effect->effectType == kind && effect->GetObject().ActiveInHierarchy()) {
+                return &effect->GetObject();
+            }
+        }
+        return nullptr;
+    };
+    // The car has spun half round (as after the time-out); the effects still show toward the road ahead.
+    const engine::Vector3 at{KorvaneEnvironment::LaneX(1), 0.0f, 50.0f};
+    car->GetTransform().SetPosition(at);
+    car->GetTransform().SetRotation(engine::Quaternion::Euler({0.0f, 120.0f, 0.0f}));
+    engine::Object& coin = Take(Kind::BonusMoney, at + engine::Vector3{0.0f, 0.0f, 2.0f});
+    coin.GetComponent<BonusBehaviour>()->OnTriggerEnter(*carCollider);
+    const engine::Object* flash = shown(Kind::PickupCoins);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_LT(engine::Vector3::Distance(flash->GetTransform().Position(), at + engine::Vector3{0.0f, 1.0f, 1.7f}), 1e-3f);
+    EXPECT_EQ(flash->GetTransform().Parent(), &car->GetTransform()) << "the flash rides with the car";
+
+    engine::Object& barrier = Take(Kind::RoadWork, at + engine::Vector3{0.0f, 0.0f, 2.0f});
+    barrier.GetComponent<RoadWorkBehaviour>()->OnTriggerEnter(*carCollider);
+    const engine::Object* splinters = shown(Kind::WoodHitFx);
+    ASSERT_NE(splinters, nullptr);
+    EXPECT_LT(engine::Vector3::Distance(splinters->GetTransform().Position(), at + engine::Vector3{0.0f, 1.5f, 1.3f}), 1e-3f);
 }
 
 TEST_F(PickupsAndHazardsTest, ABarrierSlowsTheCarByItsDamageLevelAboveFiveMetresASecondAndAlwaysVanishes) {

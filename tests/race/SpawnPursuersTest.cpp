@@ -120,6 +120,41 @@ TEST_F(SpawnPursuersTest, AWaveFromBehindComesInTurnsFortyMetresApartOutsideTheP
     EXPECT_EQ(spawner->RunCounters().policeSpawned, 3);
 }
 
+TEST_F(SpawnPursuersTest, WithEveryLaneClosedAWaveStillDrivesInLanesOtherThanThePlayers) {
+    spawner->freeLanes = {5, 5, 5, 5, 5};
+    spawner->ActivateBadGuy({Kind::Police, Style::FromBehind, 4});
+    const auto cars = Placed(Kind::Police);
+    ASSERT_EQ(cars.size(), 4u) << "no car of the wave is dropped";
+    for (const engine::Object* placed : cars) {
+        const int lane = placed->GetComponent<StillPursuerCar>()->lane;
+        EXPECT_GE(lane, 0);
+        EXPECT_LT(lane, 5);
+        EXPECT_NE(lane, 3) << "never the player's lane";
+        EXPECT_EQ(placed->GetComponent<RecordingPolice>()->deactivated, 0);
+    }
+
+    // The helicopter too flies over a lane other than the player's.
+    engine::Object& helicopter = world.CreateObject("helicopter");
+    helicopter.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    helicopter.AddComponent<StillPursuerCar>();
+    helicopter.SetActive(false);
+    KorvaneObjectsPool::PoolData flying;
+    flying.objType = Kind::Helicopter;
+    flying.templates = {helicopter.GetHandle()};
+    flying.quantity = 1;
+    pools->poolList.push_back(flying);
+    pools->FillPools();
+    fakeCar->lane = 0;  // the player now drives in the first lane
+    for (int ordered = 0; ordered < 8; ++ordered) {
+        spawner->ActivateBadGuy({Kind::Helicopter, Style::FromBehind, 1});
+        ASSERT_NE(spawner->HelicopterOpponent(), nullptr);
+        const int lane = spawner->HelicopterOpponent()->GetComponent<StillPursuerCar>()->lane;
+        EXPECT_GE(lane, 0);
+        EXPECT_LT(lane, 5);
+        EXPECT_NE(lane, 0);
+    }
+}
+
 TEST_F(SpawnPursuersTest, ASingleCarFromTheFrontComesInThePlayersLineTwoHundredMetresAhead) {
     spawner->ActivateBadGuy({Kind::Police, Style::FromFront, 1});
     const auto cars = Placed(Kind::Police);

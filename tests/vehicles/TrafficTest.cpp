@@ -4,10 +4,27 @@
 #include "vehicles/TruckBehaviour.h"
 
 #include "race/SpawnableObjectType.h"
+#include "tests/support/faces/FaceComponent.h"
+
+#include "faces/IKorvaneTutorialManager.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
+
+class TutorialRunning final : public faces::IKorvaneTutorialManager {
+public:
+    [[nodiscard]] bool TutorialActive() const override { return true; }
+};
+
+// Counts the orders to move over that reach a car.
+class LaneOrders final : public engine::Component {
+public:
+    int orders = 0;
+    void ChangeLaneForRoadWorks() { ++orders; }
+    static constexpr auto kMessages = engine::Answers<engine::Answer<"ChangeLaneForRoadWorks", &LaneOrders::ChangeLaneForRoadWorks>>{};
+};
 
 class TrafficTest : public VehicleTestWorld {
 protected:
@@ -73,6 +90,39 @@ TEST_F(TrafficTest, ACarrierTruckLaunchesTheCarOncePerPassWhenItIsSettledInTheTr
     const auto* ramp = truck.GetComponent<TruckBehaviour>();
     EXPECT_TRUE(ramp->JumpStarted());
     EXPECT_FALSE(truck.GetComponent<engine::Collider>()->Enabled()) << "the car climbs through the truck's body";
+}
+
+TEST_F(TrafficTest, ATutorialTruckCannotBePushedCarriesTheBigfootAndAsksNoFollowerToMoveOver) {
+    engine::Object& bigfoot = world.CreateObject("BigfootModel");
+    bigfoot.SetActive(false);
+    struct Case {
+        const char* name;
+        bool tutorial;
+        float mass;
+        int orders;  // to the car following the truck in its lane, once the truck has been on the road 0.5 s
+        float z;
+    };
+    for (const Case c : {Case{"race", false, 100.0f, 1, 300.0f}, Case{"tutorial", true, 100000.0f, 0, 600.0f}}) {
+        SCOPED_TRACE(c.name);
+        TutorialRunning running;
+        std::optional<ScopedFace<faces::IKorvaneTutorialManager>> tutorial;
+        if (c.tutorial) {
+            tutorial.emplace(running);
+        }
+        OpponentKinematics& follower = Place(1, c.z - 30.0f);
+        auto& orders = follower.GetObject().AddComponent<LaneOrders>();
+        OpponentKinematics& truck = Place(1, c.z, true);
+        auto& ramp = *truck.GetComponent<TruckBehaviour>();
+        ramp.truckType = TruckBehaviour::TruckType::Transform;
+        ramp.bigFootRef = bigfoot.GetHandle();
+        truck.GetObject().SendMessage("OnReset");  // as the spawner sends it once the truck has its lane
+        EXPECT_FLOAT_EQ(truck.OpponentRigidbody()->Mass(), c.mass);
+        if (c.tutorial) {
+            EXPECT_EQ(ramp.CarOverTruckType(), TruckBehaviour::TrasformType::Bigfoot);
+        }
+        Steps(40);
+        EXPECT_EQ(orders.orders, c.orders);
+    }
 }
 
 }  // namespace
