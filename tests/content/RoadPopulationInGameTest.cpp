@@ -265,6 +265,8 @@ TEST_F(RoadPopulationInGameTest, RoadWorksInNewYorkAndTheCentralMudInTheUsaComeA
         std::map<const engine::Object*, float> seenAt;  // where each piece was last seen placed (pieces are reused)
         float startZ = 0.0f;  // the car's z when the race started
         float firstDue = -1.0f;
+        float stretchEnd = -1.0f;
+        float stretchStart = 0.0f;
         bool started = false;
         const auto* obstacles = gameplay.GetComponent<TrackObstaclesManager>();
         ASSERT_NE(obstacles, nullptr);
@@ -294,6 +296,10 @@ TEST_F(RoadPopulationInGameTest, RoadWorksInNewYorkAndTheCentralMudInTheUsaComeA
                     pieces.push_back({kind, o->GetTransform().Position().z, carZ, o->GetTransform().Position().x});
                 }
             }
+            if (stretchEnd < 0.0f && !pieces.empty()) {
+                stretchEnd = obstacles->RoadWorksEndDistance();  // the first stretch, as it started
+                stretchStart = pieces.front().carZ;
+            }
         }
         ASSERT_TRUE(started) << name;
         ASSERT_GE(pieces.size(), 4u) << name;
@@ -318,7 +324,19 @@ TEST_F(RoadPopulationInGameTest, RoadWorksInNewYorkAndTheCentralMudInTheUsaComeA
             }
             EXPECT_EQ(pieces[1].kind, Kind::CentralGuardRail);
         }
+        ASSERT_GT(stretchEnd, 0.0f) << name;
+        const float length = stretchEnd - stretchStart;
+        if (where == Environments::NY) {
+            EXPECT_GE(length, 140.0f - 2.0f);
+            EXPECT_LE(length, 420.0f + 2.0f);
+        } else {
+            EXPECT_GE(length, 300.0f - 2.0f);
+            EXPECT_LE(length, 600.0f + 2.0f);
+        }
         for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].carZ > stretchEnd) {
+                break;  // a later stretch, maybe in another lane
+            }
             EXPECT_FLOAT_EQ(pieces[i].x, pieces[0].x) << name << ", piece " << i << ": one lane";
             EXPECT_NEAR(pieces[i].z - pieces[i].carZ, KorvaneSpawnManager::kPlacementAhead + 5.0f, 25.0f + 0.1f)
                 << name << ", piece " << i << ": placed ahead of the car";
