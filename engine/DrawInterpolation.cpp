@@ -77,6 +77,7 @@ void DrawInterpolation::Prepare() {
     } else {
         alpha = 1.0f;  // paused: the newest pose, held
     }
+    corrections = 0;
     for (Entry& e : entries) {
         e.corrected = false;
         if (e.object.Get() == nullptr) {
@@ -95,6 +96,7 @@ void DrawInterpolation::Prepare() {
         e.correction = Matrix4x4::TRS(p, r * Quaternion::Inverse(e.rotation), Vector3::One()) *
                        Matrix4x4::Translate(-e.position);
         e.corrected = true;
+        ++corrections;
     }
 }
 

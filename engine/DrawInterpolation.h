@@ -40,6 +40,9 @@ public:
     /// What to multiply a world matrix of something under `transform` by to draw it where it is drawn this
     /// frame; null when it is drawn where it is. Valid until the next Prepare.
     [[nodiscard]] const Matrix4x4* CorrectionFor(const Transform& transform) const;
+    /// Whether Prepare left any listed transform drawn away from where it is (CorrectionFor is null for
+    /// everything otherwise).
+    [[nodiscard]] bool AnyCorrection() const { return corrections > 0; }
 
     void OnPhysicsStepEnd() override;
 
@@ -63,6 +66,7 @@ private:
     World& world;
     std::vector<Entry> entries;
     float alpha = 1.0f;
+    std::size_t corrections = 0;  // entries corrected by the last Prepare
 };
 
 }  // namespace engine

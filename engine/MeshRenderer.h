@@ -31,6 +31,7 @@ public:
 
 private:
     bool BuildDraw(render::DrawCommand& out, RenderDevice& device) override;
+    [[nodiscard]] bool PreparesDraw() const override { return false; }
 
     std::shared_ptr<const Mesh> mesh;
 };

@@ -13,6 +13,7 @@
 
 #include "engine/DrawInterpolation.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
@@ -21,20 +22,52 @@
 
 namespace engine {
 
+// What one drawable renderer gives this frame, built once whatever the number of cameras: its command and
+// what its draw records copy, so a camera's loop never goes back to the renderer, its object or material.
 struct RenderDevice::Candidate {
-    Renderer* renderer = nullptr;
     render::DrawCommand command;
-    Bounds bounds;
-    int layer = 0;
+    Handle<Object> object;
+    Color tint;
+    Vector3 center;  // of its world box: the blended ones' sort distance
+    RendererKind kind = RendererKind::Mesh;
+    int sortingLayerID = 0;
+    int sortingOrder = 0;
 };
 
+// The little every camera reads of every candidate, side by side in one array: its world box as corners
+// and its layer as a mask bit (0 for a layer no camera can draw).
+struct RenderDevice::CullBox {
+    Vector3 lo;
+    std::uint32_t layerBit = 0;
+    Vector3 hi;
+    std::uint32_t flags = 0;
+};
+
+// A blended item seen by a camera, with its sort keys at hand.
 struct RenderDevice::Visible {
-    const Candidate* candidate;
-    Rect screenRect;
+    int sortingLayerID;
+    int sortingOrder;
     float distance;
+    std::uint32_t index;  // into the candidates: registration order, the last key
+    Rect screenRect;
 };
 
 namespace {
+
+// How many renderers ahead the frame's pass asks for the memory it is about to read.
+constexpr std::size_t kPrefetchAhead = 6;
+
+void PrefetchLines(const void* p, int lines) {
+    if (p == nullptr) {
+        return;
+    }
+    for (int i = 0; i < lines; ++i) {
+        __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+    }
+}
+
+constexpr std::uint32_t kBlendedFlag = 1u;
+constexpr std::uint32_t kClippedFlag = 2u;
 
 // A camera's view for culling and projecting many boxes: one view-projection matrix (as drawn, so
 // interpolated when the camera is) and the six planes of its frustum, read once per camera and frame.
@@ -47,6 +80,10 @@ struct Projector {
     // Planes as (normal, offset): a point p is inside when dot(normal, p) + offset >= 0 for all six.
     Vector3 normals[6];
     float offsets[6] = {};
+#if defined(__SSE2__)
+    // The matrix's entries, each spread over four lanes once per camera.
+    __m128 lanes[4][4];
+#endif
 
     Projector(const Camera& camera, const Matrix4x4& view, const Matrix4x4& projection, Vector3 eye, Vector3 ahead)
         : viewProjection(projection * view), position(eye), forward(ahead.Normalized()) {
@@ -60,61 +97,85 @@ struct Projector {
             normals[i] = {m[3][0] + sign * m[row][0], m[3][1] + sign * m[row][1], m[3][2] + sign * m[row][2]};
             offsets[i] = m[3][3] + sign * m[row][3];
         }
+#if defined(__SSE2__)
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                lanes[r][c] = _mm_set1_ps(m[r][c]);
+            }
+        }
+#endif
     }
 
     // False when the box lies wholly outside one of the planes (behind, beyond the far plane, aside).
-    [[nodiscard]] bool MayShow(const Bounds& b) const {
+    [[nodiscard]] bool MayShow(Vector3 lo, Vector3 hi) const {
+        const Vector3 center = (lo + hi) * 0.5f;
+        const Vector3 extents = (hi - lo) * 0.5f;
         for (int i = 0; i < 6; ++i) {
             const Vector3 n = normals[i];
-            const float reach = std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
-            if (Vector3::Dot(n, b.center) + offsets[i] + reach < 0.0f) {
+            const float reach = std::abs(n.x) * extents.x + std::abs(n.y) * extents.y + std::abs(n.z) * extents.z;
+            if (Vector3::Dot(n, center) + offsets[i] + reach < 0.0f) {
                 return false;
             }
         }
         return true;
     }
 
-    // Screen rectangle of a box inside the frustum; false when it falls outside the view's rectangle.
-    bool Project(const Bounds& b, Rect& out) const {
-        if (!MayShow(b)) {
-            return false;
-        }
-        const Vector3 lo = b.Min();
-        const Vector3 hi = b.Max();
+    // Screen rectangle of the box from `lo` to `hi`; false when it lies outside the frustum or outside the
+    // view's rectangle. A box partly behind the eye, where projecting flips, counts as covering the view.
+    bool Project(Vector3 lo, Vector3 hi, Rect& out) const {
         float x0 = 0.0f;
         float y0 = 0.0f;
         float x1 = 0.0f;
         float y1 = 0.0f;
-        if (!CornersOnScreen(lo, hi, x0, y0, x1, y1)) {
-            // Part of it lies behind the eye, where projecting flips: count it as covering the view.
-            out = pixelRect;
-            return true;
+        switch (Corners(lo, hi, x0, y0, x1, y1)) {
+            case Reach::Outside: return false;
+            case Reach::AcrossTheEye: out = pixelRect; return true;
+            case Reach::InFront: break;
         }
         out = Rect::MinMax(x0, y0, x1, y1);
         return out.XMax() >= pixelRect.x && out.x <= pixelRect.XMax() && out.YMax() >= pixelRect.y &&
                out.y <= pixelRect.YMax();
     }
 
-    // The screen extent of the box's eight corners; false when one of them is at or behind the eye. Each
-    // corner's arithmetic is the plain matrix product, in the same order either way; with SSE the corners
-    // go four at a time (x from lo, hi, lo, hi; y from lo, lo, hi, hi; z from lo, then from hi).
-    bool CornersOnScreen(Vector3 lo, Vector3 hi, float& x0, float& y0, float& x1, float& y1) const {
-        const auto& m = viewProjection.m;
+    enum class Reach { Outside, AcrossTheEye, InFront };
+
+    // Normalised device coordinates (-1 to 1 across the view) to screen pixels.
+    [[nodiscard]] float ToScreenX(float n) const { return pixelRect.x + (0.5f + 0.5f * n) * pixelRect.width; }
+    [[nodiscard]] float ToScreenY(float n) const { return pixelRect.y + (0.5f + 0.5f * n) * pixelRect.height; }
+
+    // Where the box's eight corners fall: wholly outside one frustum plane, partly at or behind the eye, or
+    // all in front of it (then with their screen extent). With SSE the corners go four at a time (x from
+    // lo, hi, lo, hi; y from lo, lo, hi, hi; z from lo, then from hi) through the matrix once, and the six
+    // plane tests read the same clip coordinates (a box is outside a plane when every corner is); each
+    // corner's screen position is the plain matrix product either way.
+    Reach Corners(Vector3 lo, Vector3 hi, float& x0, float& y0, float& x1, float& y1) const {
 #if defined(__SSE2__)
         const __m128 cx = _mm_setr_ps(lo.x, hi.x, lo.x, hi.x);
         const __m128 cy = _mm_setr_ps(lo.y, lo.y, hi.y, hi.y);
+        const __m128 lz = _mm_set1_ps(lo.z);
+        const __m128 hz = _mm_set1_ps(hi.z);
         const auto row = [&](int r, __m128& nearSide, __m128& farSide) {
-            const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r][0]), cx), _mm_mul_ps(_mm_set1_ps(m[r][1]), cy));
-            const __m128 t = _mm_set1_ps(m[r][3]);
-            nearSide = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(m[r][2] * lo.z)), t);
-            farSide = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(m[r][2] * hi.z)), t);
+            const __m128* c = lanes[r];
+            const __m128 xy = _mm_add_ps(_mm_mul_ps(c[0], cx), _mm_mul_ps(c[1], cy));
+            nearSide = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(c[2], lz)), c[3]);
+            farSide = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(c[2], hz)), c[3]);
+        };
+        const __m128 zero = _mm_setzero_ps();
+        // The corners on the inner side of the plane w + v >= 0 (plus) or w - v >= 0, as bits.
+        const auto inside = [&](__m128 wa, __m128 wb, __m128 va, __m128 vb, bool plus) {
+            const __m128 a = plus ? _mm_add_ps(wa, va) : _mm_sub_ps(wa, va);
+            const __m128 b = plus ? _mm_add_ps(wb, vb) : _mm_sub_ps(wb, vb);
+            return _mm_movemask_ps(_mm_or_ps(_mm_cmpge_ps(a, zero), _mm_cmpge_ps(b, zero)));
         };
         __m128 wa;
         __m128 wb;
+        __m128 za;
+        __m128 zb;
         row(3, wa, wb);
-        const __m128 limit = _mm_set1_ps(1e-6f);
-        if (_mm_movemask_ps(_mm_or_ps(_mm_cmple_ps(wa, limit), _mm_cmple_ps(wb, limit))) != 0) {
-            return false;
+        row(2, za, zb);
+        // Behind the near plane or beyond the far one: every corner outside it.
+        if (inside(wa, wb, za, zb, true) == 0 || inside(wa, wb, za, zb, false) == 0) {
+            return Reach::Outside;
         }
         __m128 xa;
         __m128 xb;
@@ -122,28 +183,42 @@ struct Projector {
         __m128 yb;
         row(0, xa, xb);
         row(1, ya, yb);
-        const __m128 half = _mm_set1_ps(0.5f);
-        const auto screen = [&](__m128 n, float origin, float size) {
-            return _mm_add_ps(_mm_set1_ps(origin), _mm_mul_ps(_mm_add_ps(half, _mm_mul_ps(half, n)), _mm_set1_ps(size)));
+        const __m128 limit = _mm_set1_ps(1e-6f);
+        if (_mm_movemask_ps(_mm_or_ps(_mm_cmple_ps(wa, limit), _mm_cmple_ps(wb, limit))) != 0) {
+            // Across the eye: only the side planes can still tell it is out of view.
+            return inside(wa, wb, xa, xb, true) != 0 && inside(wa, wb, xa, xb, false) != 0 &&
+                           inside(wa, wb, ya, yb, true) != 0 && inside(wa, wb, ya, yb, false) != 0
+                       ? Reach::AcrossTheEye
+                       : Reach::Outside;
+        }
+        // All in front of the eye, the side planes are the edges of the view's rectangle: Project checks
+        // the screen extent against it. The extent is taken in normalised coordinates and then scaled:
+        // the mapping only grows, so it gives exactly the extremes of the mapped corners.
+        const __m128 nxa = _mm_div_ps(xa, wa);
+        const __m128 nxb = _mm_div_ps(xb, wb);
+        const __m128 nya = _mm_div_ps(ya, wa);
+        const __m128 nyb = _mm_div_ps(yb, wb);
+        // Lanes (x, x, y, y) of each side, then the two left halves against the two right ones.
+        const auto extremes = [](__m128 x, __m128 y, auto pick) {
+            const __m128 v = pick(_mm_movelh_ps(x, y), _mm_movehl_ps(y, x));
+            return pick(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));  // lanes 0 and 2: x and y
         };
-        const __m128 sxa = screen(_mm_div_ps(xa, wa), pixelRect.x, pixelRect.width);
-        const __m128 sxb = screen(_mm_div_ps(xb, wb), pixelRect.x, pixelRect.width);
-        const __m128 sya = screen(_mm_div_ps(ya, wa), pixelRect.y, pixelRect.height);
-        const __m128 syb = screen(_mm_div_ps(yb, wb), pixelRect.y, pixelRect.height);
-        const auto lowest = [](__m128 v) {
-            v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
-            return _mm_cvtss_f32(_mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
-        };
-        const auto highest = [](__m128 v) {
-            v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
-            return _mm_cvtss_f32(_mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
-        };
-        x0 = lowest(_mm_min_ps(sxa, sxb));
-        x1 = highest(_mm_max_ps(sxa, sxb));
-        y0 = lowest(_mm_min_ps(sya, syb));
-        y1 = highest(_mm_max_ps(sya, syb));
-        return true;
+        const __m128 low = extremes(_mm_min_ps(nxa, nxb), _mm_min_ps(nya, nyb), [](__m128 a, __m128 b) { return _mm_min_ps(a, b); });
+        const __m128 high = extremes(_mm_max_ps(nxa, nxb), _mm_max_ps(nya, nyb), [](__m128 a, __m128 b) { return _mm_max_ps(a, b); });
+        alignas(16) float lowLanes[4];
+        alignas(16) float highLanes[4];
+        _mm_store_ps(lowLanes, low);
+        _mm_store_ps(highLanes, high);
+        x0 = ToScreenX(lowLanes[0]);
+        y0 = ToScreenY(lowLanes[2]);
+        x1 = ToScreenX(highLanes[0]);
+        y1 = ToScreenY(highLanes[2]);
+        return Reach::InFront;
 #else
+        if (!MayShow(lo, hi)) {
+            return Reach::Outside;
+        }
+        const auto& m = viewProjection.m;
         x0 = std::numeric_limits<float>::max();
         y0 = x0;
         x1 = -x0;
@@ -152,18 +227,18 @@ struct Projector {
             const Vector3 c{(i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y, (i & 4) != 0 ? hi.z : lo.z};
             const float w = m[3][0] * c.x + m[3][1] * c.y + m[3][2] * c.z + m[3][3];
             if (w <= 1e-6f) {
-                return false;
+                return Reach::AcrossTheEye;
             }
             const float nx = (m[0][0] * c.x + m[0][1] * c.y + m[0][2] * c.z + m[0][3]) / w;
             const float ny = (m[1][0] * c.x + m[1][1] * c.y + m[1][2] * c.z + m[1][3]) / w;
-            const float sx = pixelRect.x + (0.5f + 0.5f * nx) * pixelRect.width;
-            const float sy = pixelRect.y + (0.5f + 0.5f * ny) * pixelRect.height;
+            const float sx = ToScreenX(nx);
+            const float sy = ToScreenY(ny);
             x0 = std::min(x0, sx);
             y0 = std::min(y0, sy);
             x1 = std::max(x1, sx);
             y1 = std::max(y1, sy);
         }
-        return true;
+        return Reach::InFront;
 #endif
     }
 
@@ -348,6 +423,10 @@ void RenderDevice::Add(Renderer& renderer) {
     }
     renderer.device = this;
     renderer.deviceSlot = static_cast<std::uint32_t>(renderers.size());
+    // What never changes for a renderer, read once here rather than every frame.
+    renderer.objectHandle = renderer.GetObject().GetHandle();
+    renderer.kind = renderer.Kind();
+    renderer.preparesDraw = renderer.PreparesDraw();
     renderers.push_back(&renderer);
 }
 
@@ -401,41 +480,7 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
     pass.projection = camera.ProjectionMatrix();
     const Projector view(camera, pass.view, pass.projection, drawnPose.MultiplyPoint3x4(t.Position()),
                          drawnPose.MultiplyVector(t.Forward()));
-    opaque.clear();
     blended.clear();
-    for (std::size_t i = 0; i < candidateCount; ++i) {
-        const Candidate& c = candidates[i];
-        Rect screenRect;
-        if (!camera.DrawsLayer(c.layer) || !view.Project(c.bounds, screenRect)) {
-            continue;
-        }
-        if (c.command.clipped && !MeetsClip(ClipIntersection(c.command.clip, view.pixelRect), screenRect)) {
-            continue;  // wholly clipped away
-        }
-        if (!c.command.blended) {
-            opaque.push_back({&c, screenRect, 0.0f});  // drawn in registration order: no distance needed
-            continue;
-        }
-        const float distance = view.SortDistance(c.bounds.center);
-        // A NaN would break the sort's ordering (a plain sort must never see one).
-        blended.push_back({&c, screenRect, std::isnan(distance) ? 0.0f : distance});
-    }
-    // A plain sort with the candidates' order as the last key: as stable as a stable sort, without the
-    // buffer a stable sort takes from the heap every frame.
-    std::sort(blended.begin(), blended.end(), [](const Visible& a, const Visible& b) {
-        const Renderer& ra = *a.candidate->renderer;
-        const Renderer& rb = *b.candidate->renderer;
-        if (ra.SortingLayerID() != rb.SortingLayerID()) {
-            return ra.SortingLayerID() < rb.SortingLayerID();
-        }
-        if (ra.SortingOrder() != rb.SortingOrder()) {
-            return ra.SortingOrder() < rb.SortingOrder();
-        }
-        if (a.distance != b.distance) {
-            return a.distance > b.distance;
-        }
-        return a.candidate < b.candidate;  // the same vector: its order is the registration order
-    });
     // Grown by doubling, not to the exact count: a view that sees a few more items each frame settles on
     // its storage at once instead of growing it frame after frame.
     const auto grow = [](auto& list, std::size_t needed) {
@@ -443,26 +488,97 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
             list.reserve(std::max(needed, 2 * list.capacity()));
         }
     };
-    grow(pass.commands, opaque.size() + blended.size());
-    grow(record.items, opaque.size() + blended.size());
-    for (const std::vector<Visible>* list : {&opaque, &blended}) {
-        for (const Visible& v : *list) {
-            const Renderer& r = *v.candidate->renderer;
-            const render::DrawCommand& command = v.candidate->command;
-            pass.commands.push_back(&command);
-            DrawRecord& item = record.items.emplace_back();
-            item.object = r.GetObject().GetHandle();
-            item.kind = r.Kind();
-            item.screenRect = v.screenRect;
-            item.color = r.TintColor();
-            item.blended = command.blended;
-            item.sortingLayerID = r.SortingLayerID();
-            item.sortingOrder = r.SortingOrder();
-            if (command.clipped) {
-                item.clipRect = ClipIntersection(command.clip, view.pixelRect);
-            }
+    grow(pass.commands, candidateCount);
+    grow(record.items, candidateCount);
+    const auto emit = [&](std::uint32_t index, const Rect& screenRect) {
+        const Candidate& c = candidates[index];
+        pass.commands.push_back(&c.command);
+        DrawRecord& item = record.items.emplace_back();
+        item.object = c.object;
+        item.kind = c.kind;
+        item.screenRect = screenRect;
+        item.color = c.tint;
+        item.blended = c.command.blended;
+        item.sortingLayerID = c.sortingLayerID;
+        item.sortingOrder = c.sortingOrder;
+        if (c.command.clipped) {
+            item.clipRect = ClipIntersection(c.command.clip, view.pixelRect);
         }
+    };
+    const std::uint32_t mask = camera.CullingMask();
+    const auto count = static_cast<std::uint32_t>(candidateCount);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const CullBox& box = boxes[i];
+        Rect screenRect;
+        if ((box.layerBit & mask) == 0 || !view.Project(box.lo, box.hi, screenRect)) {
+            continue;
+        }
+        if ((box.flags & kClippedFlag) != 0 &&
+            !MeetsClip(ClipIntersection(candidates[i].command.clip, view.pixelRect), screenRect)) {
+            continue;  // wholly clipped away
+        }
+        if ((box.flags & kBlendedFlag) == 0) {
+            emit(i, screenRect);  // opaque ones are drawn first, in registration order
+            continue;
+        }
+        const Candidate& c = candidates[i];
+        const float distance = view.SortDistance(c.center);
+        // A NaN would break the sort's ordering (a plain sort must never see one).
+        blended.push_back({c.sortingLayerID, c.sortingOrder, std::isnan(distance) ? 0.0f : distance, i, screenRect});
     }
+    // A plain sort with the candidates' order as the last key: as stable as a stable sort, without the
+    // buffer a stable sort takes from the heap every frame.
+    std::sort(blended.begin(), blended.end(), [](const Visible& a, const Visible& b) {
+        if (a.sortingLayerID != b.sortingLayerID) {
+            return a.sortingLayerID < b.sortingLayerID;
+        }
+        if (a.sortingOrder != b.sortingOrder) {
+            return a.sortingOrder < b.sortingOrder;
+        }
+        if (a.distance != b.distance) {
+            return a.distance > b.distance;
+        }
+        return a.index < b.index;
+    });
+    for (const Visible& v : blended) {
+        emit(v.index, v.screenRect);
+    }
+}
+
+bool RenderDevice::BuildCandidate(Renderer& r, std::size_t slot, const DrawInterpolation* corrections) {
+    static const render::DrawCommand kBlank{};
+    Candidate& c = candidates[slot];
+    c.command = kBlank;
+    if (!r.BuildDraw(c.command, *this)) {
+        return false;
+    }
+    std::uint32_t flags = c.command.blended ? kBlendedFlag : 0u;
+    if (const std::optional<Rect>& clip = r.ClipRect()) {
+        c.command.clipped = true;
+        c.command.clip = *clip;
+        flags |= kClippedFlag;
+    }
+    Bounds bounds = r.WorldBounds();
+    const Object& o = r.GetObject();
+    // Drawn between the last two physics steps when it moves with a body.
+    if (const Matrix4x4* correction = corrections != nullptr ? corrections->CorrectionFor(o.GetTransform()) : nullptr) {
+        c.command.model = *correction * c.command.model;
+        bounds = Moved(bounds, *correction);
+    }
+    const int layer = o.Layer();
+    CullBox& box = boxes[slot];
+    box.lo = bounds.Min();
+    box.hi = bounds.Max();
+    box.layerBit = layer >= 0 && layer < 32 ? 1u << static_cast<unsigned>(layer) : 0u;
+    box.flags = flags;
+    c.object = r.objectHandle;
+    c.kind = r.kind;
+    // Meshes, the many, keep the plain tint: read without a virtual call.
+    c.tint = r.kind == RendererKind::Mesh ? static_cast<const MeshRenderer&>(r).TintColor() : r.TintColor();
+    c.center = bounds.center;
+    c.sortingLayerID = r.SortingLayerID();
+    c.sortingOrder = r.SortingOrder();
+    return true;
 }
 
 void RenderDevice::OnDraw() {
@@ -472,44 +588,54 @@ void RenderDevice::OnDraw() {
         interpolation->Prepare();
     }
 
-    live.clear();
-    for (Renderer* r : renderers) {
-        if (r != nullptr && r->IsActiveAndEnabled()) {
-            live.push_back(r);
+    // Bodies' renderers are drawn between the last two physics steps; without any such correction this
+    // frame, no renderer needs to look for one.
+    const DrawInterpolation* corrections =
+        interpolation != nullptr && interpolation->AnyCorrection() ? interpolation : nullptr;
+    // The slots are kept from frame to frame and overwritten (no clearing and value-initialising of every
+    // one each frame); only the first candidateCount of them are this frame's. Renderers are read in one
+    // pass, in registration order (the drawing order of the opaque ones); those that bring their geometry
+    // up to date first (texts) keep their slot and are built once all of them are ready.
+    const std::size_t registered = renderers.size();  // a renderer registered meanwhile waits for next frame
+    if (candidates.size() < registered) {
+        candidates.resize(std::max(registered, 2 * candidates.size()));
+        boxes.resize(candidates.size());
+    }
+    candidateCount = 0;
+    preparing.clear();
+    for (std::size_t i = 0; i < registered; ++i) {
+        // Renderers, their objects and materials lie all over the heap: ask for them a few renderers
+        // ahead, the renderer first and what it points at once it has arrived.
+        if (i + 2 * kPrefetchAhead < registered) {
+            PrefetchLines(renderers[i + 2 * kPrefetchAhead], 2);
+        }
+        if (i + kPrefetchAhead < registered) {
+            if (const Renderer* next = renderers[i + kPrefetchAhead]) {
+                PrefetchLines(&next->GetObject(), 1);
+                PrefetchLines(&next->GetObject().GetTransform(), 2);
+                PrefetchLines(next->SharedMaterial().get(), 1);
+            }
+        }
+        Renderer* r = renderers[i];
+        if (r == nullptr || !r->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (r->preparesDraw) {
+            preparing.push_back({r, candidateCount});
+            boxes[candidateCount++].layerBit = 0;  // drawn by no camera unless it is built below
+        } else if (BuildCandidate(*r, candidateCount, corrections)) {
+            ++candidateCount;
         }
     }
     // Twice: a text laid out later in the first pass may grow a font's atlas under one laid out earlier.
     for (int pass = 0; pass < 2; ++pass) {
-        for (Renderer* r : live) {
-            r->PrepareDraw(*this);
+        for (const Deferred& d : preparing) {
+            d.renderer->PrepareDraw(*this);
         }
     }
-    // The slots are kept from frame to frame and overwritten (no clearing and value-initialising of every
-    // one each frame); only the first candidateCount of them are this frame's.
-    if (candidates.size() < live.size()) {
-        candidates.resize(std::max(live.size(), 2 * candidates.size()));
-    }
-    candidateCount = 0;
-    static const render::DrawCommand kBlank{};
-    for (Renderer* r : live) {
-        Candidate& c = candidates[candidateCount];
-        c.renderer = r;
-        c.command = kBlank;
-        if (!r->BuildDraw(c.command, *this)) {
-            continue;
-        }
-        ++candidateCount;
-        if (const std::optional<Rect>& clip = r->ClipRect()) {
-            c.command.clipped = true;
-            c.command.clip = *clip;
-        }
-        c.bounds = r->WorldBounds();
-        c.layer = r->GetObject().Layer();
-        // Drawn between the last two physics steps when it moves with a body.
-        if (const Matrix4x4* correction =
-                interpolation != nullptr ? interpolation->CorrectionFor(r->GetObject().GetTransform()) : nullptr) {
-            c.command.model = *correction * c.command.model;
-            c.bounds = Moved(c.bounds, *correction);
+    for (const Deferred& d : preparing) {
+        if (!BuildCandidate(*d.renderer, d.slot, corrections)) {
+            boxes[d.slot].layerBit = 0;
         }
     }
 

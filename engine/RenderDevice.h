@@ -34,6 +34,8 @@ struct CameraPass;
 struct FrameDrawList;
 }  // namespace render
 
+class DrawInterpolation;
+
 class RenderDevice final : public WorldSystem {
 public:
     /// What one renderer put on screen for one camera.
@@ -123,7 +125,12 @@ public:
 
 private:
     struct Candidate;
+    struct CullBox;
     struct Visible;
+    struct Deferred {
+        Renderer* renderer;
+        std::size_t slot;  // its place among the frame's candidates
+    };
     struct AtlasTexture {
         std::weak_ptr<Font> font;
         const Font* key = nullptr;
@@ -137,6 +144,9 @@ private:
 
     void Purge();
     void CompactRenderers();
+    /// Fills the candidate `slot` with the renderer's command and what its records copy; false when it
+    /// draws nothing this frame.
+    bool BuildCandidate(Renderer& renderer, std::size_t slot, const DrawInterpolation* corrections);
     void DrawCamera(const Camera& camera, render::CameraPass& pass, CameraRecord& record);
     void TakeScreenshots(render::RenderBackend* drawer);
 
@@ -157,11 +167,11 @@ private:
     bool defaultFontTried = false;
     // Storage every frame reuses, so a steady frame allocates nothing.
     std::unique_ptr<render::FrameDrawList> frame;
-    std::vector<Renderer*> live;
+    std::vector<Deferred> preparing;  // the live ones that bring geometry up to date before drawing
     std::vector<Candidate> candidates;
+    std::vector<CullBox> boxes;  // one per candidate, what the cameras' loops read
     std::size_t candidateCount = 0;
     std::vector<Camera*> order;
-    std::vector<Visible> opaque;
     std::vector<Visible> blended;
 };
 

@@ -36,8 +36,6 @@ Material& Renderer::GetMaterial() {
     return *material;
 }
 
-Color Renderer::TintColor() const { return material != nullptr ? material->color : Color::White(); }
-
 void Renderer::OnEnable() { GetObject().GetWorld().Service<RenderDevice>().Add(*this); }
 
 void Renderer::OnDisable() {

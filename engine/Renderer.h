@@ -6,6 +6,7 @@
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Material.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Rect.h"
@@ -52,7 +53,7 @@ public:
     const Bounds& WorldBounds();
     [[nodiscard]] virtual RendererKind Kind() const = 0;
     /// The colour it is tinted with as a whole: the material's, times the renderer's own where it has one.
-    [[nodiscard]] virtual Color TintColor() const;
+    [[nodiscard]] virtual Color TintColor() const { return material != nullptr ? material->color : Color::White(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -80,6 +81,8 @@ private:
     friend class RenderDevice;
     /// Brings cached geometry up to date before the frame's commands are built (texts lay out here).
     virtual void PrepareDraw(RenderDevice& /*device*/) {}
+    /// False for a kind whose PrepareDraw does nothing, so the device need not call it every frame.
+    [[nodiscard]] virtual bool PreparesDraw() const { return true; }
     /// Fills the command; false when there is nothing to draw.
     virtual bool BuildDraw(render::DrawCommand& out, RenderDevice& device) = 0;
 
@@ -92,6 +95,10 @@ private:
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
     RenderDevice* device = nullptr;   // the device it is registered with, and its place in the device's list
     std::uint32_t deviceSlot = kNoSlot;
+    // Read by the device when it registers the renderer: fixed for its life, and needed every frame.
+    Handle<Object> objectHandle;
+    RendererKind kind = RendererKind::Mesh;
+    bool preparesDraw = true;
     int sortingLayerID = 0;
     int sortingOrder = 0;
     bool ownsMaterial = false;  // the material is this renderer's alone (made for it, or copied by GetMaterial)

@@ -32,6 +32,7 @@ public:
 
 private:
     bool BuildDraw(render::DrawCommand& out, RenderDevice& device) override;
+    [[nodiscard]] bool PreparesDraw() const override { return false; }
     [[nodiscard]] Bounds FlippedLocalBounds() const;
     void RebuildQuad();
 

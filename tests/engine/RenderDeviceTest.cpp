@@ -255,6 +255,47 @@ TEST_F(RenderDeviceTest, EachCameraCullsWhatIsBehindItBeyondItsFarPlaneOrAside) 
     EXPECT_EQ(list.passes[1].commands.size(), 3u);
 }
 
+// Boxes reaching behind the eye cannot be projected corner by corner: one still in view covers the whole
+// view, one wholly behind a side plane is culled all the same. An orthographic camera culls by its near
+// and far planes too.
+TEST_F(RenderDeviceTest, BoxesAcrossTheEyeAreCulledByTheSidePlanesAndOrthographicOnesByDepth) {
+    Camera& eye = MakeCamera("Eye", 0.0f);  // at z = -10 looking along +z
+    eye.SetFarClipPlane(100.0f);
+    Camera& flat = MakeCamera("Flat", 1.0f);
+    flat.SetOrthographic(true);
+    flat.SetOrthographicSize(5.0f);
+    flat.SetNearClipPlane(0.3f);
+    flat.SetFarClipPlane(40.0f);
+    struct Case {
+        const char* name;
+        Vector3 position;
+        Vector3 scale;
+        bool seenByEye;
+        bool seenByFlat;
+    };
+    const Case cases[] = {
+        {"GroundUnderfoot", {0, -2, -10}, {40, 1, 40}, true, true},    // from z = -30 to 10, under both
+        {"WallFarRight", {200, 0, -10}, {1, 1, 40}, false, false},     // across the eye, right of the view
+        {"BeamHighAbove", {0, 300, -10}, {1, 1, 40}, false, false},    // across the eye, over the view
+        {"BehindBoth", {0, 0, -16}, {1, 1, 1}, false, false},
+        {"AheadOfBoth", {0, 0, 5}, {1, 1, 1}, true, true},
+        {"BeyondTheFlatFarPlane", {0, 0, 40}, {1, 1, 1}, true, false},  // flat sees up to z = 30
+        {"AcrossTheFlatNearPlane", {0, 0, -9.8f}, {1, 1, 1}, true, true},
+    };
+    for (const Case& c : cases) {
+        MakeBox(c.name, c.position).GetObject().GetTransform().SetLocalScale(c.scale);
+    }
+    world.Step();
+
+    for (const Case& c : cases) {
+        EXPECT_EQ(device().FindDrawn(c.name, "Eye") != nullptr, c.seenByEye) << c.name;
+        EXPECT_EQ(device().FindDrawn(c.name, "Flat") != nullptr, c.seenByFlat) << c.name;
+    }
+    const RenderDevice::DrawRecord* ground = device().FindDrawn("GroundUnderfoot", "Eye");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->screenRect, eye.PixelRect());
+}
+
 TEST_F(RenderDeviceTest, CachedBoundsFollowTheTransformAndTheMesh) {
     MakeCamera("Main", 0.0f);
     MeshRenderer& box = MakeBox("Box", {0, 0, 0});
