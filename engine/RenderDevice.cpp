@@ -1,8 +1,10 @@
 #include "engine/RenderDevice.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -241,6 +243,104 @@ struct Projector {
         return Reach::InFront;
 #endif
     }
+
+#if defined(__SSE2__)
+    // Four boxes culled and projected side by side, one per lane.
+    struct Four {
+        alignas(16) float x0[4];
+        alignas(16) float y0[4];
+        alignas(16) float x1[4];
+        alignas(16) float y1[4];
+        int shown = 0;   // lanes wholly in front of the eye and on the view's rectangle: x0..y1 hold them
+        int across = 0;  // lanes on a drawn layer, inside the near and far planes, that reach behind the eye
+    };
+
+    // `boxes` points at four boxes laid out as (lo.x, lo.y, lo.z, layer bit, hi.x, hi.y, hi.z, flags). The
+    // same tests as Corners and Project, with the eight corners of each box through the matrix at once
+    // (each corner's clip coordinate is the sum of what its x, its y and its z give).
+    void ProjectFour(const float* boxes, std::uint32_t mask, Four& out) const {
+        __m128 lx = _mm_loadu_ps(boxes);
+        __m128 ly = _mm_loadu_ps(boxes + 8);
+        __m128 lz = _mm_loadu_ps(boxes + 16);
+        __m128 layers = _mm_loadu_ps(boxes + 24);
+        __m128 hx = _mm_loadu_ps(boxes + 4);
+        __m128 hy = _mm_loadu_ps(boxes + 12);
+        __m128 hz = _mm_loadu_ps(boxes + 20);
+        __m128 flags = _mm_loadu_ps(boxes + 28);
+        _MM_TRANSPOSE4_PS(lx, ly, lz, layers);
+        _MM_TRANSPOSE4_PS(hx, hy, hz, flags);
+        const __m128 offLayer = _mm_castsi128_ps(_mm_cmpeq_epi32(
+            _mm_and_si128(_mm_castps_si128(layers), _mm_set1_epi32(static_cast<int>(mask))), _mm_setzero_si128()));
+        // Corner k takes x from hi when bit 0 is set, y when bit 1 is, z when bit 2 is.
+        const auto row = [&](int r, __m128 (&corner)[8]) {
+            const __m128* m = lanes[r];
+            const __m128 byX[2] = {_mm_mul_ps(m[0], lx), _mm_mul_ps(m[0], hx)};
+            const __m128 byY[2] = {_mm_mul_ps(m[1], ly), _mm_mul_ps(m[1], hy)};
+            const __m128 byZ[2] = {_mm_add_ps(_mm_mul_ps(m[2], lz), m[3]), _mm_add_ps(_mm_mul_ps(m[2], hz), m[3])};
+            for (int k = 0; k < 8; ++k) {
+                corner[k] = _mm_add_ps(_mm_add_ps(byX[k & 1], byY[(k >> 1) & 1]), byZ[k >> 2]);
+            }
+        };
+        __m128 w[8];
+        __m128 z[8];
+        row(3, w);
+        row(2, z);
+        __m128 nearMost = _mm_add_ps(w[0], z[0]);
+        __m128 farMost = _mm_sub_ps(w[0], z[0]);
+        __m128 wLeast = w[0];
+        for (int k = 1; k < 8; ++k) {
+            nearMost = _mm_max_ps(nearMost, _mm_add_ps(w[k], z[k]));
+            farMost = _mm_max_ps(farMost, _mm_sub_ps(w[k], z[k]));
+            wLeast = _mm_min_ps(wLeast, w[k]);
+        }
+        const __m128 zero = _mm_setzero_ps();
+        // A corner inside the near plane and one inside the far plane, on a layer the camera draws.
+        const __m128 kept =
+            _mm_andnot_ps(offLayer, _mm_and_ps(_mm_cmpge_ps(nearMost, zero), _mm_cmpge_ps(farMost, zero)));
+        const __m128 front = _mm_cmpgt_ps(wLeast, _mm_set1_ps(1e-6f));
+        out.across = _mm_movemask_ps(_mm_andnot_ps(front, kept));
+        const int inFront = _mm_movemask_ps(_mm_and_ps(front, kept));
+        if (inFront == 0) {
+            out.shown = 0;
+            return;
+        }
+        __m128 x[8];
+        __m128 y[8];
+        row(0, x);
+        row(1, y);
+        const __m128 one = _mm_set1_ps(1.0f);
+        __m128 nx0 = _mm_set1_ps(std::numeric_limits<float>::max());
+        __m128 ny0 = nx0;
+        __m128 nx1 = _mm_sub_ps(zero, nx0);
+        __m128 ny1 = nx1;
+        for (int k = 0; k < 8; ++k) {
+            const __m128 inverse = _mm_div_ps(one, w[k]);
+            const __m128 nx = _mm_mul_ps(x[k], inverse);
+            const __m128 ny = _mm_mul_ps(y[k], inverse);
+            nx0 = _mm_min_ps(nx0, nx);
+            nx1 = _mm_max_ps(nx1, nx);
+            ny0 = _mm_min_ps(ny0, ny);
+            ny1 = _mm_max_ps(ny1, ny);
+        }
+        // To screen pixels: the mapping only grows, so the extremes map to the extremes.
+        const __m128 half = _mm_set1_ps(0.5f);
+        const auto screen = [&](__m128 n, float origin, float size) {
+            return _mm_add_ps(_mm_set1_ps(origin), _mm_mul_ps(_mm_add_ps(half, _mm_mul_ps(half, n)), _mm_set1_ps(size)));
+        };
+        const __m128 x0 = screen(nx0, pixelRect.x, pixelRect.width);
+        const __m128 x1 = screen(nx1, pixelRect.x, pixelRect.width);
+        const __m128 y0 = screen(ny0, pixelRect.y, pixelRect.height);
+        const __m128 y1 = screen(ny1, pixelRect.y, pixelRect.height);
+        const __m128 onView = _mm_and_ps(
+            _mm_and_ps(_mm_cmpge_ps(x1, _mm_set1_ps(pixelRect.x)), _mm_cmple_ps(x0, _mm_set1_ps(pixelRect.XMax()))),
+            _mm_and_ps(_mm_cmpge_ps(y1, _mm_set1_ps(pixelRect.y)), _mm_cmple_ps(y0, _mm_set1_ps(pixelRect.YMax()))));
+        out.shown = inFront & _mm_movemask_ps(onView);
+        _mm_store_ps(out.x0, x0);
+        _mm_store_ps(out.y0, y0);
+        _mm_store_ps(out.x1, x1);
+        _mm_store_ps(out.y1, y1);
+    }
+#endif
 
     [[nodiscard]] float SortDistance(Vector3 p) const {
         return orthographic ? Vector3::Dot(p - position, forward) : Vector3::Distance(p, position);
@@ -505,27 +605,54 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
             item.clipRect = ClipIntersection(c.command.clip, view.pixelRect);
         }
     };
-    const std::uint32_t mask = camera.CullingMask();
-    const auto count = static_cast<std::uint32_t>(candidateCount);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const CullBox& box = boxes[i];
-        Rect screenRect;
-        if ((box.layerBit & mask) == 0 || !view.Project(box.lo, box.hi, screenRect)) {
-            continue;
-        }
-        if ((box.flags & kClippedFlag) != 0 &&
+    // A box on screen: drawn unless its clip rectangle hides it, opaque ones at once (in registration
+    // order), blended ones once sorted.
+    const auto consider = [&](std::uint32_t i, const Rect& screenRect) {
+        const std::uint32_t flags = boxes[i].flags;
+        if ((flags & kClippedFlag) != 0 &&
             !MeetsClip(ClipIntersection(candidates[i].command.clip, view.pixelRect), screenRect)) {
-            continue;  // wholly clipped away
+            return;  // wholly clipped away
         }
-        if ((box.flags & kBlendedFlag) == 0) {
-            emit(i, screenRect);  // opaque ones are drawn first, in registration order
-            continue;
+        if ((flags & kBlendedFlag) == 0) {
+            emit(i, screenRect);
+            return;
         }
         const Candidate& c = candidates[i];
         const float distance = view.SortDistance(c.center);
         // A NaN would break the sort's ordering (a plain sort must never see one).
         blended.push_back({c.sortingLayerID, c.sortingOrder, std::isnan(distance) ? 0.0f : distance, i, screenRect});
+    };
+    const std::uint32_t mask = camera.CullingMask();
+    const auto count = static_cast<std::uint32_t>(candidateCount);
+#if defined(__SSE2__)
+    // Four at a time (the boxes past the count are blank: on no layer).
+    static_assert(sizeof(CullBox) == 8 * sizeof(float) && offsetof(CullBox, hi) == 4 * sizeof(float));
+    Projector::Four four;
+    for (std::uint32_t i = 0; i < count; i += 4) {
+        view.ProjectFour(&boxes[i].lo.x, mask, four);
+        for (int bits = four.shown | four.across; bits != 0; bits &= bits - 1) {
+            const int lane = std::countr_zero(static_cast<unsigned>(bits));
+            const CullBox& box = boxes[i + static_cast<std::uint32_t>(lane)];
+            Rect screenRect;
+            if ((four.across & (1 << lane)) != 0) {
+                if (!view.Project(box.lo, box.hi, screenRect)) {
+                    continue;  // behind a side plane
+                }
+            } else {
+                screenRect = Rect::MinMax(four.x0[lane], four.y0[lane], four.x1[lane], four.y1[lane]);
+            }
+            consider(i + static_cast<std::uint32_t>(lane), screenRect);
+        }
     }
+#else
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const CullBox& box = boxes[i];
+        Rect screenRect;
+        if ((box.layerBit & mask) != 0 && view.Project(box.lo, box.hi, screenRect)) {
+            consider(i, screenRect);
+        }
+    }
+#endif
     // A plain sort with the candidates' order as the last key: as stable as a stable sort, without the
     // buffer a stable sort takes from the heap every frame.
     std::sort(blended.begin(), blended.end(), [](const Visible& a, const Visible& b) {
@@ -599,7 +726,7 @@ void RenderDevice::OnDraw() {
     const std::size_t registered = renderers.size();  // a renderer registered meanwhile waits for next frame
     if (candidates.size() < registered) {
         candidates.resize(std::max(registered, 2 * candidates.size()));
-        boxes.resize(candidates.size());
+        boxes.resize(candidates.size() + 3);  // room for the blanks that round the count up to four
     }
     candidateCount = 0;
     preparing.clear();
@@ -637,6 +764,9 @@ void RenderDevice::OnDraw() {
         if (!BuildCandidate(*d.renderer, d.slot, corrections)) {
             boxes[d.slot].layerBit = 0;
         }
+    }
+    for (std::size_t i = candidateCount; i % 4 != 0; ++i) {
+        boxes[i] = CullBox{};  // blanks: drawn by no camera
     }
 
     order.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -294,6 +295,48 @@ TEST_F(RenderDeviceTest, BoxesAcrossTheEyeAreCulledByTheSidePlanesAndOrthographi
     const RenderDevice::DrawRecord* ground = device().FindDrawn("GroundUnderfoot", "Eye");
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->screenRect, eye.PixelRect());
+}
+
+// Many boxes, some out of view, some disabled, some on another layer: the drawn ones keep their order and
+// each record carries its own box's rectangle.
+TEST_F(RenderDeviceTest, ManyBoxesKeepTheirOrderAndTheirOwnRectangles) {
+    Camera& cam = MakeCamera("Main", 0.0f, ~(1u << 3));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 23; ++i) {
+        const std::string name = "Box" + std::to_string(i);
+        const bool behind = i % 3 == 1;
+        const bool hidden = i % 7 == 5;
+        const int layer = i % 5 == 4 ? 3 : 0;
+        MeshRenderer& box = MakeBox(name, {static_cast<float>(i % 6) - 2.5f, static_cast<float>(i / 6) - 1.5f,
+                                           behind ? -20.0f : 5.0f}, layer);
+        box.SetEnabled(!hidden);
+        if (!behind && !hidden && layer == 0) {
+            expected.push_back(name);
+        }
+    }
+    world.Step();
+
+    ASSERT_EQ(Names(device().LastFrame()[0]), expected);
+    // Each rectangle is the span of its own unit box's eight projected corners.
+    for (const RenderDevice::DrawRecord& item : device().LastFrame()[0].items) {
+        const Vector3 p = item.object.Get()->GetTransform().Position();
+        float x0 = std::numeric_limits<float>::max();
+        float y0 = x0;
+        float x1 = -x0;
+        float y1 = -x0;
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 s = cam.WorldToScreenPoint(
+                p + Vector3{(k & 1) != 0 ? 0.5f : -0.5f, (k & 2) != 0 ? 0.5f : -0.5f, (k & 4) != 0 ? 0.5f : -0.5f});
+            x0 = std::min(x0, s.x);
+            y0 = std::min(y0, s.y);
+            x1 = std::max(x1, s.x);
+            y1 = std::max(y1, s.y);
+        }
+        EXPECT_NEAR(item.screenRect.x, x0, 0.01f) << item.ObjectName();
+        EXPECT_NEAR(item.screenRect.y, y0, 0.01f) << item.ObjectName();
+        EXPECT_NEAR(item.screenRect.XMax(), x1, 0.01f) << item.ObjectName();
+        EXPECT_NEAR(item.screenRect.YMax(), y1, 0.01f) << item.ObjectName();
+    }
 }
 
 TEST_F(RenderDeviceTest, CachedBoundsFollowTheTransformAndTheMesh) {
