@@ -334,8 +334,25 @@ void Animation::Apply(AnimationState& state) {
         state.targets.assign(bindings.size(), Handle<Object>());
     }
     const float t = state.LocalTime();
-    std::vector<Pose> poses;
-    std::vector<std::pair<Object*, bool>> actives;
+    // Clips apply every frame: the outermost Apply of this thread works in buffers kept between calls; one
+    // started by a hook it runs (an object switched on that plays a clip) uses lists of its own.
+    thread_local int depth = 0;
+    thread_local std::vector<Pose> keptPoses;
+    thread_local std::vector<std::pair<Object*, bool>> keptActives;
+    struct Nesting {
+        Nesting() { ++depth; }
+        ~Nesting() { --depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    };
+    const bool outermost = depth == 0;
+    const Nesting nesting;
+    std::vector<Pose> ownPoses;
+    std::vector<std::pair<Object*, bool>> ownActives;
+    std::vector<Pose>& poses = outermost ? keptPoses : ownPoses;
+    std::vector<std::pair<Object*, bool>>& actives = outermost ? keptActives : ownActives;
+    poses.clear();
+    actives.clear();
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const AnimationClip::Binding& b = bindings[i];
         Object* target = Resolve(state, i);

@@ -86,6 +86,10 @@ public:
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// The same list in the caller's buffer (emptied first): a caller that keeps its buffer between calls
+    /// allocates nothing once it has grown.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     /// This object first, then each ancestor up to the root.
     template <class T>
     [[nodiscard]] T* GetComponentInParent() const;
@@ -122,6 +126,8 @@ private:
     Component& Attach(std::unique_ptr<Component> component, const ComponentType& type,
                       std::optional<std::uint32_t> reservedSlot = std::nullopt);
     void UpdateActiveInHierarchy(bool parentActive);
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     World* world;
     Scene* scene = nullptr;  // meaningful on root objects; children ask their root
@@ -194,18 +200,29 @@ T* Object::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
+    AppendComponentsInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    AppendComponentsInChildren(out, includeInactive);
+}
+
+template <class T>
+void Object::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy) {
-        return out;
+        return;
     }
-    for (T* own : GetComponents<T>()) {
-        out.push_back(own);
-    }
-    for (const auto& child : children) {
-        for (T* found : child->GetComponentsInChildren<T>(includeInactive)) {
-            out.push_back(found);
+    for (const auto& c : components) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying) {
+            out.push_back(t);
         }
     }
-    return out;
+    for (const auto& child : children) {
+        child->AppendComponentsInChildren(out, includeInactive);
+    }
 }
 
 template <class T>

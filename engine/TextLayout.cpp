@@ -40,13 +40,28 @@ int RasterSize(int pixelSize, float rasterScale) {
 
 TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settings& settings) {
     TextLayout layout;
+    layout.Rebuild(font, utf8Text, settings);
+    return layout;
+}
+
+void TextLayout::Clear() {
+    quads.clear();
+    bounds = {};
+    lineCount = 0;
+    atlasWidth = 0;
+    atlasHeight = 0;
+}
+
+void TextLayout::Rebuild(Font& font, std::string_view utf8Text, const Settings& settings) {
+    TextLayout& layout = *this;
+    layout.Clear();
     const int basePx = Font::ResolvePixelSize(settings.fontSize);
     const std::vector<detail::StyledChar>& chars =
         detail::RichText::Parse(utf8Text, settings.richText, {settings.style, basePx, settings.color});
     if (chars.empty()) {
         layout.atlasWidth = font.AtlasWidth();
         layout.atlasHeight = font.AtlasHeight();
-        return layout;
+        return;
     }
     const float scale = FiniteOr(settings.characterSize, 1.0f);
     const float spacing = FiniteOr(settings.lineSpacing, 1.0f);
@@ -140,7 +155,6 @@ TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settin
     layout.bounds.center = Vector2{width * 0.5f - anchorX, (yTop + yBottom) * 0.5f - anchorY} * scale;
     layout.atlasWidth = font.AtlasWidth();
     layout.atlasHeight = font.AtlasHeight();
-    return layout;
 }
 
 }  // namespace engine

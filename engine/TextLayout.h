@@ -73,6 +73,11 @@ public:
 
     /// Rasterises missing glyphs into the font's atlas as a side effect.
     static TextLayout Build(Font& font, std::string_view utf8Text, const Settings& settings);
+    /// Build into this layout, keeping the storage of its quads: a text laid out again, no longer than the
+    /// longest it held, allocates nothing.
+    void Rebuild(Font& font, std::string_view utf8Text, const Settings& settings);
+    /// Empty, as a default layout, keeping its storage.
+    void Clear();
 
     [[nodiscard]] const std::vector<Quad>& Quads() const { return quads; }
     [[nodiscard]] const Bounds& GetBounds() const { return bounds; }

@@ -22,9 +22,9 @@ TextColor ToText(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 TextMesh::TextMesh() : Renderer(Material::DefaultTransparent(), true) {}
 
-void TextMesh::SetText(std::string value) {
+void TextMesh::SetText(std::string_view value) {
     if (value != text) {
-        text = std::move(value);
+        text.assign(value);
         Touch();
     }
 }
@@ -93,13 +93,15 @@ void TextMesh::Relayout() const {
     }
     dirty = false;
     if (font == nullptr) {
-        layout = TextLayout();
+        layout.Clear();
         mesh.Clear();
         return;
     }
-    layout = TextLayout::Build(*font, text, settings);
-    std::vector<Mesh::Vertex> vertices;
-    std::vector<std::uint32_t> indices;
+    layout.Rebuild(*font, text, settings);
+    std::vector<Mesh::Vertex>& vertices = spareVertices;
+    std::vector<std::uint32_t>& indices = spareIndices;
+    vertices.clear();
+    indices.clear();
     vertices.reserve(layout.Quads().size() * 4);
     indices.reserve(layout.Quads().size() * 6);
     const Vector3 normal{0.0f, 0.0f, -1.0f};
@@ -121,12 +123,17 @@ void TextMesh::Relayout() const {
         vertices.push_back({{x0, y1, 0.0f}, normal, {u0, vTop}, c});
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    mesh.Set(std::move(vertices), std::move(indices));
+    mesh.Exchange(vertices, indices);
 }
 
 TextLayout::Bounds TextMesh::LocalTextBounds() const {
     Relayout();
     return layout.GetBounds();
+}
+
+const Mesh& TextMesh::GlyphMesh() const {
+    Relayout();
+    return mesh;
 }
 
 int TextMesh::LineCount() const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Color.h"
 #include "engine/Font.h"
@@ -21,7 +24,8 @@ public:
     TextMesh(const TextMesh&) = default;
 
     [[nodiscard]] const std::string& Text() const { return text; }
-    void SetText(std::string value);
+    /// Keeps the text's storage: a new value no longer than the longest one held allocates nothing.
+    void SetText(std::string_view value);
     [[nodiscard]] const std::shared_ptr<Font>& GetFont() const { return font; }
     /// Null draws nothing and measures 0 x 0.
     void SetFont(std::shared_ptr<Font> value);
@@ -51,6 +55,8 @@ public:
     /// The text box in local units: size, and centre relative to the object's origin (the anchor point).
     [[nodiscard]] TextLayout::Bounds LocalTextBounds() const;
     [[nodiscard]] int LineCount() const;
+    /// The glyph quads as drawn, in local units (lays the text out first when anything changed).
+    [[nodiscard]] const Mesh& GlyphMesh() const;
     [[nodiscard]] Bounds GetBounds() const override;
     [[nodiscard]] std::optional<BoundsKey> LocalBoundsKey() const override;
     [[nodiscard]] RendererKind Kind() const override { return RendererKind::Text; }
@@ -72,6 +78,10 @@ private:
     TextLayout::Settings settings;
     mutable TextLayout layout;
     mutable Mesh mesh;  // glyph quads in local units
+    // The triangles the mesh had before its last refill, filled next time and exchanged with the mesh's, so a
+    // text laid out again (a value changing each frame) allocates nothing once both have grown.
+    mutable std::vector<Mesh::Vertex> spareVertices;
+    mutable std::vector<std::uint32_t> spareIndices;
     mutable bool dirty = true;
     int rasterStep = 0;  // the raster scale is 2^(rasterStep / 8)
 };

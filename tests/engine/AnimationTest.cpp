@@ -41,6 +41,16 @@ public:
         engine::Answer<"Began", &Listener::Began>, engine::Answer<"AtEnd", &Listener::AtEnd>>{};
 };
 
+// Samples its object's clips as soon as the object is switched on (as a pooled flyer does when handed out).
+class SampleOnEnable : public engine::Component {
+public:
+    void OnEnable() override {
+        if (auto* animation = GetComponent<Animation>()) {
+            animation->Sample();
+        }
+    }
+};
+
 // A property that only a later component knows how to animate.
 class Tint : public engine::Component {
 public:
@@ -255,6 +265,43 @@ TEST_F(AnimationTest, UnknownClipIsRefusedWithAWarning) {
     EXPECT_FALSE(a.Play("missing"));
     EXPECT_FALSE(a.PlayQueued("missing"));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+}
+
+// A clip that switches objects on runs their enable hooks, and one of those may apply another clip at once:
+// that clip's pose and switches land, and the first clip still switches on every object it names.
+TEST_F(AnimationTest, AClipAppliedFromAnEnableHookOfAnotherLeavesBothWhole) {
+    Object& root = world.CreateObject("Root");
+    Object& first = world.CreateObject("First", &root);
+    Object& second = world.CreateObject("Second", &root);
+    // More switches than the outer clip has, so lists shared between the two could not hold both.
+    AnimationClip own("own", WrapMode::Loop);
+    std::vector<Object*> inner;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "Inner" + std::to_string(i);
+        inner.push_back(&world.CreateObject(name, &first));
+        inner.back()->SetActive(false);
+        own.SetCurve(name, "active", AnimationCurve::Linear({{0.0f, 1.0f}, {1.0f, 1.0f}}));
+    }
+    own.SetCurve("Inner0", "localPosition.x", AnimationCurve::Linear({{0.0f, 3.0f}, {1.0f, 3.0f}}));
+    first.AddComponent<Animation>().AddClip(std::move(own));
+    first.AddComponent<SampleOnEnable>();
+    first.SetActive(false);
+    second.SetActive(false);
+    AnimationClip show("show", WrapMode::Loop);
+    show.SetCurve("First", "active", AnimationCurve::Linear({{0.0f, 1.0f}, {1.0f, 1.0f}}));
+    show.SetCurve("Second", "active", AnimationCurve::Linear({{0.0f, 1.0f}, {1.0f, 1.0f}}));
+    show.SetCurve("Second", "localPosition.y", AnimationCurve::Linear({{0.0f, 2.0f}, {1.0f, 2.0f}}));
+    Animation& outer = root.AddComponent<Animation>();
+    outer.AddClip(std::move(show));
+    outer.Play("show");
+    Frames(1);
+    EXPECT_TRUE(first.ActiveSelf());
+    EXPECT_TRUE(second.ActiveSelf()) << "switched on after the nested clip had applied";
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().y, 2.0f);
+    for (const Object* o : inner) {
+        EXPECT_TRUE(o->ActiveSelf()) << o->Name();
+    }
+    EXPECT_FLOAT_EQ(inner[0]->GetTransform().LocalPosition().x, 3.0f);
 }
 
 }  // namespace

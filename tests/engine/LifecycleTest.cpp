@@ -258,3 +258,38 @@ TEST_F(LifecycleTest, FindByNamePathTagAndType) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components under an object, in the same order whichever form is asked: the object's own first, then each
+// child's subtree depth first; inactive subtrees only when asked. The buffer form empties the buffer first.
+TEST_F(LifecycleTest, ComponentsInChildrenComeDepthFirstInEitherForm) {
+    auto& root = world.CreateObject("Root");
+    auto& a = world.CreateObject("A", &root);
+    auto& a1 = world.CreateObject("A1", &a);
+    auto& b = world.CreateObject("B", &root);
+    root.AddComponent<Recorder>("root");
+    a1.AddComponent<Recorder>("a1");
+    a.AddComponent<Recorder>("a");
+    b.AddComponent<Recorder>("b1");
+    b.AddComponent<Recorder>("b2");
+    a.SetActive(false);
+    const auto ids = [](const std::vector<Recorder*>& found) {
+        std::vector<std::string> out;
+        for (const Recorder* r : found) out.push_back(r->id);
+        return out;
+    };
+    const std::vector<std::string> all{"root", "a", "a1", "b1", "b2"};
+    const std::vector<std::string> active{"root", "b1", "b2"};
+    EXPECT_EQ(ids(root.GetComponentsInChildren<Recorder>(true)), all);
+    EXPECT_EQ(ids(root.GetComponentsInChildren<Recorder>()), active);
+    std::vector<Recorder*> buffer{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    root.GetComponentsInChildren(buffer, true);
+    EXPECT_EQ(ids(buffer), all);
+    root.GetComponentsInChildren(buffer);
+    EXPECT_EQ(ids(buffer), active);
+    a.GetComponentsInChildren(buffer);
+    EXPECT_TRUE(buffer.empty()) << "an inactive object's components are not listed unless asked";
+}
+
+}  // namespace

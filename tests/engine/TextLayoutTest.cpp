@@ -309,6 +309,31 @@ TEST_F(TextLayoutTest, GrowingTheAtlasKeepsEarlierGlyphs) {
     }
 }
 
+// Laying a text out again into a layout that held another gives what a fresh layout of it gives.
+TEST_F(TextLayoutTest, RebuildingIntoAUsedLayoutLeavesNothingOfTheOldText) {
+    TextLayout::Settings settings;
+    settings.anchor = TextAnchor::LowerCenter;
+    settings.alignment = TextAlignment::Center;
+    TextLayout reused;
+    for (const char* text : {"Distance 12,345\nsecond line", "7", "", "a\nb\nc", "<b>GO</b>"}) {
+        reused.Rebuild(*font, text, settings);
+        const TextLayout fresh = Lay(text, settings);
+        EXPECT_EQ(Drawn(reused), Drawn(fresh)) << text;
+        ASSERT_EQ(reused.Quads().size(), fresh.Quads().size()) << text;
+        for (std::size_t i = 0; i < fresh.Quads().size(); ++i) {
+            EXPECT_EQ(reused.Quads()[i].position, fresh.Quads()[i].position) << text << " quad " << i;
+            EXPECT_EQ(reused.Quads()[i].uvMin, fresh.Quads()[i].uvMin) << text << " quad " << i;
+        }
+        EXPECT_EQ(reused.LineCount(), fresh.LineCount()) << text;
+        EXPECT_EQ(reused.GetBounds().size, fresh.GetBounds().size) << text;
+        EXPECT_EQ(reused.GetBounds().center, fresh.GetBounds().center) << text;
+    }
+    reused.Clear();
+    EXPECT_TRUE(reused.Quads().empty());
+    EXPECT_EQ(reused.LineCount(), 0);
+    EXPECT_EQ(reused.GetBounds().size, Vector2{});
+}
+
 TEST(FontTest, MissingOrBrokenFontFileIsAnErrorNotACrash) {
     const auto junk = TestFolder("korvane-not-a-font-").concat(".ttf");
     std::ofstream(junk) << "not a font";

@@ -147,5 +147,34 @@ TEST_F(TextMeshTest, WithoutFontOrTextNothingIsMeasuredOrDrawn) {
     EXPECT_EQ(item->color, Color::Yellow());
 }
 
+// A text whose value changes every frame is laid out again into the storage it already has: whatever it
+// showed before, longer or shorter, leaves nothing behind in its glyphs or its box.
+TEST_F(TextMeshTest, ANewValueIsDrawnExactlyAsAFreshTextOfThatValue) {
+    TextMesh& reused = MakeText("");
+    reused.SetFontSize(28);
+    reused.SetAnchor(TextAnchor::MiddleRight);
+    reused.SetAlignment(TextAlignment::Right);
+    for (const char* value : {"1,234 m", "7", "12,345,678\nx2", "", "<color=#ff0000>99</color>''", "7"}) {
+        reused.SetText(value);
+        TextMesh& fresh = MakeText(value);
+        fresh.SetFontSize(28);
+        fresh.SetAnchor(TextAnchor::MiddleRight);
+        fresh.SetAlignment(TextAlignment::Right);
+        const Mesh& expected = fresh.GlyphMesh();
+        const Mesh& got = reused.GlyphMesh();
+        ASSERT_EQ(got.Vertices().size(), expected.Vertices().size()) << value;
+        EXPECT_EQ(got.Indices(), expected.Indices()) << value;
+        for (std::size_t i = 0; i < got.Vertices().size(); ++i) {
+            EXPECT_EQ(got.Vertices()[i].position, expected.Vertices()[i].position) << value << " vertex " << i;
+            EXPECT_EQ(got.Vertices()[i].uv, expected.Vertices()[i].uv) << value << " vertex " << i;
+            EXPECT_EQ(got.Vertices()[i].color, expected.Vertices()[i].color) << value << " vertex " << i;
+        }
+        EXPECT_EQ(reused.LineCount(), fresh.LineCount()) << value;
+        EXPECT_EQ(reused.LocalTextBounds().size, fresh.LocalTextBounds().size) << value;
+        EXPECT_EQ(reused.LocalTextBounds().center, fresh.LocalTextBounds().center) << value;
+        world.Destroy(fresh.GetObject());
+    }
+}
+
 }  // namespace
 }  // namespace engine

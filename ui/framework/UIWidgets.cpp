@@ -21,6 +21,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -201,18 +202,26 @@ void UIWidgets::SetBarFill(engine::Object& bar, float fraction) {
 namespace {
 
 // The alpha of every text, image and sprite under the object, each keeping its own colour.
+// An animated fade runs this every frame: the lists live in buffers kept between calls (nothing it calls
+// fades again, so one set of buffers serves).
 void SetAlpha(engine::Object& target, float alpha) {
-    for (UITextField* field : target.GetComponentsInChildren<UITextField>(true)) {
+    thread_local std::vector<UITextField*> fields;
+    thread_local std::vector<UINineSlice*> slices;
+    thread_local std::vector<engine::SpriteRenderer*> sprites;
+    target.GetComponentsInChildren(fields, true);
+    for (UITextField* field : fields) {
         field->color.a = alpha;
         if (engine::TextMesh* mesh = field->TextMesh()) {
             mesh->SetColor(field->color);
         }
     }
-    for (UINineSlice* slice : target.GetComponentsInChildren<UINineSlice>(true)) {
+    target.GetComponentsInChildren(slices, true);
+    for (UINineSlice* slice : slices) {
         slice->color.a = alpha;
         slice->ApplyParameters();
     }
-    for (engine::SpriteRenderer* sprite : target.GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+    target.GetComponentsInChildren(sprites, true);
+    for (engine::SpriteRenderer* sprite : sprites) {
         engine::Color c = sprite->GetColor();
         c.a = alpha;
         sprite->SetColor(c);

@@ -42,6 +42,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -64,27 +66,34 @@ void PlayClick() {
     }
 }
 
-void SetText(UITextField* field, const std::string& text) {
+void SetText(UITextField* field, std::string_view text) {
     if (field != nullptr && field->text != text) {
         field->text = text;
         field->ApplyParameters();
     }
 }
 
+// The combo's fade runs this every frame: the lists live in buffers kept between calls.
 void SetAlphaUnder(engine::Object* object, float alpha) {
     if (object == nullptr) {
         return;
     }
-    for (engine::SpriteRenderer* sprite : object->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+    thread_local std::vector<engine::SpriteRenderer*> sprites;
+    thread_local std::vector<UINineSlice*> slices;
+    thread_local std::vector<UITextField*> fields;
+    object->GetComponentsInChildren(sprites, true);
+    for (engine::SpriteRenderer* sprite : sprites) {
         engine::Color c = sprite->GetColor();
         c.a = alpha;
         sprite->SetColor(c);
     }
-    for (UINineSlice* slice : object->GetComponentsInChildren<UINineSlice>(true)) {
+    object->GetComponentsInChildren(slices, true);
+    for (UINineSlice* slice : slices) {
         slice->color.a = alpha;
         slice->ApplyParameters();
     }
-    for (UITextField* field : object->GetComponentsInChildren<UITextField>(true)) {
+    object->GetComponentsInChildren(fields, true);
+    for (UITextField* field : fields) {
         field->color.a = alpha;
         field->ApplyParameters();
     }
