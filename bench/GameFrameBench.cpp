@@ -48,6 +48,7 @@ void BM_GameSteadyFrameHeadless(benchmark::State& state) {
     engine::Log::SetEcho(true);
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_GameSteadyFrameHeadless)->Unit(benchmark::kMicrosecond);
+// 1800 frames (30 s) after the ten seconds of settling: the first race's display, its labels and flyers.
+BENCHMARK(BM_GameSteadyFrameHeadless)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

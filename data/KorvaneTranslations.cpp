@@ -24,16 +24,22 @@ std::string KorvaneTranslations::GetLocaleString(std::string_view key) const {
 }
 
 std::string KorvaneTranslations::GetLocaleStringWithLocale(std::string_view language, std::string_view key) const {
+    return std::string(Lookup(language, key));
+}
+
+std::string_view KorvaneTranslations::LocaleText(std::string_view key) const { return Lookup(localeToUse, key); }
+
+std::string_view KorvaneTranslations::Lookup(std::string_view language, std::string_view key) const {
     auto table = strings.find(language);
     if (table == strings.end()) {
         table = strings.find("en");
     }
     if (table == strings.end()) {
         engine::Log::Warning("KorvaneDataLoader", "no translations for \"" + Excerpt(language) + "\" nor \"en\"");
-        return std::string(key);
+        return key;
     }
     const auto text = table->second.find(key);
-    return text != table->second.end() ? text->second : std::string(key);
+    return text != table->second.end() ? std::string_view(text->second) : key;
 }
 
 std::string KorvaneTranslations::DeviceLanguage() {

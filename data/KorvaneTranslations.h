@@ -19,6 +19,9 @@ public:
     /// GetLocaleStringWithLocale in the language in use ("en" until the translations are read).
     [[nodiscard]] std::string GetLocaleString(std::string_view key) const;
     [[nodiscard]] std::string GetLocaleStringWithLocale(std::string_view language, std::string_view key) const;
+    /// GetLocaleString without a copy, for texts remade often: a view of the table's text (or of the key when
+    /// it has none), valid until the translations are read again.
+    [[nodiscard]] std::string_view LocaleText(std::string_view key) const;
 
     [[nodiscard]] const std::string& LocaleToUse() const { return localeToUse; }
     void SetLocaleToUse(std::string language) { localeToUse = std::move(language); }
@@ -33,6 +36,10 @@ protected:
     bool ParseTranslations(const XOL::XML::XMLNode& root, std::string& error);
 
 private:
+    /// The language's text for the key, or the key itself (logged when neither the language nor English has
+    /// a table).
+    [[nodiscard]] std::string_view Lookup(std::string_view language, std::string_view key) const;
+
     Table<Table<std::string>> strings;
     std::string localeToUse = "en";
 };

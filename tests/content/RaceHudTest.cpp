@@ -304,6 +304,9 @@ TEST_F(RaceHudTest, TheLocationsMissionShowsOnTheHudAndInThePausePopupInThePlaye
     ASSERT_FALSE(mission->Done());
     EXPECT_TRUE(Page().Find("MissionStatus")->ActiveSelf());
     EXPECT_EQ(TextOf("MissionStatus/title"), mission->MissionPrefix());
+    const std::string unit = mission->GoalUnitIngame();
+    EXPECT_EQ(TextOf("MissionStatus/total"),
+              "/" + std::to_string(mission->CheckCounter()) + (unit.empty() ? "" : " " + unit));
 
     // Paused, the counts stand still; the pause refreshed the display's texts.
     TapAt(*Page().Find("ButtonsBar/PauseButton"));
@@ -538,6 +541,21 @@ TEST_F(RaceHudTest, CoinsAndComboLabelsShowWhatWasWonOnScreenAndGoWithThePage) {
     EXPECT_TRUE(DrawnUnder(*label));
     Frames(120);
     EXPECT_EQ(page->LabelsPlaying(), playing) << "arrived and gone";
+    // The next coins are shown by the same copy, handed out again with its new number.
+    const std::size_t children = Page().ChildCount();
+    page->OnCoinsForCollision(car->GetTransform().Position(), 3, false);
+    EXPECT_EQ(Page().ChildCount(), children) << "no new copy";
+    const engine::Object* again = nullptr;
+    for (std::size_t i = 0; i < Page().ChildCount(); ++i) {
+        if (Page().Child(i).Name().starts_with("coinsFlyer") && Page().Child(i).ActiveSelf()) {
+            again = &Page().Child(i);
+        }
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TextUnder(*again, "Text"), std::to_string(3 * gameplay.MoneyMultiplier()));
+    EXPECT_EQ(page->LabelsPlaying(), playing + 1);
+    Frames(120);
+    EXPECT_EQ(page->LabelsPlaying(), playing);
 
     // No combo, no combo label; with one, a label that goes when told.
     page->StartPlayerComboFlyier(1.0f);
@@ -545,6 +563,8 @@ TEST_F(RaceHudTest, CoinsAndComboLabelsShowWhatWasWonOnScreenAndGoWithThePage) {
     UISharedData* shared = faces::Face<faces::IUIRoot>::Get().RootObject()->GetComponent<UISharedData>();
     ASSERT_NE(shared, nullptr);
     shared->IncreaseScoreMultiplier();
+    EXPECT_EQ(TextOf("Status/Multiplier"), KorvaneDataLoader::Instance()->GetLocaleString("combo") + " x" +
+                                               std::to_string(shared->ScoreDistanceMultiplier()));
     const int withCombo = page->LabelsPlaying();  // the combo's own coins label too
     page->StartPlayerComboFlyier(1.0f);
     EXPECT_EQ(page->LabelsPlaying(), withCombo + 1);

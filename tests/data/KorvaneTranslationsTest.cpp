@@ -76,6 +76,7 @@ TEST_F(TranslationsTest, ADeviceLanguageWithoutATableReadsEnglish) {
     EXPECT_EQ(loader.LocaleToUse(), "it");
     EXPECT_EQ(loader.GetLocaleString("hello"), "Hello");
     EXPECT_EQ(loader.GetLocaleString("bye"), "Bye");
+    EXPECT_EQ(loader.LocaleText("hello"), "Hello");
 }
 
 TEST_F(TranslationsTest, AKeyMissingFromTheChosenTableShowsTheKeyNotEnglish) {
@@ -87,6 +88,9 @@ TEST_F(TranslationsTest, AKeyMissingFromTheChosenTableShowsTheKeyNotEnglish) {
     EXPECT_EQ(loader.GetLocaleStringWithLocale("en", "bye"), "Bye");
     EXPECT_EQ(loader.GetLocaleStringWithLocale("en", "missing_everywhere"), "missing_everywhere");
     EXPECT_EQ(loader.GetLocaleStringWithLocale("fr", "hello"), "Hello");
+    // The same texts without a copy.
+    EXPECT_EQ(loader.LocaleText("hello"), "Hallo");
+    EXPECT_EQ(loader.LocaleText("bye"), "bye");
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
 }
 

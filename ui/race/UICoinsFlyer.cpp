@@ -45,6 +45,10 @@ void UICoinsFlyer::Begin(const CoinsFlyerData& data) {
         baseColor = field->color;
     }
     state = FlyerState::SCALING;
+    flashing = false;  // a label handed out again starts as a fresh copy would
+    flashLerp = 0.0f;
+    currentFlashTimer = -1.0f;
+    timeToFlash = -1.0f;
     GetTransform().SetLocalScale({0.1f, 0.1f, 1.0f});
     scaleSpeed = data.scaleSpeed;
     timeInIdle = data.timeInIdle;
@@ -141,7 +145,7 @@ void UICoinsFlyer::Update() {
             const float dx = goalPosition.x - at.x;
             const float dy = goalPosition.y - at.y;
             if (std::sqrt(dx * dx + dy * dy) <= kArrivedWithin) {
-                GetObject().GetWorld().Destroy(GetObject());
+                GetObject().SetActive(false);  // its page hands the copy out again
                 return;
             }
             at.x += dt * dx / timeToExit * kMoveSpeed;

@@ -11,7 +11,8 @@
 class UITextField;
 
 // A floating label of the in-race display (coins, the combo, the time saved, a destroyed police car, the live
-// news): it grows in, rests, then eases toward its goal and goes when it arrives. The placements are world
+// news): it grows in, rests, then eases toward its goal and switches its object off when it arrives (the page
+// hands the copy out again). The placements are world
 // points, or fractions of the half screen for the percentage variants. What a label names is credited when
 // it is spawned, not on arrival, so a label cut short by the run's end never loses its coins.
 class UICoinsFlyer final : public engine::Component {

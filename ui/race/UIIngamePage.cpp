@@ -40,8 +40,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +103,28 @@ void SetAlphaUnder(engine::Object* object, float alpha) {
 
 std::string Grouped(std::int32_t value) { return faces::Face<faces::IUIRoot>::Get().FormatTextNumber(value); }
 
+// A number written into a buffer of its own, for texts remade at each refresh or event.
+class Digits {
+public:
+    explicit Digits(std::int64_t value) : end(std::to_chars(buffer, buffer + sizeof buffer, value).ptr) {}
+    [[nodiscard]] std::string_view View() const { return {buffer, static_cast<std::size_t>(end - buffer)}; }
+
+private:
+    char buffer[24];
+    char* end;
+};
+
+// A text made of parts, composed in storage this thread keeps between calls: remaking a text allocates nothing
+// once that storage has grown. Valid until the next call.
+const std::string& Composed(std::initializer_list<std::string_view> parts) {
+    thread_local std::string text;
+    text.clear();
+    for (const std::string_view part : parts) {
+        text.append(part);
+    }
+    return text;
+}
+
 }  // namespace
 
 UIIngamePage::UIIngamePage(const UIIngamePage& other)
@@ -150,9 +174,9 @@ UITextField* UIIngamePage::Text(const char* path) const {
     return object != nullptr ? object->GetComponent<UITextField>() : nullptr;
 }
 
-std::string UIIngamePage::Localized(const char* key) const {
+std::string_view UIIngamePage::Localized(const char* key) const {
     const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
-    return loader != nullptr ? loader->GetLocaleString(key) : std::string(key);
+    return loader != nullptr ? loader->LocaleText(key) : std::string_view(key);
 }
 
 void UIIngamePage::FindReferences() {
@@ -188,9 +212,9 @@ void UIIngamePage::ResetDisplay() {
     SetText(Text("Status/MetersValue"), "0");
     const UISharedData* shared = sharedData.Get();
     SetText(Text("ProgressBar/pointer/CpDistance"),
-            "-" + Grouped(shared != nullptr ? shared->CheckpointDistance() * 2 / 3 : 0));
+            Composed({"-", Grouped(shared != nullptr ? shared->CheckpointDistance() * 2 / 3 : 0)}));
     UpdateIngameCoinsText();
-    SetText(Text("Status/Multiplier"), Localized("combo") + " 1");
+    SetText(Text("Status/Multiplier"), Composed({Localized("combo"), " 1"}));
     for (const char* hidden : {"Status/ComboBar", "Status/Multiplier", "SpecialCarText"}) {
         if (engine::Object* object = Part(hidden)) {
             object->SetActive(false);
@@ -320,10 +344,11 @@ void UIIngamePage::UpdateMissionProgress() {
     const std::int32_t shown = ShownMissionProgress(*mission);
     if (shown != oldShownPartial) {
         oldShownPartial = shown;
-        SetText(Text("MissionStatus/partial"), std::to_string(shown));
+        SetText(Text("MissionStatus/partial"), Digits(shown).View());
     }
     const std::string unit = mission->GoalUnitIngame();
-    SetText(Text("MissionStatus/total"), "/" + std::to_string(mission->CheckCounter()) + (unit.empty() ? "" : " " + unit));
+    SetText(Text("MissionStatus/total"),
+            Composed({"/", Digits(mission->CheckCounter()).View(), unit.empty() ? "" : " ", unit}));
 }
 
 void UIIngamePage::UpdateMissionLateralPanel() {
@@ -454,7 +479,7 @@ void UIIngamePage::UpdateCheckpointData() {
         c %= b;
     }
     SetText(Text("ProgressBar/pointer/CpDistance"),
-            progressEffectPlaying ? std::string("-0") : "-" + Grouped(std::max(c, 0) * 2 / 3));
+            progressEffectPlaying ? std::string_view("-0") : std::string_view(Composed({"-", Grouped(std::max(c, 0) * 2 / 3)})));
     const float f = b > 0 ? static_cast<float>(c) / static_cast<float>(b) : 0.0f;
     const float fill = std::clamp(1.0f - f, 0.0f, 1.0f);
     if (engine::Object* bar = Part("ProgressBar/bar_progress")) {
@@ -528,7 +553,7 @@ void UIIngamePage::OnScoreMultiplierChange() {
             SetAlphaUnder(object, 1.0f);
         }
     }
-    SetText(Text("Status/Multiplier"), Localized("combo") + " x" + std::to_string(combo));
+    SetText(Text("Status/Multiplier"), Composed({Localized("combo"), " x", Digits(combo).View()}));
 }
 
 void UIIngamePage::UpdateArrows() {
@@ -571,16 +596,16 @@ void UIIngamePage::SetProgressBarVisibility(bool visible) {
 // ---- Bolts and turbo ----------------------------------------------------------------------------------
 
 void UIIngamePage::SetIndicator(int index, bool lit) {
-    const std::string name = "Turbo/BonusTurbo" + std::to_string(index + 1);
-    if (engine::Object* ghost = Part((name + "/Ghost").c_str())) {
+    const Digits number(index + 1);
+    if (engine::Object* ghost = Part(Composed({"Turbo/BonusTurbo", number.View(), "/Ghost"}).c_str())) {
         ghost->SetActive(!lit);
     }
-    if (engine::Object* normal = Part((name + "/Normal").c_str())) {
+    if (engine::Object* normal = Part(Composed({"Turbo/BonusTurbo", number.View(), "/Normal"}).c_str())) {
         normal->SetActive(lit);
     }
 }
 
-void UIIngamePage::Label(const std::string& text, float unitsUp) const {
+void UIIngamePage::Label(std::string_view text, float unitsUp) const {
     faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", gOffset + engine::Vector3{0.0f, unitsUp, 0.0f},
                                                          text, nullptr, "");
 }
@@ -602,7 +627,7 @@ void UIIngamePage::OnTimeSaved(int seconds) {
         return;
     }
     UICoinsFlyer::CoinsFlyerData data;
-    data.text = Localized("time_saved") + ": " + std::to_string(seconds);
+    data.text.assign(Composed({Localized("time_saved"), ": ", Digits(seconds).View()}));
     // Under the checkpoint bar, clear of the seconds it adds to and of the checkpoint's own flyer in the
     // middle; it rests there, then leaves through the top.
     data.initPosition = {0.0f, kTimeSavedHeight, 0.0f};
@@ -739,21 +764,29 @@ engine::Object* UIIngamePage::SpawnLabel(const engine::Handle<engine::Object>& t
     if (source == nullptr) {
         return nullptr;
     }
-    std::erase_if(labels, [](const engine::Handle<engine::Object>& h) { return h.Get() == nullptr; });
+    std::erase_if(labels, [](const SpawnedLabel& l) { return l.object.Get() == nullptr; });
+    for (const SpawnedLabel& l : labels) {
+        if (engine::Object* idle = l.object.Get(); l.from == templ && !idle->ActiveSelf()) {
+            idle->SetActive(true);
+            return idle;
+        }
+    }
     engine::Object& label = GetObject().GetWorld().Instantiate(*source, &GetObject());
     label.SetActive(true);
-    labels.push_back(label.GetHandle());
+    labels.push_back({label.GetHandle(), templ});
     return &label;
 }
 
 int UIIngamePage::LabelsPlaying() const {
-    return static_cast<int>(std::count_if(labels.begin(), labels.end(),
-                                          [](const engine::Handle<engine::Object>& h) { return h.Get() != nullptr; }));
+    return static_cast<int>(std::count_if(labels.begin(), labels.end(), [](const SpawnedLabel& l) {
+        const engine::Object* label = l.object.Get();
+        return label != nullptr && label->ActiveSelf();
+    }));
 }
 
 void UIIngamePage::DestroyLabels() {
-    for (const engine::Handle<engine::Object>& h : labels) {
-        if (engine::Object* label = h.Get()) {
+    for (const SpawnedLabel& l : labels) {
+        if (engine::Object* label = l.object.Get()) {
             GetObject().GetWorld().Destroy(*label);
         }
     }
@@ -791,7 +824,7 @@ void UIIngamePage::OnCoinsForCollision(engine::Vector3 worldPosition, int coins,
         return;
     }
     UICoinsFlyer::CoinsFlyerData data;
-    data.text = std::to_string(gained);
+    data.text.assign(Digits(gained).View());
     data.initPosition = OnScreen(worldPosition) + gOffset;
     data.goalPosition = data.initPosition + engine::Vector3{waterfall ? WaterfallDraws().Range(-0.75f, 0.75f) : 0.0f, -2.0f, 0.0f};
     data.scaleSpeed = 7.0f;
@@ -814,7 +847,7 @@ void UIIngamePage::StartPlayerComboFlyier(float direction) {
     }
     comboLabel = label->GetHandle();
     UICoinsFlyer::CoinsFlyerData data;
-    data.text = Localized("combo") + " " + std::to_string(combo);
+    data.text.assign(Composed({Localized("combo"), " ", Digits(combo).View()}));
     data.initPosition = OnScreen(car->GetTransform().Position() - car->GetTransform().Forward() * 2.5f) + gOffset;
     data.goalPosition = data.initPosition + engine::Vector3{2.0f * direction, 0.0f, 0.0f};
     data.scaleSpeed = 7.0f;
@@ -829,7 +862,7 @@ void UIIngamePage::StartPlayerComboFlyier(float direction) {
 
 void UIIngamePage::DestroyPlayerComboFlyier() {
     if (engine::Object* label = comboLabel.Get()) {
-        GetObject().GetWorld().Destroy(*label);
+        label->SetActive(false);  // handed out again for the next combo
     }
     comboLabel = {};
 }
@@ -858,7 +891,7 @@ void UIIngamePage::OnLiveNews(int duration) {
 
 void UIIngamePage::DestroyLiveNewsFlyer() {
     if (engine::Object* label = liveNewsLabel.Get()) {
-        GetObject().GetWorld().Destroy(*label);
+        label->SetActive(false);  // handed out again for the next news
     }
     liveNewsLabel = {};
 }

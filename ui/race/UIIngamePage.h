@@ -184,13 +184,14 @@ private:
     engine::Sequence PauseAtEndOfFrame();
     [[nodiscard]] UITextField* Text(const char* path) const;
     [[nodiscard]] engine::Object* Part(const char* path) const;
-    [[nodiscard]] std::string Localized(const char* key) const;
+    /// The translation, valid until the translations are read again (no copy: texts remade often use it).
+    [[nodiscard]] std::string_view Localized(const char* key) const;
 
     engine::Handle<KorvaneGameplay> gameplay;
     engine::Handle<UISharedData> sharedData;
     engine::Handle<engine::Object> player;
     engine::Handle<PlayerDraft> draft;
-    void Label(const std::string& text, float unitsUp) const;
+    void Label(std::string_view text, float unitsUp) const;
     /// A label made from its template under the page; null without the template.
     engine::Object* SpawnLabel(const engine::Handle<engine::Object>& templ);
     /// A world point on the race's screen as a point of the UI camera's world, clamped inside the screen.
@@ -214,7 +215,13 @@ private:
     float animateLeftArrowTimer = -1.0f;
     float animateRightArrowTimer = -1.0f;
     float tutorialBLinkingTimer = -1.0f;
-    std::vector<engine::Handle<engine::Object>> labels;  // the floating labels spawned, while they last
+    // The floating labels copied, each with the template it was copied from. A label that has arrived (or was
+    // told to go) is switched off and handed out again for its template, so labels are copied once a race.
+    struct SpawnedLabel {
+        engine::Handle<engine::Object> object;
+        engine::Handle<engine::Object> from;
+    };
+    std::vector<SpawnedLabel> labels;
     engine::Handle<engine::Object> comboLabel;
     engine::Handle<engine::Object> liveNewsLabel;
     engine::Handle<engine::Object> timeStoppedLabel;
