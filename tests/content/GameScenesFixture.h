@@ -9,6 +9,7 @@
 #include "data/PlayerPersistentData.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "race/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 
 /// The game's own scenes loaded headless on a manual clock, in a simulated process of their own, with the first
@@ -34,6 +35,17 @@ protected:
         if (seeded) {
             engine::Random::Seed(seedBefore);
         }
+    }
+
+    /// Frames of 1/60 s until the race runs; false when it never starts.
+    bool UntilRacing() {
+        for (int i = 0; i < 20000; ++i) {
+            if (const KorvaneGameplay* gameplay = KorvaneGameplay::Instance(); gameplay != nullptr && gameplay->Gameplaystarted()) {
+                return true;
+            }
+            world->Step(1.0 / 60.0);
+        }
+        return false;
     }
 
     std::uint32_t seedBefore;

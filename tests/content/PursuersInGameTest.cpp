@@ -147,16 +147,6 @@ class PursuersInGameTest : public GameScenesFixture {
 protected:
     explicit PursuersInGameTest(std::uint32_t seed) : GameScenesFixture("korvane-pursuers-game-", seed) {}
 
-    /// Frames until the race runs; false when it never starts.
-    bool UntilRacing() {
-        for (int i = 0; i < 20000; ++i) {
-            if (const KorvaneGameplay* gameplay = KorvaneGameplay::Instance(); gameplay != nullptr && gameplay->Gameplaystarted()) {
-                return true;
-            }
-            world->Step(kFrame);
-        }
-        return false;
-    }
     PlayerAutopilot& Autopilot() {
         engine::Object& pilot = world->CreateObject("AutoplayedRun");
         world->KeepAcrossLoads(pilot);

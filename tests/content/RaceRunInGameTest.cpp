@@ -118,7 +118,7 @@ bool StepUntil(engine::World& world, const std::function<bool()>& done, float se
     return done();
 }
 
-bool UntilRacing(engine::World& world) {
+bool UntilCarRaces(engine::World& world) {
     return StepUntil(world, [] {
         const KorvaneGameplay* g = KorvaneGameplay::Instance();
         return g != nullptr && g->Gameplaystarted() && g->PlayerObject() != nullptr;
@@ -134,7 +134,7 @@ TEST_F(RaceRunInGameTest, TheCountdownStandsStillAfterEachGrantAndTheShownDistan
     engine::Object& pilot = world->CreateObject("AutoplayedRun");
     world->KeepAcrossLoads(pilot);
     pilot.AddComponent<PlayerAutopilot>().steerSeconds = 600.0f;
-    ASSERT_TRUE(UntilRacing(*world));
+    ASSERT_TRUE(UntilCarRaces(*world));
     KorvaneGameplay& gameplay = Gameplay();
     EXPECT_FLOAT_EQ(gameplay.GameplayTime(), kTimeList[0]) << "the start grants the list's first entry";
 
@@ -182,7 +182,7 @@ TEST_F(RaceRunInGameTest, TheCountdownStandsStillAfterEachGrantAndTheShownDistan
 }
 
 TEST_F(RaceRunInGameTest, AFrontCrashCostsItsShareOfSpeedKnocksTheCarALaneAsideAndASecondHitAtOnceChangesNothing) {
-    ASSERT_TRUE(UntilRacing(*world));
+    ASSERT_TRUE(UntilCarRaces(*world));
     ASSERT_TRUE(StepUntil(*world, [] { return Gameplay().PlayerKinematics().Distance() > 30.0f; }, 5.0f));
     std::vector<std::pair<std::string, float>> heard;
     auto& witness = Car().AddComponent<RunWitness>();
@@ -274,7 +274,7 @@ protected:
 };
 
 TEST_P(RaceTimeOutInGameTest, TheCarCoastsToAStopAndTheBestDistanceIsStoredForTheNextRun) {
-    ASSERT_TRUE(UntilRacing(*world));
+    ASSERT_TRUE(UntilCarRaces(*world));
     ASSERT_TRUE(StepUntil(*world, [] { return Gameplay().PlayerKinematics().Distance() > 100.0f; }, 20.0f));
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     record.SetBestMeters(GetParam().savedBefore);
@@ -321,7 +321,7 @@ TEST_P(RaceTimeOutInGameTest, TheCarCoastsToAStopAndTheBestDistanceIsStoredForTh
     engine::Preferences reread(file);
     EncryptedPlayerPrefs::UseStore(&reread);
     StartGame();
-    ASSERT_TRUE(UntilRacing(*world));
+    ASSERT_TRUE(UntilCarRaces(*world));
     EXPECT_EQ(PlayerPersistentData::Instance().GetBestMeters(0), best);
     world.reset();
 }

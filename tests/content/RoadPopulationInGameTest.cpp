@@ -95,16 +95,6 @@ public:
 class RoadPopulationInGameTest : public GameScenesFixture {
 protected:
     RoadPopulationInGameTest() : GameScenesFixture("korvane-population-game-") {}
-    /// Frames until the race runs; false when it never starts.
-    bool UntilRacing() {
-        for (int i = 0; i < 20000; ++i) {
-            if (const KorvaneGameplay* gameplay = KorvaneGameplay::Instance(); gameplay != nullptr && gameplay->Gameplaystarted()) {
-                return true;
-            }
-            world->Step(kFrame);
-        }
-        return false;
-    }
     static KorvaneSpawnManager& Spawner() { return *KorvaneGameplay::Instance()->GetComponent<KorvaneSpawnManager>(); }
     static engine::Object& Car() { return *KorvaneGameplay::Instance()->PlayerObject(); }
     static Kind KindOf(const engine::Object& object) {
