@@ -567,7 +567,7 @@ std::vector<KorvaneObjectsPool::PoolData> PopulationTemplates::MainPoolList(engi
     list.push_back(Entry(world, Kind::StartGuardRail, {"GuardRail_Start"}, 2));
     list.push_back(Entry(world, Kind::CentralGuardRail, {"GuardRail_Central"}, 8));
     list.push_back(Entry(world, Kind::EndGuardRail, {"GuardRail_End"}, 2));
-    list.push_back(Entry(world, Kind::BonusMoney, {"Bonus_Money"}, 20));
+    list.push_back(Entry(world, Kind::BonusMoney, {"Bonus_Money"}, 28));  // autoplayed runs held 23 at most
     list.push_back(Entry(world, Kind::BonusMoneyBig, {"Bonus_MoneyBig"}, 24));  // road works announce with them
     list.push_back(Entry(world, Kind::BonusTurbo, {"Bonus_Turbo"}, 4));
     list.push_back(Entry(world, Kind::BonusMagnet, {"Bonus_Magnet"}, 2));
@@ -575,7 +575,7 @@ std::vector<KorvaneObjectsPool::PoolData> PopulationTemplates::MainPoolList(engi
     list.push_back(Entry(world, Kind::BonusTime, {"Bonus_Time"}, 2));
     list.push_back(Entry(world, Kind::Explosion, {"Fx_Explosion"}, 8));
     list.push_back(Entry(world, Kind::CarExplosion, {"Fx_CarExplosion"}, 8));
-    list.push_back(Entry(world, Kind::Smoke, {"Fx_Smoke"}, 8));
+    list.push_back(Entry(world, Kind::Smoke, {"Fx_Smoke"}, 12));  // autoplayed runs held 10 at most
     list.push_back(Entry(world, Kind::Sparks, {"Fx_Sparks"}, 8));
     list.push_back(Entry(world, Kind::PickupCoins, {"Fx_PickupCoins"}, 6));
     list.push_back(Entry(world, Kind::PickupBolt, {"Fx_PickupBolt"}, 3));

@@ -11,7 +11,12 @@
 
 namespace engine {
 
-Audio::Audio(World& world) : world(world), backend(std::make_unique<HeadlessAudioBackend>()) {}
+Audio::Audio(World& world) : world(world), backend(std::make_unique<HeadlessAudioBackend>()) {
+    // Each tracked source or point sound holds a voice, and the mixer has at most this many: a source
+    // first played mid-race finds its place.
+    sources.reserve(AudioMixer::kDefaultMaxVoices);
+    pointVoices.reserve(AudioMixer::kDefaultMaxVoices);
+}
 
 Audio::~Audio() = default;
 

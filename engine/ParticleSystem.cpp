@@ -30,6 +30,12 @@ const Texture* DefaultDot() {
     return dot.get();
 }
 
+// The material a system without one of its own is drawn with.
+const Material& DefaultMaterial() {
+    static const Material material = *Material::DefaultTransparent();
+    return material;
+}
+
 float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }  // NaN too gives 0
 
 struct Spawn {
@@ -79,7 +85,46 @@ ParticleSystem::OwnRandom::OwnRandom() : stream("ParticleSystem") {
 ParticleSystem::ParticleSystem() : ParticleSystem(ParticleSystemSettings{}) {}
 
 ParticleSystem::ParticleSystem(const ParticleSystemSettings& startSettings)
-    : Renderer(Material::DefaultTransparent(), true), settings(startSettings) {}
+    : Renderer(Material::DefaultTransparent(), true), settings(startSettings) {
+    ReserveForMaximum();
+}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : Renderer(other),
+      settings(other.settings),
+      particles(other.particles),
+      playing(other.playing),
+      emitting(other.emitting),
+      delayLeft(other.delayLeft),
+      cycleTime(other.cycleTime),
+      emitCarry(other.emitCarry),
+      quads(other.quads) {
+    ReserveForMaximum();
+}
+
+void ParticleSystem::ReserveForMaximum() {
+    // What the first draw of any system would otherwise make on its frame.
+    (void)DefaultDot();
+    (void)DefaultMaterial();
+    const auto most = static_cast<std::size_t>(std::max(settings.maxParticles, 0));
+    particles.reserve(most);
+    if (most == 0) {
+        return;
+    }
+    // The quads live in two pairs of lists exchanged every frame: the one being filled and the mesh's. The
+    // mesh gets a roomy pair holding what it shows; the pair it gave back is the one filled next.
+    if (quads.Vertices().capacity() < most * 4u || quads.Indices().capacity() < most * 6u) {
+        nextVertices.reserve(most * 4u);
+        nextIndices.reserve(most * 6u);
+        nextVertices.assign(quads.Vertices().begin(), quads.Vertices().end());
+        nextIndices.assign(quads.Indices().begin(), quads.Indices().end());
+        quads.Exchange(nextVertices, nextIndices);
+        nextVertices.clear();
+        nextIndices.clear();
+    }
+    nextVertices.reserve(most * 4u);
+    nextIndices.reserve(most * 6u);
+}
 
 float ParticleSystem::Duration() const { return settings.duration >= kMinDuration ? settings.duration : kMinDuration; }
 
@@ -138,13 +183,10 @@ void ParticleSystem::EmitNow(int count) {
     if (n <= 0 || !(lifetime > 0.0f)) {
         return;  // a particle without lifetime would die before anyone saw it
     }
-    // Grown at once to what its emission keeps alive (rate times lifetime, within the cap), then by
-    // doubling up to the cap: a system settles on its storage with its first particles instead of growing
-    // it step by step while its count climbs.
-    const std::size_t needed = particles.size() + static_cast<std::size_t>(n);
-    if (needed > particles.capacity()) {
-        const std::size_t cap = std::max(needed, static_cast<std::size_t>(settings.maxParticles));
-        particles.reserve(std::min(std::max({needed, 2 * particles.capacity(), SteadyCount()}), cap));
+    // The storage holds maxParticles from the start; only a cap raised since then grows it, once, to the
+    // new cap.
+    if (particles.size() + static_cast<std::size_t>(n) > particles.capacity()) {
+        particles.reserve(static_cast<std::size_t>(settings.maxParticles));
     }
     for (int i = 0; i < n; ++i) {
         const Spawn s = settings.shape == ParticleShape::Sphere ? SphereSpawn(settings.shapeRadius, random.stream)
@@ -152,15 +194,6 @@ void ParticleSystem::EmitNow(int count) {
         particles.push_back({s.position, s.direction * settings.startSpeed, 0.0f, lifetime,
                              NonNegative(settings.startSize), settings.startColor});
     }
-}
-
-std::size_t ParticleSystem::SteadyCount() const {
-    const double rate = settings.emissionRate > 0.0f ? settings.emissionRate : 0.0;
-    const double life = std::max(0.0f, settings.startLifetime);
-    const double emitting = settings.loop ? life : std::min(life, static_cast<double>(Duration()));
-    const double alive = std::ceil(rate * emitting) + 1.0;
-    const double cap = static_cast<double>(std::max(settings.maxParticles, 0));
-    return std::isfinite(alive) ? static_cast<std::size_t>(std::min(alive, cap)) : static_cast<std::size_t>(cap);
 }
 
 void ParticleSystem::Age(float dt) {
@@ -291,8 +324,7 @@ bool ParticleSystem::BuildDraw(render::DrawCommand& out, RenderDevice& /*device*
     }
     quads.Exchange(vertices, indices);
 
-    static const Material kDefault = *Material::DefaultTransparent();
-    const Material& m = SharedMaterial() != nullptr ? *SharedMaterial() : kDefault;
+    const Material& m = SharedMaterial() != nullptr ? *SharedMaterial() : DefaultMaterial();
     out.mesh = &quads;
     out.texture = m.mainTexture != nullptr ? m.mainTexture.get() : DefaultDot();
     out.model = GetObject().GetTransform().LocalToWorld();

@@ -51,9 +51,13 @@ public:
     };
 
     ParticleSystem();
+    /// Takes the storage of maxParticles particles and their quads at once, so emitting, however often,
+    /// allocates nothing.
     explicit ParticleSystem(const ParticleSystemSettings& settings);
-    /// Copies settings, state and live particles, and shares the original's material.
-    ParticleSystem(const ParticleSystem&) = default;
+    /// Copies settings, state and live particles, shares the original's material, and takes its own
+    /// storage for maxParticles as a new system does (a pooled copy made at load is ready for its peak).
+    ParticleSystem(const ParticleSystem& other);
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
 
     // Playback. `withChildren`: the particle systems of every descendant object too.
     /// Starts a cycle (after the start delay) unless already playing.
@@ -91,8 +95,8 @@ private:
     /// Advances everything by `dt` seconds of scaled time.
     void Simulate(float dt);
     void EmitNow(int count);
-    /// How many particles its emission keeps alive at once (rate times lifetime, within the cap).
-    [[nodiscard]] std::size_t SteadyCount() const;
+    /// Room for maxParticles particles and their quads, in the lists and in the mesh they are exchanged with.
+    void ReserveForMaximum();
     void Age(float dt);
     void RunCycle(float dt);
 

@@ -135,6 +135,11 @@ void PlayerDraft::Start() {
                       !car->PlayerIsStopping();
     ActivateDraftParticles(show);
     waitForDraftTimer = waitForDraftDuration;
+    // The slipstream effect's copies are made with the car rather than mid-race, when it first shows.
+    if (GetObject().Find("RearSlipstream_pos_1") != nullptr) {
+        BuildEffects(false);
+    }
+    currentFxs.reserve(3);  // the most effects a level shows
 }
 
 // The advanced lists give one value per combo level; without them (or empty) the flat value holds.
@@ -353,6 +358,10 @@ void PlayerDraft::FixedUpdate() {
 
 void PlayerDraft::CreateEffects() {
     effectsCreated = true;
+    BuildEffects(true);
+}
+
+void PlayerDraft::BuildEffects(bool placeForEnvironment) {
     engine::Object* rear1 = GetObject().Find("RearSlipstream_pos_1");
     engine::Object* rear2 = GetObject().Find("RearSlipstream_pos_2");
     const KorvaneGameplay* gameplay = Gameplay();
@@ -388,10 +397,11 @@ void PlayerDraft::CreateEffects() {
         }
         effect->GetTransform().SetLocalPosition({});
         effect->GetTransform().SetLocalRotation(original->GetTransform().LocalRotation());
-        for (engine::ParticleSystem* system : effect->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+        effect->GetComponentsInChildren(systemsFound, true);
+        for (engine::ParticleSystem* system : systemsFound) {
             system->Stop();
         }
-        if (effect->Name().starts_with("Fx_Slipstream1")) {
+        if (placeForEnvironment && effect->Name().starts_with("Fx_Slipstream1")) {
             if (engine::Object* fx1 = effect->Find("fx_1")) {
                 fx1->GetTransform().SetLocalPosition({offset, 0.0f, 0.0f});
             }
@@ -404,7 +414,7 @@ void PlayerDraft::CreateEffects() {
         slot.type = type;
         slot.bases.clear();
         slot.systems.clear();
-        for (engine::ParticleSystem* system : effect->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+        for (engine::ParticleSystem* system : systemsFound) {
             slot.bases.push_back({system->Main().startSpeed, system->Main().startSize});
             slot.systems.push_back(system->HandleAs<engine::ParticleSystem>());
         }

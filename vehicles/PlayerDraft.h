@@ -98,6 +98,9 @@ private:
     void PlayDraftStart();
     // The slipstream effect behind the car.
     void CreateEffects();
+    /// The effect's copies under the car and their particle systems listed; placed for the environment
+    /// only when asked (the copies are made when the car starts, placed when first shown).
+    void BuildEffects(bool placeForEnvironment);
     void GrowSlipstreamEffect();
     void ClearSlipstreamEffect(bool switchOff);
     void ShowEffect(int type, int copies);
@@ -121,4 +124,5 @@ private:
     std::array<Effect, 6> effects{};  // by type - 1, made on first use
     bool effectsCreated = false;
     std::vector<std::size_t> currentFxs;  // indexes into effects
+    std::vector<engine::ParticleSystem*> systemsFound;  // kept between look-ups
 };

@@ -52,6 +52,26 @@ void TruckBehaviour::Awake() {
             spawnManager = spawner->HandleAs<KorvaneSpawnManager>();
         }
     }
+    if (truckType == TruckType::Transform) {
+        for (std::int32_t t = 0; t < static_cast<std::int32_t>(TrasformType::Count); ++t) {
+            (void)KeptCargo(static_cast<TrasformType>(t));
+        }
+    }
+}
+
+engine::Object* TruckBehaviour::KeptCargo(TrasformType type) {
+    engine::Object* cargo = CargoTemplate(type);
+    if (cargo == nullptr) {
+        return nullptr;
+    }
+    engine::Handle<engine::Object>& kept = keptCargo[static_cast<std::size_t>(type)];
+    engine::Object* instance = kept.Get();
+    if (instance == nullptr || instance->Parent() != &GetObject()) {
+        instance = &GetObject().GetWorld().Instantiate(*cargo, &GetObject());
+        instance->SetActive(false);
+        kept = instance->GetHandle();
+    }
+    return instance;
 }
 
 engine::Object* TruckBehaviour::CargoTemplate(TrasformType type) const {
@@ -105,15 +125,18 @@ void TruckBehaviour::ReplaceFakeCar() {
         old->SetActive(false);
         fakeCarInstance.Reset();
     }
-    engine::Object* cargo = CargoTemplate(fakeCarType);
-    if (cargo == nullptr) {
+    // The pools hand a truck out with every child switched on: only the model it carries now shows.
+    for (const engine::Handle<engine::Object>& kept : keptCargo) {
+        if (engine::Object* other = kept.Get(); other != nullptr && other->Parent() == &GetObject()) {
+            other->SetActive(false);
+        }
+    }
+    if (fakeCarType == TrasformType::None || fakeCarType == TrasformType::Count) {
         return;
     }
-    engine::Handle<engine::Object>& kept = keptCargo[static_cast<std::size_t>(fakeCarType)];
-    engine::Object* instance = kept.Get();
-    if (instance == nullptr || instance->Parent() != &GetObject()) {
-        instance = &GetObject().GetWorld().Instantiate(*cargo, &GetObject());
-        kept = instance->GetHandle();
+    engine::Object* instance = KeptCargo(fakeCarType);
+    if (instance == nullptr) {
+        return;
     }
     instance->SetActive(true);
     engine::Vector3 at{};

@@ -58,14 +58,16 @@ private:
     void ReplaceFakeCar();
     engine::Sequence FollowerCheck();
     [[nodiscard]] engine::Object* CargoTemplate(TrasformType type) const;
+    /// The truck's model of the vehicle, made (hidden) if it has none yet; null without a template.
+    engine::Object* KeptCargo(TrasformType type);
 
     engine::Handle<KorvaneSpawnManager> spawnManager;
     engine::Handle<OpponentKinematics> truckKin;
     engine::Handle<engine::Object> playerRef;
     engine::Handle<engine::Object> fakeCarInstance;
-    // One model per vehicle kind, made the first time the truck carries it and hidden while it carries
-    // another or none: a pooled truck comes back every few hundred metres, and a fresh copy each time would
-    // build the model's whole hierarchy on the frame it is placed.
+    // One model per vehicle kind, all made when a transform truck wakes (with its pool, at load) and each
+    // hidden while it carries another or none: a pooled truck comes back every few hundred metres, and a
+    // copy made when placed would build the model's whole hierarchy on that frame.
     std::array<engine::Handle<engine::Object>, static_cast<std::size_t>(TrasformType::Count)> keptCargo{};
     TrasformType fakeCarType = TrasformType::None;
     bool jumpStarted = false;

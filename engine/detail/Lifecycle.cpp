@@ -230,7 +230,10 @@ void Lifecycle::FlushInsertions() {
     if (pendingInsert.empty()) {
         return;
     }
-    std::vector<Component*> batch;
+    // Both lists keep their buffers: components woken during a walk are common (a pooled car handed out
+    // from a spawner's update), and a fresh list each time would allocate on each such frame.
+    std::vector<Component*> batch = std::move(insertBatch);
+    batch.clear();
     batch.swap(pendingInsert);
     for (Component* c : batch) {
         if (c != nullptr) {
@@ -238,6 +241,8 @@ void Lifecycle::FlushInsertions() {
             AddToLists(*c);
         }
     }
+    batch.clear();
+    insertBatch = std::move(batch);
 }
 
 void Lifecycle::RunFixedUpdates() { RunList(fixedUpdateList, &Component::FixedUpdate); }

@@ -77,6 +77,7 @@ private:
     std::vector<UpdateEntry> lateUpdateList;
     std::vector<UpdateEntry> fixedUpdateList;
     std::vector<Component*> pendingInsert;  // woken while a list was walked
+    std::vector<Component*> insertBatch;    // FlushInsertions' buffer, kept for its capacity
     int walking = 0;
     bool listsHaveHoles = false;
     std::vector<Handle<Object>> pendingDestroyObjects;

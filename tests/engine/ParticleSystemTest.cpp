@@ -26,12 +26,14 @@ public:
         bool billboard;
         bool blended;
         std::size_t vertices;
+        const void* vertexStorage;
     };
     void Draw(const render::FrameDrawList& frame) override {
         commands.clear();
         for (const auto& pass : frame.passes) {
             for (const auto* c : pass.commands) {
-                commands.push_back({c->billboard, c->blended, c->mesh != nullptr ? c->mesh->Vertices().size() : 0u});
+                commands.push_back({c->billboard, c->blended, c->mesh != nullptr ? c->mesh->Vertices().size() : 0u,
+                                    c->mesh != nullptr ? c->mesh->Vertices().data() : nullptr});
             }
         }
     }
@@ -284,6 +286,71 @@ TEST_F(ParticleSystemTest, DrawnAsCameraFacingQuadsHeadless) {
         ASSERT_EQ(backend->commands.size(), 1u);
         EXPECT_EQ(backend->commands[0].vertices, f.vertices);
     }
+}
+
+// A system holds the storage for its maximum from when it is made, and a copy (a pooled effect made at
+// load) from when it is copied: at its cap it goes on emitting as particles die, in the same storage, and
+// its quads alternate between the same two lists.
+TEST_F(ParticleSystemTest, AtItsMaximumItKeepsEmittingInTheStorageItWasMadeWith) {
+    Object& eye = world.CreateObject("Eye");
+    eye.GetTransform().SetPosition({0, 0, -10});
+    eye.AddComponent<Camera>();
+    auto backend = std::make_shared<RecordingBackend>();
+    world.Service<RenderDevice>().SetBackend(backend);
+    ParticleSystemSettings s = Steady(100.0f, 0.5f);  // 50 alive if it could: twice the cap
+    s.startSpeed = 0.0f;
+    s.maxParticles = 25;
+    s.playOnAwake = false;
+    ParticleSystem& original = Make(s, "Template");
+    Object& clone = world.Instantiate(original.GetObject());
+    ASSERT_NE(clone.GetComponent<ParticleSystem>(), nullptr);
+    ParticleSystem& copy = *clone.GetComponent<ParticleSystem>();
+    original.GetObject().SetActive(false);
+    clone.SetName("Fx");
+
+    for (const ParticleSystem* fx : {&original, &copy}) {
+        EXPECT_GE(fx->Particles().capacity(), 25u);
+    }
+    const ParticleSystem::Particle* storage = copy.Particles().data();
+    copy.Play();
+    std::vector<const void*> quadStorage;
+    int births = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        world.Step(0.1);
+        if (frame < 3) {
+            continue;  // filling up to the cap
+        }
+        ASSERT_EQ(copy.ParticleCount(), 25) << "frame " << frame;
+        EXPECT_EQ(copy.Particles().data(), storage) << "frame " << frame;
+        // Still emitting: whenever particles die, newborn ones take their places (at most two frames pass
+        // without a birth, while a cohort of the cap ages).
+        float youngest = 1.0f;
+        for (const ParticleSystem::Particle& p : copy.Particles()) {
+            youngest = std::min(youngest, p.age);
+        }
+        EXPECT_LT(youngest, 0.2f + 1e-4f) << "frame " << frame;
+        births += youngest < 1e-6f ? 1 : 0;
+        ASSERT_EQ(backend->commands.size(), 1u);
+        EXPECT_EQ(backend->commands[0].vertices, 100u);
+        if (std::find(quadStorage.begin(), quadStorage.end(), backend->commands[0].vertexStorage) == quadStorage.end()) {
+            quadStorage.push_back(backend->commands[0].vertexStorage);
+        }
+    }
+    EXPECT_GE(births, 13);  // of 27 frames at the cap
+    EXPECT_LE(quadStorage.size(), 2u);
+}
+
+// A cap raised after the system was made takes effect at once: it fills up to the new cap.
+TEST_F(ParticleSystemTest, ACapRaisedLaterIsReachedAtOnce) {
+    ParticleSystemSettings s = Steady(0.0f, 100.0f);
+    s.maxParticles = 4;
+    ParticleSystem& fx = Make(s);
+    fx.Emit(10);
+    EXPECT_EQ(fx.ParticleCount(), 4);
+    fx.Main().maxParticles = 12;
+    fx.Emit(10);
+    EXPECT_EQ(fx.ParticleCount(), 12);
+    EXPECT_GE(fx.Particles().capacity(), 12u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "faces/IKorvaneTutorialManager.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -123,6 +125,67 @@ TEST_F(TrafficTest, ATutorialTruckCannotBePushedCarriesTheBigfootAndAsksNoFollow
         Steps(40);
         EXPECT_EQ(orders.orders, c.orders);
     }
+}
+
+// A transform truck makes the model of each vehicle it can carry when it wakes (a pooled truck wakes at
+// load), hidden; each placement shows only the model it carries now, even after the pools switched every
+// child of the truck on, and makes no new object.
+TEST_F(TrafficTest, ATransformTruckHoldsEveryModelFromItsWakeAndShowsOnlyTheOneItCarries) {
+    std::array<engine::Handle<engine::Object>, 5> models;
+    const char* names[5] = {"BigfootModel", "TankModel", "FiretruckModel", "UfoModel", "PlaneModel"};
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        engine::Object& model = world.CreateObject(names[i]);
+        model.SetActive(false);
+        models[i] = model.GetHandle();
+    }
+    engine::Object& object = world.CreateObject("TruckTransform", level);
+    object.SetActive(false);  // a pooled copy wakes with its settings in place
+    object.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+    object.AddComponent<OpponentKinematics>().isTruck = true;
+    auto& truck = object.AddComponent<TruckBehaviour>();
+    truck.truckType = TruckBehaviour::TruckType::Transform;
+    truck.bigFootRef = models[0];
+    truck.tankRef = models[1];
+    truck.firetruckRef = models[2];
+    truck.ufoRef = models[3];
+    truck.planeRef = models[4];
+    object.SetActive(true);
+    const auto shown = [&object, &names](std::size_t i) {
+        int count = 0;
+        for (std::size_t c = 0; c < object.ChildCount(); ++c) {
+            const engine::Object& child = object.Child(c);
+            count += child.Name().starts_with(names[i]) ? 1 : 0;
+        }
+        EXPECT_EQ(count, 1) << names[i];
+        for (std::size_t c = 0; c < object.ChildCount(); ++c) {
+            if (object.Child(c).Name().starts_with(names[i])) {
+                return object.Child(c).ActiveSelf();
+            }
+        }
+        return false;
+    };
+    const std::size_t made = object.ChildCount();
+    EXPECT_GE(made, 5u);
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        EXPECT_FALSE(shown(i)) << names[i];
+    }
+    std::vector<TruckBehaviour::TrasformType> carried;
+    for (int placement = 0; placement < 6; ++placement) {
+        for (std::size_t c = 0; c < object.ChildCount(); ++c) {
+            object.Child(c).SetActive(true);  // as the pools hand a truck out
+        }
+        object.SendMessage("OnReset");  // the spawner names the vehicle it carries this time
+        const auto now = static_cast<std::size_t>(truck.CarOverTruckType());
+        ASSERT_LT(now, models.size());
+        if (std::find(carried.begin(), carried.end(), truck.CarOverTruckType()) == carried.end()) {
+            carried.push_back(truck.CarOverTruckType());
+        }
+        EXPECT_EQ(object.ChildCount(), made);
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            EXPECT_EQ(shown(i), i == now) << names[i] << " placement " << placement;
+        }
+    }
+    EXPECT_GE(carried.size(), 2u);
 }
 
 }  // namespace
