@@ -8,6 +8,9 @@
 #include "race/KorvaneSpawnManager.h"
 #include "vehicles/HelicopterBehaviour.h"
 
+#include <algorithm>
+#include <cstddef>
+
 // The autoplayed race frame with every pursuer on the road at once: a police wave of three from behind
 // and the news helicopter with its spotlight following the car, over the densest traffic (the factor a
 // turbo sets). The wall time of one whole frame (1/60 s of game time) and its heap allocations.
@@ -41,12 +44,20 @@ void BM_RaceFrameWithPursuers(benchmark::State& state) {
     }
     bench::PlacingFrames placing(*spawner);
     int pursuing = 0;
+    double live = 0.0;
+    std::size_t most = 0;
     const bench::AllocationScope allocations;
     for (auto _ : state) {
         dense();
         placing.Before();
         race.Frame();
         placing.After();
+        std::size_t n = 0;
+        for (const auto& handle : spawner->ActiveOpponents()) {
+            n += handle.Get() != nullptr && handle.Get()->ActiveInHierarchy() ? 1 : 0;
+        }
+        live += static_cast<double>(n);
+        most = std::max(most, n);
         const engine::Object* helicopter = spawner->HelicopterOpponent();
         const auto* flight = helicopter != nullptr ? helicopter->GetComponent<HelicopterBehaviour>() : nullptr;
         pursuing += flight != nullptr && flight->CurrentState() == HelicopterBehaviour::State::Following &&
@@ -55,6 +66,8 @@ void BM_RaceFrameWithPursuers(benchmark::State& state) {
                         : 0;
     }
     allocations.Report(state);
+    state.counters["live_objects"] = live / static_cast<double>(state.iterations());
+    state.counters["live_objects_max"] = static_cast<double>(most);
     placing.Report(state);
     state.counters["frames_helicopter_following"] = static_cast<double>(pursuing);
     state.counters["racing"] = bench::AutoplayedRace::Racing() ? 1.0 : 0.0;

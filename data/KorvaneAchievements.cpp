@@ -82,6 +82,13 @@ void KorvaneAchievements::Achievement::save() const {
     EncryptedPlayerPrefs::SetInt(keySent, sent ? 1 : 0);
 }
 
+void KorvaneAchievements::Achievement::InternKeys() const {
+    if (!EncryptedPlayerPrefs::HasKey(keyDone) || !EncryptedPlayerPrefs::HasKey(keyCounter) ||
+        !EncryptedPlayerPrefs::HasKey(keySent)) {
+        save();
+    }
+}
+
 void KorvaneAchievements::Achievement::SetDone(bool value) {
     done = value;
     EncryptedPlayerPrefs::SetInt(keyDone, done ? 1 : 0);
@@ -108,8 +115,11 @@ void KorvaneAchievements::Initialize() {
         const auto type = static_cast<AchievementType>(i);
         achievements.emplace_back(ids[i], type, Threshold(type));
     }
+    // A save without a record's keys gets them now, reading as before: the first count of a kind in a
+    // race then stores into entries that exist instead of making them on that frame.
     for (Achievement& achievement : achievements) {
         achievement.load();
+        achievement.InternKeys();
     }
 }
 

@@ -61,6 +61,8 @@ public:
 
         void load();
         void save() const;
+        /// Writes the record's keys with the values they read as, when the save lacks any of them.
+        void InternKeys() const;
 
         [[nodiscard]] const std::string& Id() const { return id; }
         [[nodiscard]] AchievementType Type() const { return type; }

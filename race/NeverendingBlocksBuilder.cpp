@@ -28,6 +28,7 @@ using XOL::Racing::TrackBranch;
 namespace {
 
 constexpr std::size_t kReservedBranches = 16;
+constexpr std::size_t kForkExits = 4;  // more than any fork block of the catalogue has
 constexpr std::size_t kReservedNodes = 64;
 
 // The filter stages of the weighted choice, from strictest to none. The full filter can leave nothing
@@ -140,6 +141,16 @@ void NeverendingBlocksBuilder::BuildCaches() {
     newBranches.reserve(kReservedBranches);
     nodePool.reserve(kReservedNodes);
     freeNodes.reserve(kReservedNodes);
+    // The branches a road holds at once are made now, each with room for a fork's exits: a fork met
+    // mid-race takes its branches from the pools.
+    while (branchPool.size() < kReservedBranches) {
+        auto branch = std::make_shared<BlocksBranch>();
+        branch->links.reserve(kForkExits);
+        branchPool.push_back(std::move(branch));
+    }
+    while (trackBranchPool.size() < kReservedBranches) {
+        trackBranchPool.push_back(std::make_shared<TrackBranch>());
+    }
 }
 
 // ---- Nodes and branches ----

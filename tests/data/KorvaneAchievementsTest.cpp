@@ -92,6 +92,28 @@ TEST_F(AchievementsTest, ProgressDuringARunIsSavedAndHeldUntilItCompletesOrTheRu
     EXPECT_TRUE(reports.empty());  // acknowledged: nothing left to send
 }
 
+// Waking writes every record's keys that the save lacks, with the values they read as; records the save
+// holds keep theirs.
+TEST_F(AchievementsTest, WakingGivesEveryRecordItsKeysWithoutChangingWhatTheyRead) {
+    const std::string kept = "COINS_HARD_23";
+    EncryptedPlayerPrefs::SetFloat(kept + "_c", 40.0f);
+    EncryptedPlayerPrefs::SetInt(kept + "_s", 1);
+    KorvaneAchievements& achievements = Wake();
+    for (std::size_t i = 0; i < KorvaneAchievements::kCount; ++i) {
+        const auto type = static_cast<Type>(i);
+        const std::string id = std::string(KorvaneAchievements::TypeName(type)) + "_" + std::to_string(i + 1);
+        SCOPED_TRACE(id);
+        for (const char* suffix : {"_d", "_c", "_s"}) {
+            EXPECT_TRUE(EncryptedPlayerPrefs::HasKey(id + suffix)) << suffix;
+        }
+        const bool isKept = id == kept;
+        EXPECT_FLOAT_EQ(StoredCounter(id), isKept ? 40.0f : 0.0f);
+        EXPECT_EQ(StoredInt(id + "_d"), 0);
+        EXPECT_EQ(StoredInt(id + "_s"), isKept ? 1 : 0);
+        EXPECT_FLOAT_EQ(achievements.GetAchievement(type)->Counter(), isKept ? 40.0f : 0.0f);
+    }
+}
+
 TEST_F(AchievementsTest, OutsideARunEveryChangeIsReported) {
     KorvaneAchievements& achievements = Wake();
     for (int i = 0; i < 3; ++i) {
