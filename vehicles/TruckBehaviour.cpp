@@ -19,6 +19,7 @@
 #include "engine/Physics.h"
 #include "engine/PhysicsLayers.h"
 #include "engine/RaycastHit.h"
+#include "engine/Time.h"
 #include "engine/Rigidbody.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -27,6 +28,7 @@ namespace {
 
 using MissionType = KorvaneSingleRunMissionsTypes::MissionType;
 constexpr float kFollowerProbe = 90.0f;
+constexpr float kFollowerCheckDelay = 0.5f;  // seconds after a placement
 
 }  // namespace
 
@@ -87,6 +89,7 @@ engine::Object* TruckBehaviour::CargoTemplate(TrasformType type) const {
 
 void TruckBehaviour::OnReset() {
     jumpStarted = false;
+    followerCheckAt = -1.0;  // a check still due from the last placement is for a car long gone
     const bool tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive();
     if (auto* body = GetComponent<engine::Rigidbody>()) {
         // The tutorial's trucks must not be pushed out of their lanes by the cars around them.
@@ -116,7 +119,9 @@ void TruckBehaviour::OnReset() {
         ReplaceFakeCar();
     }
     if (!tutorial && GetObject().ActiveInHierarchy()) {
-        StartSequence(FollowerCheck(), "FollowerCheck");
+        const engine::Time& time = GetObject().GetWorld().GetTime();
+        followerCheckAt = time.ScaledTime() + static_cast<double>(kFollowerCheckDelay);
+        followerCheckFrame = time.FrameCount();
     }
 }
 
@@ -171,20 +176,29 @@ engine::Vector3 TruckBehaviour::FakeCarPosition() const {
     return cargo != nullptr ? cargo->GetTransform().Position() : engine::Vector3{};
 }
 
-engine::Sequence TruckBehaviour::FollowerCheck() {
-    co_await engine::WaitSeconds{0.5f};
+void TruckBehaviour::LateUpdate() {
+    // After every update of the frame, where a timed wait of the truck's own would have resumed.
+    const engine::Time& time = GetObject().GetWorld().GetTime();
+    if (followerCheckAt < 0.0 || time.FrameCount() <= followerCheckFrame || time.ScaledTime() < followerCheckAt) {
+        return;
+    }
+    followerCheckAt = -1.0;
+    FollowerCheck();
+}
+
+void TruckBehaviour::FollowerCheck() {
     const std::uint32_t ignore = (1u << engine::PhysicsLayers::kIgnoreRaycast) | (1u << GameLayers::kBlocks) |
                                  (1u << GameLayers::kBonus) | (1u << GameLayers::kPlayer);
     engine::RaycastHit hit;
     const engine::Vector3 origin = GetTransform().Position() + engine::Vector3::Up();
     if (!engine::Physics::Raycast(origin, -engine::Vector3::Forward(), hit, kFollowerProbe,
                                   engine::PhysicsLayers::kDefaultRaycastLayers & ~ignore)) {
-        co_return;
+        return;
     }
     engine::Collider* collider = hit.GetCollider();
     engine::Object* other = collider != nullptr ? &collider->GetObject() : nullptr;
     if (other == nullptr || other == &GetObject()) {
-        co_return;
+        return;
     }
     const auto* car = other->GetComponent<OpponentKinematics>();
     if (car != nullptr && !car->IsTruck()) {

@@ -46,6 +46,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
 
     [[nodiscard]] TruckType TypeOfTruck() const { return truckType; }
     [[nodiscard]] TrasformType CarOverTruckType() const { return fakeCarType; }
@@ -56,7 +57,8 @@ public:
 
 private:
     void ReplaceFakeCar();
-    engine::Sequence FollowerCheck();
+    /// Asks the car following the truck in its lane, if any, to move over.
+    void FollowerCheck();
     [[nodiscard]] engine::Object* CargoTemplate(TrasformType type) const;
     /// The truck's model of the vehicle, made (hidden) if it has none yet; null without a template.
     engine::Object* KeptCargo(TrasformType type);
@@ -70,5 +72,9 @@ private:
     // copy made when placed would build the model's whole hierarchy on that frame.
     std::array<engine::Handle<engine::Object>, static_cast<std::size_t>(TrasformType::Count)> keptCargo{};
     TrasformType fakeCarType = TrasformType::None;
+    // The follower check half a second after a placement, timed here rather than as a sequence of its own
+    // (a truck is placed every few hundred metres): due from this scaled time, in a later frame than this.
+    double followerCheckAt = -1.0;
+    std::int64_t followerCheckFrame = 0;
     bool jumpStarted = false;
 };
