@@ -17,6 +17,19 @@ protected:
         const engine::Vector3 p = car->GetTransform().Position();
         return Traffic({p.x, 0.0f, p.z + 8.0f}, body->Velocity().z);
     }
+    /// The race controller's six slipstream effects.
+    void GiveTheControllerItsEffects() {
+        for (int n = 0; n < 6; ++n) {
+            engine::Object& effect = world.CreateObject("Fx_Slipstream" + std::to_string(n + 1));
+            engine::ParticleSystemSettings settings;
+            settings.startSize = 1.0f;
+            settings.startSpeed = 4.0f;
+            settings.playOnAwake = false;
+            effect.AddComponent<engine::ParticleSystem>(settings);
+            effect.SetActive(false);
+            gameplay->slipstreamFX[static_cast<std::size_t>(n)] = effect.GetHandle();
+        }
+    }
     PlayerDraft* draft = nullptr;
 };
 
@@ -67,17 +80,7 @@ TEST_F(PlayerDraftTest, TheUsaCentralLaneDraftsWithoutRaisingTheCombo) {
 TEST_F(PlayerDraftTest, TheSlipstreamEffectScalesFromItsOwnStartValuesEveryTime) {
     // A car with the effect's place and the race controller's six effects.
     engine::Object& rear = world.CreateObject("RearSlipstream_pos_1", car);
-    static_cast<void>(rear);
-    for (int n = 0; n < 6; ++n) {
-        engine::Object& effect = world.CreateObject("Fx_Slipstream" + std::to_string(n + 1));
-        engine::ParticleSystemSettings settings;
-        settings.startSize = 1.0f;
-        settings.startSpeed = 4.0f;
-        settings.playOnAwake = false;
-        effect.AddComponent<engine::ParticleSystem>(settings);
-        effect.SetActive(false);
-        gameplay->slipstreamFX[static_cast<std::size_t>(n)] = effect.GetHandle();
-    }
+    GiveTheControllerItsEffects();
     engine::Object& firstVehicle = Ahead();
     Steps(2);
     ASSERT_TRUE(draft->IsInDraft());
@@ -98,6 +101,24 @@ TEST_F(PlayerDraftTest, TheSlipstreamEffectScalesFromItsOwnStartValuesEveryTime)
     draft->PalyerHasCollided();  // clears the effect, back to the start values
     EXPECT_FLOAT_EQ(system->Main().startSize, 1.0f);
     EXPECT_FLOAT_EQ(system->Main().startSpeed, 4.0f);
+}
+
+// A car that has the effect's place when it starts makes its six slipstream copies then, stopped, rather
+// than on its first slipstream.
+TEST_F(PlayerDraftTest, ACarWithTheEffectsPlaceHoldsItsSlipstreamCopiesFromItsStart) {
+    GiveTheControllerItsEffects();
+    engine::Object& other = BuildCar("OtherCar");
+    engine::Object& rear = world.CreateObject("RearSlipstream_pos_1", &other);
+    ASSERT_EQ(rear.ChildCount(), 0u);
+    Steps(1);  // the car starts
+    ASSERT_EQ(rear.ChildCount(), 6u);
+    for (std::size_t i = 0; i < rear.ChildCount(); ++i) {
+        const engine::Object& copy = rear.Child(i);
+        EXPECT_TRUE(copy.Name().starts_with("Fx_Slipstream")) << copy.Name();
+        const auto* system = copy.GetComponent<engine::ParticleSystem>();
+        ASSERT_NE(system, nullptr);
+        EXPECT_FALSE(system->IsPlaying()) << copy.Name();
+    }
 }
 
 }  // namespace
