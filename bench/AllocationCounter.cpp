@@ -10,6 +10,7 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +26,10 @@ namespace bench {
 bool AllocationsCounted() { return false; }
 void StartTrace() {}
 void StopTrace(long) {}
+CallerSplit::CallerSplit() = default;
+CallerSplit::~CallerSplit() = default;
+std::uint64_t CallerSplit::Own() const { return 0; }
+std::uint64_t CallerSplit::Library() const { return 0; }
 }  // namespace bench
 
 #else
@@ -40,6 +45,7 @@ constexpr std::size_t kTraceCapacity = 1 << 16;
 
 struct TraceEntry {
     int depth;
+    std::size_t bytes;
     void* frames[kTraceDepth];
 };
 
@@ -48,7 +54,7 @@ std::atomic<std::size_t> gTraced{0};
 std::atomic<bool> gTracing{false};
 thread_local bool tInTracer = false;
 
-void Record() {
+void Record(std::size_t bytes) {
     if (!gTracing.load(std::memory_order_relaxed) || tInTracer) {
         return;
     }
@@ -56,14 +62,97 @@ void Record() {
     const std::size_t i = gTraced.fetch_add(1, std::memory_order_relaxed);
     if (i < kTraceCapacity) {
         gTrace[i].depth = backtrace(gTrace[i].frames, kTraceDepth);
+        gTrace[i].bytes = bytes;
     }
     tInTracer = false;
 }
 
-void Count(std::size_t bytes) {
+// The caller split: address ranges of this program's own code and of the C and C++ runtimes, taken once
+// when a split starts (shared libraries loaded later count as libraries, which they are).
+constexpr int kMaxRanges = 16;
+constexpr int kSplitDepth = 12;
+
+struct AddressRange {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+    [[nodiscard]] bool Holds(std::uintptr_t a) const { return a >= begin && a < end; }
+};
+
+struct CodeRanges {
+    AddressRange program[kMaxRanges];
+    int programCount = 0;
+    AddressRange runtime[kMaxRanges];
+    int runtimeCount = 0;
+};
+
+CodeRanges gRanges;
+std::atomic<int> gSplitting{0};
+std::atomic<std::uint64_t> gOwnCalls{0};
+std::atomic<std::uint64_t> gLibraryCalls{0};
+
+bool InAny(const AddressRange* ranges, int count, std::uintptr_t a) {
+    for (int i = 0; i < count; ++i) {
+        if (ranges[i].Holds(a)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int AddRanges(dl_phdr_info* info, std::size_t, void* data) {
+    auto& ranges = *static_cast<CodeRanges*>(data);
+    const char* name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+    const bool program = name[0] == '\0';
+    const bool runtime = std::strstr(name, "/libc.so") != nullptr || std::strstr(name, "/libstdc++.so") != nullptr ||
+                         std::strstr(name, "/libgcc_s.so") != nullptr || std::strstr(name, "/libm.so") != nullptr;
+    if (!program && !runtime) {
+        return 0;
+    }
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || (ph.p_flags & PF_X) == 0) {
+            continue;
+        }
+        const AddressRange r{info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz};
+        if (program && ranges.programCount < kMaxRanges) {
+            ranges.program[ranges.programCount++] = r;
+        } else if (runtime && ranges.runtimeCount < kMaxRanges) {
+            ranges.runtime[ranges.runtimeCount++] = r;
+        }
+    }
+    return 0;
+}
+
+// Who asked for the memory: the nearest caller outside the C and C++ runtimes (an operator new or a
+// string's growth in libstdc++ counts for whoever called it) is in this program or in a library.
+void Split(void* caller) {
+    if (gSplitting.load(std::memory_order_relaxed) == 0) {
+        return;
+    }
+    auto a = reinterpret_cast<std::uintptr_t>(caller);
+    bool own = InAny(gRanges.program, gRanges.programCount, a);
+    if (!own && InAny(gRanges.runtime, gRanges.runtimeCount, a) && !tInTracer) {
+        tInTracer = true;
+        void* frames[kSplitDepth];
+        const int depth = backtrace(frames, kSplitDepth);
+        tInTracer = false;
+        int i = 0;
+        while (i < depth && frames[i] != caller) {
+            ++i;
+        }
+        while (i < depth && InAny(gRanges.runtime, gRanges.runtimeCount, reinterpret_cast<std::uintptr_t>(frames[i]))) {
+            ++i;
+        }
+        own = i < depth && InAny(gRanges.program, gRanges.programCount, reinterpret_cast<std::uintptr_t>(frames[i]));
+    }
+    (own ? gOwnCalls : gLibraryCalls).fetch_add(1, std::memory_order_relaxed);
+}
+
+void Count(std::size_t bytes, void* caller) {
     gCalls.fetch_add(1, std::memory_order_relaxed);
     gBytes.fetch_add(bytes, std::memory_order_relaxed);
-    Record();
+    Split(caller);
+    Record(bytes);
 }
 
 }  // namespace
@@ -78,27 +167,27 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* p);
 
 void* malloc(std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t count, std::size_t size) {
-    Count(count * size);
+    Count(count * size, __builtin_return_address(0));
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_realloc(p, size);
 }
 
 void* memalign(std::size_t alignment, std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_memalign(alignment, size);
 }
 
@@ -106,7 +195,7 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) {
         return EINVAL;
     }
-    Count(size);
+    Count(size, __builtin_return_address(0));
     void* p = __libc_memalign(alignment, size);
     if (p == nullptr) {
         return ENOMEM;
@@ -118,6 +207,24 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
 
 namespace bench {
 bool AllocationsCounted() { return true; }
+
+CallerSplit::CallerSplit() {
+    if (gSplitting.fetch_add(1) == 0) {
+        gRanges = CodeRanges{};
+        dl_iterate_phdr(AddRanges, &gRanges);
+        void* warm[2];
+        tInTracer = true;
+        backtrace(warm, 2);  // the unwinder's own first-use allocations, outside the split
+        tInTracer = false;
+    }
+    ownStart = gOwnCalls.load();
+    libraryStart = gLibraryCalls.load();
+}
+
+CallerSplit::~CallerSplit() { gSplitting.fetch_sub(1); }
+
+std::uint64_t CallerSplit::Own() const { return gOwnCalls.load() - ownStart; }
+std::uint64_t CallerSplit::Library() const { return gLibraryCalls.load() - libraryStart; }
 
 void StartTrace() {
     if (std::getenv("KORVANE_BENCH_ALLOC_TRACE") == nullptr) {
@@ -149,11 +256,13 @@ void StopTrace(long iterations) {
     (void)!::write(fd, line, static_cast<std::size_t>(len));
     // Distinct stacks with their counts (quadratic, but only over what one bench saw).
     auto* counts = static_cast<std::size_t*>(__libc_calloc(n + 1, sizeof(std::size_t)));
+    auto* bytes = static_cast<std::size_t*>(__libc_calloc(n + 1, sizeof(std::size_t)));
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j <= i; ++j) {
             if (gTrace[j].depth == gTrace[i].depth &&
                 std::memcmp(gTrace[j].frames, gTrace[i].frames, sizeof(void*) * gTrace[i].depth) == 0) {
                 ++counts[j];
+                bytes[j] += gTrace[i].bytes;
                 break;
             }
         }
@@ -162,11 +271,12 @@ void StopTrace(long iterations) {
         if (counts[i] == 0) {
             continue;
         }
-        len = std::snprintf(line, sizeof line, "--- %zu x\n", counts[i]);
+        len = std::snprintf(line, sizeof line, "--- %zu x, %zu bytes\n", counts[i], bytes[i]);
         (void)!::write(fd, line, static_cast<std::size_t>(len));
         backtrace_symbols_fd(gTrace[i].frames, gTrace[i].depth, fd);
     }
     __libc_free(counts);
+    __libc_free(bytes);
     ::close(fd);
 }
 }  // namespace bench

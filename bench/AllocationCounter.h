@@ -24,6 +24,26 @@ bool AllocationsCounted();
 void StartTrace();
 void StopTrace(long iterations);
 
+/// While one lives, each allocation is also put down to whoever asked for it: this program's own code, or
+/// a shared library (the OpenGL driver, the window system, SDL), judged by its nearest caller outside the C
+/// and C++ runtimes (an operator new counts for its caller). It costs a short stack walk per allocation
+/// made through the runtimes, so benches take one around untimed frames only.
+class CallerSplit {
+public:
+    CallerSplit();
+    ~CallerSplit();
+    CallerSplit(const CallerSplit&) = delete;
+    CallerSplit& operator=(const CallerSplit&) = delete;
+
+    /// Since the split began (0 where allocations are not counted).
+    [[nodiscard]] std::uint64_t Own() const;
+    [[nodiscard]] std::uint64_t Library() const;
+
+private:
+    std::uint64_t ownStart = 0;
+    std::uint64_t libraryStart = 0;
+};
+
 class AllocationScope {
 public:
     AllocationScope();

@@ -15,6 +15,9 @@ namespace engine::render {
 namespace {
 
 constexpr std::uint64_t kEvictAfterFrames = 600;  // about ten seconds unused
+// Room made once for the meshes of a busy scene and for the dropped ones kept for reuse; more only grows them.
+constexpr std::size_t kExpectedMeshes = 2048;
+constexpr std::size_t kSpareMeshes = 1024;
 
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -78,6 +81,24 @@ void main() {
     fragColor = c;
 }
 )";
+
+// Into the bound buffer's storage when the data fits (a buffer refilled often, such as a text's, keeps its
+// storage rather than having the driver make new storage each time), otherwise into new storage with room
+// to grow.
+void UploadBuffer(GLenum target, GLsizeiptr bytes, const void* data, GLsizeiptr& capacity) {
+    if (bytes <= capacity) {
+        glBufferSubData(target, 0, bytes, data);
+        return;
+    }
+    if (capacity == 0) {
+        glBufferData(target, bytes, data, GL_STATIC_DRAW);  // most meshes never change
+        capacity = bytes;
+        return;
+    }
+    capacity = std::max(bytes, capacity + capacity / 2);
+    glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(target, 0, bytes, data);
+}
 
 // Our matrices are stored row by row; OpenGL transposes them on upload.
 void SetMatrix(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_TRUE, &m.m[0][0]); }
@@ -149,6 +170,15 @@ bool GlRenderer::Init() {
     uniforms.fogColor = glGetUniformLocation(p, "uFogColor");
     uniforms.fogRange = glGetUniformLocation(p, "uFogRange");
 
+    meshes.reserve(kExpectedMeshes);
+    // Records made now, without buffers yet, so that the first sight of a mesh takes no record from the heap.
+    spareMeshes.reserve(kSpareMeshes);
+    for (std::uint64_t id = 1; id <= kSpareMeshes; ++id) {
+        meshes.try_emplace(id);
+    }
+    while (!meshes.empty()) {
+        spareMeshes.push_back(meshes.extract(meshes.begin()));
+    }
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -158,11 +188,23 @@ bool GlRenderer::Init() {
     return glGetError() == GL_NO_ERROR;
 }
 
+namespace {
+
+template <typename GpuMesh>
+void DeleteBuffers(const GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vertexBuffer);
+    glDeleteBuffers(1, &m.indexBuffer);
+}
+
+}  // namespace
+
 GlRenderer::~GlRenderer() {
     for (auto& [id, m] : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vertexBuffer);
-        glDeleteBuffers(1, &m.indexBuffer);
+        DeleteBuffers(m);
+    }
+    for (MeshTable::node_type& node : spareMeshes) {
+        DeleteBuffers(node.mapped());
     }
     for (auto& [id, t] : textures) {
         glDeleteTextures(1, &t.name);
@@ -172,10 +214,27 @@ GlRenderer::~GlRenderer() {
     }
 }
 
+GlRenderer::GpuMesh& GlRenderer::RecordFor(std::uint64_t meshId) {
+    if (const auto found = meshes.find(meshId); found != meshes.end()) {
+        return found->second;
+    }
+    if (spareMeshes.empty()) {
+        return meshes[meshId];
+    }
+    // A record made at start, or a dropped mesh's: its buffers (if any) take the new mesh's data, nothing
+    // else of the old mesh survives.
+    MeshTable::node_type node = std::move(spareMeshes.back());
+    spareMeshes.pop_back();
+    node.key() = meshId;
+    node.mapped().indexCount = 0;
+    node.mapped().revision = 0;
+    return meshes.insert(std::move(node)).position->second;
+}
+
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
-    GpuMesh& g = meshes[mesh.Id()];
+    GpuMesh& g = RecordFor(mesh.Id());
     g.lastUsed = frameNumber;
-    if (g.vao != 0 && g.revision == mesh.Revision()) {
+    if (g.revision != 0 && g.revision == mesh.Revision()) {
         return &g;
     }
     if (g.vao == 0) {
@@ -198,14 +257,15 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Mesh::Vertex, color)));
     } else {
+        // The element buffer belongs to the vertex array's state, so binding the array binds it too.
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     }
     const auto& v = mesh.Vertices();
     const auto& i = mesh.Indices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Mesh::Vertex)), v.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data(),
-                 GL_STATIC_DRAW);
+    UploadBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Mesh::Vertex)), v.data(), g.vertexBytes);
+    UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data(),
+                 g.indexBytes);
     g.indexCount = static_cast<GLsizei>(i.size());
     g.revision = mesh.Revision();
     return &g;
@@ -227,14 +287,21 @@ GLuint GlRenderer::TextureFor(const Texture* texture) {
     // OpenGL's first row is the bottom one; images keep theirs top first.
     const Image& image = texture->GetImage();
     const auto rowBytes = static_cast<std::size_t>(image.Width()) * 4u;
-    std::vector<std::uint8_t> flipped(image.Pixels().size());
+    flippedRows.resize(image.Pixels().size());  // kept between uploads: a font atlas comes back often
     for (int y = 0; y < image.Height(); ++y) {
-        std::memcpy(flipped.data() + static_cast<std::size_t>(y) * rowBytes,
+        std::memcpy(flippedRows.data() + static_cast<std::size_t>(y) * rowBytes,
                     image.Pixels().data() + static_cast<std::size_t>(image.Height() - 1 - y) * rowBytes, rowBytes);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
+    if (g.width == image.Width() && g.height == image.Height()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        flippedRows.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flippedRows.data());
+        g.width = image.Width();
+        g.height = image.Height();
+    }
     const GLint filter = texture->Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture->Wrap() == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -247,13 +314,15 @@ GLuint GlRenderer::TextureFor(const Texture* texture) {
 
 void GlRenderer::Evict() {
     for (auto it = meshes.begin(); it != meshes.end();) {
-        if (frameNumber - it->second.lastUsed > kEvictAfterFrames) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vertexBuffer);
-            glDeleteBuffers(1, &it->second.indexBuffer);
-            it = meshes.erase(it);
-        } else {
+        if (frameNumber - it->second.lastUsed <= kEvictAfterFrames) {
             ++it;
+            continue;
+        }
+        MeshTable::node_type node = meshes.extract(it++);
+        if (spareMeshes.size() < spareMeshes.capacity()) {
+            spareMeshes.push_back(std::move(node));
+        } else {
+            DeleteBuffers(node.mapped());
         }
     }
     for (auto it = textures.begin(); it != textures.end();) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/GlShader.h"
 #include "engine/render/RenderBackend.h"
@@ -12,8 +13,9 @@
 // Draws the device's frames with OpenGL 3.3 core into the current context's default framebuffer: one
 // shader for every mesh, sprite, text and particle quad (texture x vertex colour x colour, optionally lit
 // by one directional light). Meshes and textures are uploaded on first use and again when their revision
-// changes, and dropped after some seconds unused. Owned by the window; every call needs the window's
-// context current.
+// changes (into the storage they have when the new data fits), and dropped after some seconds unused (a
+// dropped mesh's buffers and record serve the next new mesh). A frame asks the heap for nothing of its own (the driver may, inside its calls).
+// Owned by the window; every call needs the window's context current.
 namespace engine::render {
 
 class GlRenderer final : public RenderBackend {
@@ -33,14 +35,19 @@ private:
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
         GLsizei indexCount = 0;
-        std::uint64_t revision = 0;
+        GLsizeiptr vertexBytes = 0;  // the buffers' storage, which may hold more than the mesh has now
+        GLsizeiptr indexBytes = 0;
+        std::uint64_t revision = 0;  // 0: nothing of this mesh uploaded yet
         std::uint64_t lastUsed = 0;
     };
     struct GpuTexture {
         GLuint name = 0;
+        int width = 0;  // of the storage, 0 before the first upload
+        int height = 0;
         std::uint64_t revision = 0;
         std::uint64_t lastUsed = 0;
     };
+    using MeshTable = std::unordered_map<std::uint64_t, GpuMesh>;
     struct Uniforms {
         GLint mvp = -1;
         GLint normalMatrix = -1;
@@ -63,14 +70,17 @@ private:
     bool Init();
     void DrawPass(const FrameDrawList& frame, const CameraPass& pass);
     const GpuMesh* MeshFor(const Mesh& mesh);
+    GpuMesh& RecordFor(std::uint64_t meshId);
     GLuint TextureFor(const Texture* texture);
     void Evict();
 
     GlShader shader;
     Uniforms uniforms;
     GLuint whiteTexture = 0;
-    std::unordered_map<std::uint64_t, GpuMesh> meshes;      // by mesh id
+    MeshTable meshes;                                        // by mesh id
+    std::vector<MeshTable::node_type> spareMeshes;           // for new meshes: made at start, or dropped (buffers kept)
     std::unordered_map<std::uint64_t, GpuTexture> textures;  // by texture id
+    std::vector<std::uint8_t> flippedRows;                   // a texture's rows bottom first, for its upload
     std::uint64_t frameNumber = 0;
     int width = 0;  // of the last frame drawn
     int height = 0;
