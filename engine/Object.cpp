@@ -101,7 +101,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
             transform.localScale = worldScale;
         }
     }
-    transform.MarkDirty();
+    transform.Reparented();
     UpdateActiveInHierarchy(parent == nullptr || parent->activeInHierarchy);
 }
 

@@ -138,6 +138,8 @@ std::size_t Physics::ColliderCount() const { return scene->ColliderCount(); }
 
 std::size_t Physics::BodyCount() const { return scene->BodyCount(); }
 
+std::uint64_t Physics::ReportedMoveCount() const { return scene->ReportedRecordCount(); }
+
 std::size_t Physics::TouchingPairCount() const { return tracker->PairCount(); }
 
 void Physics::OnPhysicsStep(float step) {

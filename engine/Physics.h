@@ -98,6 +98,9 @@ public:
     [[nodiscard]] std::size_t BodyCount() const;
     /// Pairs of colliders touching after the last step.
     [[nodiscard]] std::size_t TouchingPairCount() const;
+    /// How many colliders and bodies syncs have looked at again because their transforms reported a move
+    /// (a running total): what a sync costs grows with this, not with the size of the scene.
+    [[nodiscard]] std::uint64_t ReportedMoveCount() const;
     void OnPhysicsStep(float step) override;
 
     // Registration, called by the components themselves.

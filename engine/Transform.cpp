@@ -13,6 +13,116 @@ std::uint64_t gChangeCounter = 0;
 
 Transform::Transform(Object& owner) : object(&owner), ownStamp(++gChangeCounter) {}
 
+Transform::~Transform() {
+    while (watchers != nullptr) {
+        watchers->Detach();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Change reports
+
+void TransformWatcher::Attach(Transform& watched, TransformChangeList& onto, void* owner) {
+    Detach();
+    transform = &watched;
+    list = &onto;
+    user = owner;
+    nextOnTransform = watched.watchers;
+    watched.watchers = this;
+    watched.MarkWatchedUp();
+}
+
+void TransformWatcher::Detach() {
+    Withdraw();
+    if (transform != nullptr) {
+        for (TransformWatcher** link = &transform->watchers; *link != nullptr; link = &(*link)->nextOnTransform) {
+            if (*link == this) {
+                *link = nextOnTransform;
+                break;
+            }
+        }
+        // The transform's flag stays: the next walk through it finds out whether anything is left below.
+    }
+    transform = nullptr;
+    list = nullptr;
+    user = nullptr;
+    nextOnTransform = nullptr;
+}
+
+void TransformWatcher::Queue() {
+    if (queued || list == nullptr) {
+        return;
+    }
+    queued = true;
+    prev = nullptr;
+    next = list->head;
+    if (next != nullptr) {
+        next->prev = this;
+    }
+    list->head = this;
+}
+
+void TransformWatcher::Withdraw() {
+    if (!queued) {
+        return;
+    }
+    if (prev != nullptr) {
+        prev->next = next;
+    } else {
+        list->head = next;
+    }
+    if (next != nullptr) {
+        next->prev = prev;
+    }
+    prev = nullptr;
+    next = nullptr;
+    queued = false;
+}
+
+TransformWatcher* TransformChangeList::Pop() {
+    TransformWatcher* w = head;
+    if (w != nullptr) {
+        w->Withdraw();
+    }
+    return w;
+}
+
+void TransformChangeList::Clear() {
+    while (Pop() != nullptr) {
+    }
+}
+
+void Transform::MarkWatchedUp() {
+    // Ancestors of a flagged transform are flagged too, so the climb stops at the first that is.
+    for (Transform* t = this; t != nullptr && !t->watchedBelow; t = t->Parent()) {
+        t->watchedBelow = true;
+    }
+}
+
+void Transform::Reparented() {
+    if (watchedBelow) {
+        if (Transform* parent = Parent()) {
+            parent->MarkWatchedUp();
+        }
+    }
+    MarkDirty();
+}
+
+void Transform::ReportChange() {
+    for (TransformWatcher* w = watchers; w != nullptr; w = w->nextOnTransform) {
+        w->Queue();
+    }
+    bool below = watchers != nullptr;
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+        Transform& child = object->Child(i).GetTransform();
+        if (child.watchedBelow) {
+            child.ReportChange();
+            below = below || child.watchedBelow;
+        }
+    }
+    watchedBelow = below;
+}
+
 Transform* Transform::Parent() const { return object->Parent() != nullptr ? &object->Parent()->GetTransform() : nullptr; }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -33,6 +143,9 @@ Transform* Transform::Find(std::string_view path) const {
 void Transform::MarkDirty() {
     ownStamp = ++gChangeCounter;
     InvalidateWorld();
+    if (watchedBelow) {
+        ReportChange();
+    }
 }
 
 std::uint64_t Transform::ChangeCount() { return gChangeCounter; }

@@ -19,12 +19,72 @@ class HierarchyCopy;
 }  // namespace detail
 
 class Object;
+class Transform;
+class TransformChangeList;
+
+// A change report: a watcher attached to a transform puts itself, once, on its list whenever the
+// transform's world pose may have changed (its own pose or parent changed, or an ancestor's), and stays
+// there until the list's owner takes it off. The owner then looks only at what moved instead of at
+// everything it keeps. Cost: O(1) per watcher reached; nothing is allocated. A watcher must be detached
+// (or destroyed) before its list goes; a transform detaches its watchers when it goes. Copies of a watcher
+// start detached (a record that holds one stays copyable).
+class TransformWatcher {
+public:
+    TransformWatcher() = default;
+    TransformWatcher(const TransformWatcher&) {}
+    TransformWatcher& operator=(const TransformWatcher&) {
+        Detach();
+        return *this;
+    }
+    ~TransformWatcher() { Detach(); }
+
+    /// Starts watching (after leaving what it watched before); it starts unqueued.
+    void Attach(Transform& transform, TransformChangeList& list, void* user);
+    void Detach();
+    /// Off its list, without a report: what the owner took in by itself.
+    void Withdraw();
+    [[nodiscard]] Transform* Watched() const { return transform; }
+    [[nodiscard]] bool Queued() const { return queued; }
+    [[nodiscard]] void* User() const { return user; }
+
+private:
+    friend class Transform;
+    friend class TransformChangeList;
+    void Queue();
+
+    Transform* transform = nullptr;
+    TransformChangeList* list = nullptr;
+    void* user = nullptr;
+    TransformWatcher* nextOnTransform = nullptr;
+    TransformWatcher* prev = nullptr;  // on the list, while queued
+    TransformWatcher* next = nullptr;
+    bool queued = false;
+};
+
+// The reported watchers, most recent first.
+class TransformChangeList {
+public:
+    TransformChangeList() = default;
+    TransformChangeList(const TransformChangeList&) = delete;
+    TransformChangeList& operator=(const TransformChangeList&) = delete;
+    ~TransformChangeList() { Clear(); }
+
+    [[nodiscard]] bool Empty() const { return head == nullptr; }
+    /// Takes one reported watcher off the list; null when none is left.
+    TransformWatcher* Pop();
+    void Clear();
+
+private:
+    friend class TransformWatcher;
+    TransformWatcher* head = nullptr;
+};
 
 class Transform {
 public:
     explicit Transform(Object& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
     [[nodiscard]] Object& GetObject() const { return *object; }
     [[nodiscard]] Transform* Parent() const;
@@ -89,8 +149,13 @@ private:
     friend class World;
     friend class detail::HierarchyCopy;  // a copy takes the original's local pose as it is
     friend class DrawInterpolation;
+    friend class TransformWatcher;
     void MarkDirty();
     void InvalidateWorld();
+    /// After the object moved to another parent: the new ancestors learn of the watchers below it.
+    void Reparented();
+    void MarkWatchedUp();
+    void ReportChange();
 
     Object* object;
     Vector3 localPosition{};
@@ -99,7 +164,11 @@ private:
     mutable Matrix4x4 world = Matrix4x4::Identity();
     std::uint64_t ownStamp = 0;  // when this transform itself last changed
     mutable std::int32_t interpolationSlot = -1;  // its entry in the world's DrawInterpolation, if any
+    TransformWatcher* watchers = nullptr;  // attached here, chained through nextOnTransform
     mutable bool dirty = true;
+    // This transform or one below it may have watchers (never false when one has): a change walks down only
+    // into such children, and a walk that finds none below clears it.
+    bool watchedBelow = false;
 };
 
 }  // namespace engine

@@ -159,6 +159,7 @@ void PhysicsScene::Add(Collider& collider) {
     record->handle = collider.HandleAs<Collider>();
     record->serial = nextSerial++;
     record->index = colliders.size();
+    record->watch.Attach(collider.GetObject().GetTransform(), colliderMoves, record.get());
     collider.record = record.get();
     colliders.push_back(std::move(record));
     structureDirty = true;
@@ -176,7 +177,7 @@ void PhysicsScene::Remove(Collider& collider) {
     colliders[index]->index = index;
     std::unique_ptr<ColliderRecord> gone = std::move(colliders.back());
     colliders.pop_back();
-    *gone = ColliderRecord{};  // as new (its Bullet shape and object go now)
+    *gone = ColliderRecord{};  // as new (its Bullet shape and object go now, its watcher leaves)
     spareColliders.push_back(std::move(gone));
     structureDirty = true;
 }
@@ -193,6 +194,7 @@ void PhysicsScene::Add(Rigidbody& body) {
     record->rigidbody = &body;
     record->handle = body.HandleAs<Rigidbody>();
     record->index = bodies.size();
+    record->watch.Attach(body.GetObject().GetTransform(), bodyMoves, record.get());
     body.record = record.get();
     bodies.push_back(std::move(record));
     attachmentsDirty = true;
@@ -436,13 +438,15 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
 // Keeping in step with the scene
 
 void PhysicsScene::Sync() {
-    const std::uint64_t transformChanges = Transform::ChangeCount();
     const std::uint64_t layerChanges = Object::LayerChangeCount();
-    if (!structureDirty && !attachmentsDirty && transformChanges == syncedTransformChanges &&
-        layerChanges == syncedLayerChanges) {
-        return;  // nothing anywhere changed since the last sync
-    }
     const bool layersChanged = layerChanges != syncedLayerChanges;
+    if (!structureDirty && !attachmentsDirty && !layersChanged && colliderMoves.Empty() && bodyMoves.Empty()) {
+        return;  // nothing changed since the last sync
+    }
+    TakeReports();
+    // A change of structure or layers looks at every record; otherwise only the reported ones can need a
+    // rebuild (a parent, scale or pose change is what a report tells).
+    const bool full = structureDirty || attachmentsDirty || layersChanged;
     if (attachmentsDirty) {
         attachmentsDirty = false;
         for (auto& c : colliders) {
@@ -451,12 +455,10 @@ void PhysicsScene::Sync() {
             }
         }
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRecord& c = *colliders[i];
-        const Object& object = c.collider->GetObject();
-        c.stampNow = object.GetTransform().ChangeStamp();
-        // A parent, scale or pose change shows in the stamp; a layer change only in the layer count.
-        if (!c.dirty && (layersChanged || c.stampNow != c.seenStamp)) {
+    bool rebuilt = false;
+    const auto take = [&](ColliderRecord& c) {
+        if (!c.dirty && (layersChanged || c.reported)) {
+            const Object& object = c.collider->GetObject();
             const bool moved = object.Parent() != c.parentSeen;
             const bool relayered = PhysicsLayers::Sanitize(object.Layer()) != c.layer;
             const bool resized =
@@ -465,27 +467,74 @@ void PhysicsScene::Sync() {
         }
         if (c.dirty) {
             RebuildCollider(c);
+            rebuilt = true;
+        }
+    };
+    if (full) {
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            take(*colliders[i]);
+        }
+    } else {
+        for (ColliderRecord* c : movedColliders) {
+            take(*c);
         }
     }
-    for (auto& b : bodies) {
-        if (b->dirty) {
-            RebuildBody(*b);
+    if (full || rebuilt) {
+        for (auto& b : bodies) {
+            if (b->dirty) {
+                RebuildBody(*b);
+            }
         }
     }
     SyncPoses();
+    for (ColliderRecord* c : movedColliders) {
+        c->reported = false;
+    }
+    for (BodyRecord* b : movedBodies) {
+        b->reported = false;
+        b->poseCheck = false;
+    }
     structureDirty = false;
-    syncedTransformChanges = Transform::ChangeCount();
     syncedLayerChanges = Object::LayerChangeCount();
 }
 
+void PhysicsScene::TakeReports() {
+    movedColliders.clear();
+    movedBodies.clear();
+    while (TransformWatcher* w = colliderMoves.Pop()) {
+        auto* c = static_cast<ColliderRecord*>(w->User());
+        c->reported = true;
+        movedColliders.push_back(c);
+    }
+    while (TransformWatcher* w = bodyMoves.Pop()) {
+        auto* b = static_cast<BodyRecord*>(w->User());
+        b->reported = true;
+        b->poseCheck = true;
+        movedBodies.push_back(b);
+    }
+    reportedRecords += movedColliders.size() + movedBodies.size();
+    // Taken in the order of the scene's lists, whichever order the reports came in: Bullet sees the same
+    // sequence of updates as a pass over every record would give it.
+    std::sort(movedColliders.begin(), movedColliders.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->index < b->index; });
+}
+
 void PhysicsScene::SyncPoses() {
-    for (auto& record : bodies) {
+    // The bodies to look at: those that moved, and those with a compound child that moved on its own.
+    for (ColliderRecord* c : movedColliders) {
+        if (c->body != nullptr && !c->object && !c->body->poseCheck) {
+            c->body->poseCheck = true;
+            movedBodies.push_back(c->body);
+        }
+    }
+    std::sort(movedBodies.begin(), movedBodies.end(),
+              [](const BodyRecord* a, const BodyRecord* b) { return a->index < b->index; });
+    for (BodyRecord* record : movedBodies) {
         BodyRecord& b = *record;
         btRigidBody& body = *b.body;
         const Object& object = b.rigidbody->GetObject();
-        const std::uint64_t stamp = object.GetTransform().ChangeStamp();
         bool changed = false;
-        if (stamp != b.seenStamp) {
+        if (b.reported) {
             const Pose now = ObjectPose(object);
             if (!(now == b.written)) {
                 // Code moved the transform: the body is put there (a teleport: no push, velocity kept).
@@ -499,16 +548,12 @@ void PhysicsScene::SyncPoses() {
                 b.written = now;
                 changed = true;
             }
-            b.seenStamp = stamp;
         }
         for (std::size_t i = 0; i < b.children.size(); ++i) {
             ColliderRecord& child = *b.children[i];
-            const std::uint64_t childStamp = child.stampNow;  // read by Sync's pass over the colliders
-            if (&child.collider->GetObject() == &object || childStamp == child.seenStamp) {
-                child.seenStamp = childStamp;
+            if (!child.reported || &child.collider->GetObject() == &object) {
                 continue;  // on the body's own object it keeps its place (size and centre rebuild it)
             }
-            child.seenStamp = childStamp;
             const Pose local = Relative(MassPose(b.written, b.centerOfMass), ColliderPose(*child.collider));
             if (!(local == child.local)) {
                 child.local = local;
@@ -520,16 +565,11 @@ void PhysicsScene::SyncPoses() {
             world->updateSingleAabb(&body);
         }
     }
-    for (auto& record : colliders) {
+    for (ColliderRecord* record : movedColliders) {
         ColliderRecord& c = *record;
         if (!c.inWorld) {
             continue;
         }
-        const std::uint64_t stamp = c.stampNow;
-        if (stamp == c.seenStamp) {
-            continue;
-        }
-        c.seenStamp = stamp;
         const Pose now = ColliderPose(*c.collider);
         if (!(now == c.pose)) {
             c.pose = now;
@@ -643,9 +683,10 @@ void PhysicsScene::EndStep() {
 
 void PhysicsScene::MarkSeen(BodyRecord& b) {
     // The body and its compound's colliders moved together with the simulation: nothing to take in again.
-    b.seenStamp = b.rigidbody->GetObject().GetTransform().ChangeStamp();
+    // (Its triggers are Bullet objects of their own and stay reported: they follow at the next sync.)
+    b.watch.Withdraw();
     for (ColliderRecord* child : b.children) {
-        child->seenStamp = child->collider->GetObject().GetTransform().ChangeStamp();
+        child->watch.Withdraw();
     }
 }
 

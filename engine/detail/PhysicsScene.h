@@ -10,6 +10,7 @@
 #include "engine/PhysicsLayers.h"
 #include "engine/Quaternion.h"
 #include "engine/Rigidbody.h"
+#include "engine/Transform.h"
 #include "engine/Vector3.h"
 
 // The Bullet side of the physics device: one record per registered collider and body, kept in step with
@@ -54,12 +55,12 @@ struct ColliderRecord {
     Object* parentSeen = nullptr;  // the object's parent when last built, to notice a move in the hierarchy
     Pose pose;                     // own object: the world pose last given to Bullet
     Pose local;                    // compound child: the pose in the body's frame
-    std::uint64_t seenStamp = 0;   // the transform's change stamp when it was last taken in
-    std::uint64_t stampNow = 0;    // the stamp as the sync under way read it (nothing moves during a sync)
+    TransformWatcher watch;        // reports a move of its object (or of an ancestor) to the scene
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;
     bool dirty = true;
+    bool reported = false;  // its transform moved: the sync under way looks at it again
 };
 
 struct BodyRecord {
@@ -73,12 +74,14 @@ struct BodyRecord {
     Pose moveTarget;                        // kinematic MovePosition / MoveRotation under way this step
     Vector3 stepVelocity;                   // linear velocity as the step began (kinematic: its motion), for reports
     Vector3 centerOfMass;                   // the body's local offset from its object's origin, as built
-    std::uint64_t seenStamp = 0;            // the transform's change stamp when it was last taken in
+    TransformWatcher watch;                 // reports a move of its object (or of an ancestor) to the scene
     bool kinematic = false;
     bool direct = false;  // its one collider's shape is the body's own (no compound to go through)
     bool moving = false;  // moveTarget is set
     bool inWorld = false;
     bool dirty = true;
+    bool reported = false;   // its transform moved: the sync under way compares its pose
+    bool poseCheck = false;  // the sync under way looks at it (it or a compound child moved)
 };
 
 class PhysicsScene {
@@ -103,8 +106,9 @@ public:
     void MarkAllDirty();
 
     /// Structure and poses from the scene: rebuilt records, teleports, moved static colliders and triggers.
-    /// Only what changed since the last sync is looked at again (transform change stamps), and nothing at
-    /// all when no transform, layer or registration changed anywhere: queries between steps cost no sync.
+    /// Only the records whose transforms reported a move since the last sync are looked at again (and all of
+    /// them after a layer change); nothing at all when nothing changed: a query between steps costs a sync
+    /// only of what moved since the last one.
     void Sync();
     /// Sync, then the moves and queued forces of this step.
     void BeginStep(float dt);
@@ -124,14 +128,17 @@ public:
     [[nodiscard]] bool Accepts(const ColliderRecord* record, std::uint32_t mask) const;
     [[nodiscard]] std::size_t ColliderCount() const { return colliders.size(); }
     [[nodiscard]] std::size_t BodyCount() const { return bodies.size(); }
+    /// Colliders and bodies that syncs took in again because their transforms reported a move (a total).
+    [[nodiscard]] std::uint64_t ReportedRecordCount() const { return reportedRecords; }
 
 private:
     void RebuildCollider(ColliderRecord& c);
     void RebuildBody(BodyRecord& b);
     void Detach(ColliderRecord& c);
     void TakeOutOfWorld(BodyRecord& b);
+    void TakeReports();
     void SyncPoses();
-    /// After the step wrote the body's pose to its transform.
+    /// After the step wrote the body's pose to its transform: its own and its compound's reports withdrawn.
     void MarkSeen(BodyRecord& b);
     void ApplyQueued(BodyRecord& b, float dt);
     BodyRecord* FindBody(const Collider& collider) const;
@@ -149,15 +156,20 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
+    // Before the records: each record's watcher leaves its list when the record goes.
+    TransformChangeList colliderMoves;  // watchers of ColliderRecords
+    TransformChangeList bodyMoves;      // watchers of BodyRecords
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders;  // emptied records, for the next ones
     std::vector<std::unique_ptr<BodyRecord>> spareBodies;
+    std::vector<ColliderRecord*> movedColliders;  // the sync under way: reported ones, in list order
+    std::vector<BodyRecord*> movedBodies;         // the sync under way: bodies to look at, in list order
+    std::uint64_t reportedRecords = 0;
     std::uint64_t nextSerial = 1;
     bool attachmentsDirty = false;  // a body came or went: colliders look for theirs again
     bool structureDirty = true;     // a record came, went or was marked since the last sync
-    std::uint64_t syncedTransformChanges = 0;  // Transform::ChangeCount() as the last sync ended
-    std::uint64_t syncedLayerChanges = 0;      // Object::LayerChangeCount() as the last sync ended
+    std::uint64_t syncedLayerChanges = 0;  // Object::LayerChangeCount() as the last sync ended
 };
 
 /// Pose of an object's transform, and of a collider's shape (its centre included).

@@ -254,6 +254,72 @@ TEST_F(PhysicsQueryTest, QueriesBetweenStepsSeeEveryKindOfChange) {
     }
 }
 
+// A query between steps takes in only the colliders and bodies whose transforms moved since the last sync
+// (its own, an ancestor's or its parent), never the rest of the road; each moved one is found where it is now.
+TEST_F(PhysicsQueryTest, QueriesBetweenStepsTakeInOnlyWhatMoved) {
+    for (int i = 0; i < 20; ++i) {
+        Box("post" + std::to_string(i), {static_cast<float>(10 + 3 * i), 0, 40});
+    }
+    engine::Object& holder = world.CreateObject("holder");
+    Box("sign", {0, 0, 0}, Vector3::One(), &holder);
+    engine::Object& gantry = world.CreateObject("gantry");
+    engine::Object& car = Box("car", {-20, 0, 0});
+    Body(car, {0, 0, 10});
+    engine::Object& sensor = Box("sensor", {-20, 0, 3}, Vector3::One(), &car);
+    Col(sensor).SetIsTrigger(true);
+    Steps(1);
+    Physics& physics = world.Service<Physics>();
+    const auto hitAt = [](Vector3 from, Vector3 direction) -> std::string {
+        RaycastHit hit;
+        if (!Physics::Raycast(from, direction, hit, 100.0f)) {
+            return "nothing";
+        }
+        char distance[16];
+        std::snprintf(distance, sizeof distance, "%.1f", hit.distance);
+        return hit.GetCollider()->GetObject().Name() + "@" + distance;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 from;
+        Vector3 direction;
+        std::string expected;
+        std::uint64_t takenIn;  // records a query's sync looks at again
+    };
+    const Case cases[] = {
+        {"nothing moved", [] {}, {13, 0, 0}, {0, 0, 1}, "post1@39.5", 0},
+        {"one post moved", [&] { world.Find("post1")->GetTransform().SetPosition({13, 0, 20}); }, {13, 0, 0},
+         {0, 0, 1}, "post1@19.5", 1},
+        {"moved several times", [&] {
+             for (int z = 21; z <= 25; ++z) {
+                 world.Find("post1")->GetTransform().SetPosition({13, 0, static_cast<float>(z)});
+             }
+         }, {13, 0, 0}, {0, 0, 1}, "post1@24.5", 1},
+        {"a child moved by its parent", [&] { holder.GetTransform().SetPosition({-5, 0, 10}); }, {-5, 0, 0},
+         {0, 0, 1}, "sign@9.5", 1},
+        {"a child put under a new parent", [&] { holder.GetTransform().GetChild(0).GetObject().SetParent(&gantry); },
+         {-5, 0, 0}, {0, 0, 1}, "sign@9.5", 1},
+        {"that new parent moved", [&] { gantry.GetTransform().SetPosition({0, 0, 5}); }, {-5, 0, 0}, {0, 0, 1},
+         "sign@14.5", 1},
+        {"the old parent moved", [&] { holder.GetTransform().SetPosition({50, 0, 0}); }, {-5, 0, 0}, {0, 0, 1},
+         "sign@14.5", 0},
+        // The step moved the car; its own collider went with the body, its trigger follows at the next sync.
+        {"a step drove the car", [&] { Steps(1); }, {-20, 0, -10}, {0, 0, 1}, "car@9.9", 1},
+        {"the car teleported", [&] { car.GetTransform().SetPosition({-30, 0, 0}); }, {-30, 0, -10}, {0, 0, 1},
+         "car@9.5", 3},  // the body, its collider and its trigger
+    };
+    (void)Physics::Raycast({0, 0, 0}, {0, 0, 1});  // the trigger on the car follows it after the first step
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::uint64_t before = physics.ReportedMoveCount();
+        EXPECT_EQ(hitAt(c.from, c.direction), c.expected);
+        EXPECT_EQ(physics.ReportedMoveCount() - before, c.takenIn);
+        EXPECT_EQ(hitAt(c.from, c.direction), c.expected);  // and nothing again while nothing moves
+        EXPECT_EQ(physics.ReportedMoveCount() - before, c.takenIn);
+    }
+}
+
 // The forms that fill the caller's storage: the nearest hits in order, as many as fit.
 TEST_F(PhysicsQueryTest, RaycastIntoTheCallersStorage) {
     for (int z : {4, 8, 12}) {
