@@ -1,5 +1,6 @@
 #include "engine/detail/BulletMemory.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -43,6 +44,9 @@ struct FreeBlock {
 struct State {
     std::mutex lock;
     std::array<FreeBlock*, kClassCount> free{};
+    std::array<std::uint64_t, kClassCount> inUse{};
+    std::array<std::uint64_t, kClassCount> peak{};
+    std::array<std::uint64_t, kClassCount> held{};  // in use or kept free
     BulletMemory::Counts counts;
 };
 
@@ -50,6 +54,7 @@ State& Shared() {
     static State* state = new State();  // never destroyed: Bullet objects of statics may free after exit
     return *state;
 }
+
 
 std::atomic<bool> gInstalled{false};
 
@@ -80,6 +85,38 @@ void BulletMemory::Install() {
 
 bool BulletMemory::Installed() { return gInstalled.load(); }
 
+void BulletMemory::Reserve(std::size_t blockBytes, std::size_t blocks) {
+    if (blockBytes > (std::size_t{1} << kLargestShift)) {
+        return;  // large blocks are never kept
+    }
+    const std::size_t c = ClassFor(blockBytes);
+    const std::size_t bytes = std::size_t{1} << (c + kSmallestShift);
+    State& s = Shared();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    while (s.held[c] < blocks) {
+        auto* f = static_cast<FreeBlock*>(std::malloc(bytes));
+        if (f == nullptr) {
+            return;
+        }
+        f->next = s.free[c];
+        s.free[c] = f;
+        ++s.held[c];
+        KORVANE_POISON(reinterpret_cast<char*>(f) + sizeof(FreeBlock), bytes - sizeof(FreeBlock));
+    }
+}
+
+std::uint64_t BulletMemory::PeakInUse(std::size_t blockBytes) {
+    State& s = Shared();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    return blockBytes > (std::size_t{1} << kLargestShift) ? 0 : s.peak[ClassFor(blockBytes)];
+}
+
+std::uint64_t BulletMemory::Held(std::size_t blockBytes) {
+    State& s = Shared();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    return blockBytes > (std::size_t{1} << kLargestShift) ? 0 : s.held[ClassFor(blockBytes)];
+}
+
 BulletMemory::Counts BulletMemory::GetCounts() {
     State& s = Shared();
     const std::lock_guard<std::mutex> guard(s.lock);
@@ -109,8 +146,10 @@ void* BulletMemory::Allocate(std::size_t size, int requested) {
             ++s.counts.reused;
         } else {
             ++s.counts.fromSystem;
+            ++s.held[c];
         }
         ++s.counts.live;
+        s.peak[c] = std::max(s.peak[c], ++s.inUse[c]);
     } else {
         const std::lock_guard<std::mutex> guard(s.lock);
         ++s.counts.fromSystem;
@@ -121,6 +160,10 @@ void* BulletMemory::Allocate(std::size_t size, int requested) {
         if (block == nullptr) {
             const std::lock_guard<std::mutex> guard(s.lock);
             --s.counts.live;
+            if (sizeClass != kLarge) {
+                --s.held[sizeClass];
+                --s.inUse[sizeClass];
+            }
             return nullptr;
         }
     }
@@ -157,6 +200,7 @@ void BulletMemory::Free(void* user) {
     f->next = s.free[sizeClass];
     s.free[sizeClass] = f;
     --s.counts.live;
+    --s.inUse[sizeClass];
     // Kept for reuse; until then any touch of it is a use after free. The link stays readable, so the
     // leak checker still sees every kept block as reachable.
     KORVANE_POISON(reinterpret_cast<char*>(f) + sizeof(FreeBlock),

@@ -22,6 +22,13 @@ public:
 
     /// Makes Bullet allocate through this (first call only; later calls do nothing).
     static void Install();
+    /// Makes the class of blocks of `blockBytes` (a power of two from 32 to 256 KiB; others take the class
+    /// that holds them) hold at least `blocks` blocks, in use or kept: the shortfall is taken from the heap
+    /// now, so that much use later takes nothing from it. A scene reserves its road's peak when it is made.
+    static void Reserve(std::size_t blockBytes, std::size_t blocks);
+    /// Blocks of that class in use at once at most, and held (in use or kept) now.
+    [[nodiscard]] static std::uint64_t PeakInUse(std::size_t blockBytes);
+    [[nodiscard]] static std::uint64_t Held(std::size_t blockBytes);
     [[nodiscard]] static bool Installed();
     [[nodiscard]] static Counts GetCounts();
 

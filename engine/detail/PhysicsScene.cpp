@@ -103,7 +103,23 @@ btTransform ToBullet(const Pose& pose) { return btTransform(ToBullet(pose.rotati
 // ---------------------------------------------------------------------------------------------------------
 // Set-up
 
-PhysicsScene::MemoryInstalled::MemoryInstalled() { BulletMemory::Install(); }
+// What Bullet keeps in use at once on a busy road, by block size, about four times over: the broadphase's
+// nodes and proxies, pair caches and their tables, compound shapes and their child algorithms of the cars,
+// pursuers and pick-ups around the player (a long race peaks at about 370, 50, 45 and 50 blocks of 128,
+// 256, 512 and 1024 bytes). Reserved when the first scene is made, so a race takes nothing from the heap for
+// them however long it runs (each size's first peak would otherwise allocate mid-race).
+constexpr struct {
+    std::size_t bytes;
+    std::size_t blocks;
+} kRoadReserve[] = {{32, 128},  {64, 64},    {128, 1536}, {256, 192},  {512, 192},   {1024, 256},
+                    {2048, 16}, {4096, 16},  {8192, 8},   {16384, 8},  {32768, 4},   {65536, 2}};
+
+PhysicsScene::MemoryInstalled::MemoryInstalled() {
+    BulletMemory::Install();
+    for (const auto& r : kRoadReserve) {
+        BulletMemory::Reserve(r.bytes, r.blocks);
+    }
+}
 
 PhysicsScene::PhysicsScene()
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),

@@ -60,6 +60,26 @@ TEST(BulletMemoryTest, AFreedBlockIsHandedOutAgainForTheSameSizeAndLargeOnesGoBa
     EXPECT_EQ(BulletMemory::GetCounts().live, before.live);
 }
 
+TEST(BulletMemoryTest, AReservedSizeHandsOutThatManyBlocksWithoutTheHeap) {
+    constexpr std::size_t kBlock = std::size_t{1} << 17;  // a size no scene reserves
+    BulletMemory::Reserve(kBlock, 3);
+    EXPECT_GE(BulletMemory::Held(kBlock), 3u);
+    const BulletMemory::Counts before = BulletMemory::GetCounts();
+    void* blocks[3];
+    for (void*& b : blocks) {
+        b = BulletMemory::Allocate(100000, 16);
+        ASSERT_NE(b, nullptr);
+        std::memset(b, 0x5A, 100000);
+    }
+    EXPECT_EQ(BulletMemory::GetCounts().fromSystem, before.fromSystem);
+    EXPECT_GE(BulletMemory::PeakInUse(kBlock), 3u);
+    for (void* b : blocks) {
+        BulletMemory::Free(b);
+    }
+    BulletMemory::Reserve(kBlock, 1);  // already held: nothing more is taken
+    EXPECT_EQ(BulletMemory::GetCounts().fromSystem, before.fromSystem);
+}
+
 class BulletMemoryPhysicsTest : public ::testing::Test, public PhysicsFixture {
 protected:
     // A car of two boxes (a body over a compound, as the game's cars are built).
@@ -102,6 +122,27 @@ TEST_F(BulletMemoryPhysicsTest, APooledCarComingBackAgainAndAgainTakesNoNewMemor
     EXPECT_GT(after.reused, warm.reused);  // the records and Bullet's objects were built again, from kept blocks
     EXPECT_EQ(after.live, warm.live);
     EXPECT_EQ(Rec(parked).Count("CollisionEnter") - hitsBefore, 5);
+}
+
+// The scene reserves what a busy road keeps in use, so cars of two boxes coming, touching each other and
+// passing trigger gates take nothing from the heap after the scene was made, even the first time.
+TEST_F(BulletMemoryPhysicsTest, ABusyRoadTakesNothingFromTheHeapOnceTheSceneIsMade) {
+    ASSERT_NE(engine::Physics::Current(), nullptr);
+    const BulletMemory::Counts made = BulletMemory::GetCounts();
+    for (int i = 0; i < 24; ++i) {
+        const float lane = static_cast<float>(i % 4) * 2.5f;
+        engine::Object& car = Car("car" + std::to_string(i), {lane, 0, static_cast<float>(i / 4) * 5.0f}, false);
+        // Each row is slower than the one behind it: cars of a lane close up and push each other.
+        car.GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, static_cast<float>(22 - 2 * (i / 4))});
+    }
+    for (int i = 0; i < 6; ++i) {
+        Box("gate" + std::to_string(i), {4, 0, 15.0f + 10.0f * static_cast<float>(i)}, {20, 2, 1});
+        Col(*world.Find("gate" + std::to_string(i))).SetIsTrigger(true);
+    }
+    Steps(100);
+    EXPECT_EQ(BulletMemory::GetCounts().fromSystem, made.fromSystem);
+    EXPECT_GT(Rec(*world.Find("gate0")).Count("TriggerEnter"), 0);
+    EXPECT_GT(Rec(*world.Find("car0")).Count("CollisionEnter"), 0);
 }
 
 }  // namespace
