@@ -12,6 +12,19 @@ namespace {
 
 Vector3 VelocityOf(const ColliderRecord& c) { return c.body != nullptr ? c.body->stepVelocity : Vector3{}; }
 
+// The collider behind a Bullet object when every point on it names the same one: its own object, or a body
+// whose one collider is its shape or sole compound child. Null for a body of several colliders.
+ColliderRecord* SingleCollider(const btCollisionObject* object) {
+    if (object->getUserIndex() == static_cast<int>(RecordKind::Collider)) {
+        return static_cast<ColliderRecord*>(object->getUserPointer());
+    }
+    if (object->getUserIndex() == static_cast<int>(RecordKind::Body)) {
+        const auto* b = static_cast<const BodyRecord*>(object->getUserPointer());
+        return b->children.size() == 1 ? b->children[0] : nullptr;
+    }
+    return nullptr;
+}
+
 Vector3 LiveVelocity(const Collider& c) {
     const Rigidbody* body = c.AttachedRigidbody();
     return body != nullptr ? body->Velocity() : Vector3{};
@@ -29,13 +42,22 @@ void ContactTracker::Collect(PhysicsScene& scene) {
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        for (int j = 0; j < m->getNumContacts(); ++j) {
+        const int count = m->getNumContacts();
+        if (count == 0) {
+            continue;
+        }
+        // A side that is one collider names it for every point: looked up once per manifold. Triggers are
+        // always such sides (never a compound's child), and a trigger pair needs only one touching point.
+        ColliderRecord* singleA = SingleCollider(m->getBody0());
+        ColliderRecord* singleB = SingleCollider(m->getBody1());
+        const bool triggerPair = (singleA != nullptr && singleA->trigger) || (singleB != nullptr && singleB->trigger);
+        for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > kContactOffset) {
                 continue;
             }
-            ColliderRecord* a = PhysicsScene::ColliderOf(m->getBody0(), p.m_index0);
-            ColliderRecord* b = PhysicsScene::ColliderOf(m->getBody1(), p.m_index1);
+            ColliderRecord* a = singleA != nullptr ? singleA : PhysicsScene::ColliderOf(m->getBody0(), p.m_index0);
+            ColliderRecord* b = singleB != nullptr ? singleB : PhysicsScene::ColliderOf(m->getBody1(), p.m_index1);
             if (a == nullptr || b == nullptr || a == b) {
                 continue;
             }
@@ -47,6 +69,9 @@ void ContactTracker::Collect(PhysicsScene& scene) {
                 touches.push_back({{a->serial, b->serial, trigger}, a, b, {point, n, p.getDistance()}});
             } else {
                 touches.push_back({{b->serial, a->serial, trigger}, b, a, {point, -n, p.getDistance()}});
+            }
+            if (triggerPair) {
+                break;  // it touches; a trigger's report carries no points
             }
         }
     }

@@ -93,6 +93,17 @@ Pose ObjectPose(const Object& object) {
     return {t.Position(), t.Rotation()};
 }
 
+namespace {
+
+// What ObjectPose reads once a pose was written: a root object's world pose is its local one, bit for bit,
+// so its world matrix need not be built for it here.
+Pose WrittenPose(const Object& object) {
+    const Transform& t = object.GetTransform();
+    return object.Parent() == nullptr ? Pose{t.LocalPosition(), t.LocalRotation()} : ObjectPose(object);
+}
+
+}  // namespace
+
 Pose ColliderPose(const Collider& collider) {
     const Transform& t = collider.GetObject().GetTransform();
     return {t.TransformPoint(collider.Center()), t.Rotation()};
@@ -668,7 +679,7 @@ void PhysicsScene::EndStep() {
                 b.moving = false;
                 t.SetPosition(b.moveTarget.position);
                 t.SetRotation(b.moveTarget.rotation);
-                b.written = ObjectPose(rb.GetObject());
+                b.written = WrittenPose(rb.GetObject());
                 MarkSeen(b);
             }
             continue;
@@ -692,7 +703,7 @@ void PhysicsScene::EndStep() {
             ObjectFromMass({FromBullet(mass.getOrigin()), FromBullet(mass.getRotation())}, b.centerOfMass);
         t.SetPosition(pose.position);
         t.SetRotation(pose.rotation);
-        b.written = ObjectPose(rb.GetObject());  // read back, so the next comparison is exact
+        b.written = WrittenPose(rb.GetObject());  // read back, so the next comparison is exact
         MarkSeen(b);
     }
 }
