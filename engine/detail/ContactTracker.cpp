@@ -32,6 +32,19 @@ Vector3 LiveVelocity(const Collider& c) {
 
 }  // namespace
 
+ContactTracker::ContactTracker() {
+    // Room for a busy road's touching pairs and their points, so no step's new peak allocates mid-race.
+    constexpr std::size_t kPairs = 512;
+    touches.reserve(4 * kPairs);
+    runs.reserve(kPairs);
+    pairs.reserve(kPairs);
+    nextPairs.reserve(kPairs);
+    events.reserve(2 * kPairs);
+    contacts.reserve(4 * kPairs);
+    scratch.contacts.reserve(64);
+    receiverScratch.reserve(32);
+}
+
 void ContactTracker::Collect(PhysicsScene& scene) {
     touches.clear();
     runs.clear();

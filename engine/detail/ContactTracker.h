@@ -22,6 +22,8 @@ public:
     /// Separations up to this count as touching (Bullet keeps points a little apart too).
     static constexpr float kContactOffset = 0.01f;
 
+    ContactTracker();
+
     void Collect(PhysicsScene& scene);
     void Deliver();
     [[nodiscard]] std::size_t PairCount() const { return pairs.size(); }

@@ -145,6 +145,24 @@ PhysicsScene::PhysicsScene()
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     gCompoundChildShapePairCallback = &ChildLayersCollide;
     gCompoundCompoundChildShapePairCallback = &ChildLayersCollide;
+    // Records for a busy road's colliders and bodies, made now: the race's first peak of pooled cars,
+    // pick-ups and pursuers then takes nothing from the heap (a long race keeps about 55 and 45 at once).
+    constexpr std::size_t kColliderRecords = 256;
+    constexpr std::size_t kBodyRecords = 128;
+    colliders.reserve(kColliderRecords);
+    spareColliders.reserve(kColliderRecords);
+    movedColliders.reserve(kColliderRecords);
+    bodies.reserve(kBodyRecords);
+    spareBodies.reserve(kBodyRecords);
+    movedBodies.reserve(kBodyRecords);
+    for (std::size_t i = 0; i < kColliderRecords; ++i) {
+        spareColliders.push_back(std::make_unique<ColliderRecord>());
+    }
+    for (std::size_t i = 0; i < kBodyRecords; ++i) {
+        auto b = std::make_unique<BodyRecord>();
+        b->children.reserve(4);
+        spareBodies.push_back(std::move(b));
+    }
 }
 
 PhysicsScene::~PhysicsScene() {
