@@ -29,8 +29,8 @@ bool Component::SendMessage(std::string_view method, SendOptions options) const 
     return owner->SendMessage(method, options);
 }
 
-SequenceHandle Component::StartSequence(Sequence sequence, std::string name) {
-    return owner->GetWorld().StartSequence(*this, std::move(sequence), std::move(name));
+SequenceHandle Component::StartSequence(Sequence sequence, std::string_view name) {
+    return owner->GetWorld().StartSequence(*this, std::move(sequence), name);
 }
 
 void Component::StopSequence(SequenceHandle handle) { owner->GetWorld().StopSequence(handle); }

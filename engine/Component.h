@@ -87,7 +87,7 @@ public:
 
     // Timed sequences owned by this component: they stop when its object is deactivated or destroyed.
     /// Runs the sequence at once up to its first wait. Refused (logged) while the object is inactive.
-    SequenceHandle StartSequence(Sequence sequence, std::string name = {});
+    SequenceHandle StartSequence(Sequence sequence, std::string_view name = {});
     void StopSequence(SequenceHandle handle);
     void StopSequence(std::string_view name);
     void StopAllSequences();

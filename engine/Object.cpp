@@ -225,7 +225,7 @@ void Gather(const Object& o, std::string_view method, std::uint64_t hash, bool b
 bool Object::Deliver(std::string_view method, const MessageArg& arg, SendOptions options, bool broadcast) {
     ReceiverBuffers& buffers = Buffers();
     if (buffers.byDepth.size() <= buffers.depth) {
-        buffers.byDepth.emplace_back();
+        buffers.byDepth.emplace_back().reserve(256);  // a broadcast down a car or a screen reaches this many
     }
     std::vector<Receiver>& receivers = buffers.byDepth[buffers.depth];
     receivers.clear();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "engine/detail/SequenceFrames.h"
 
 // Timed sequences: C++20 coroutines started on a component, resumed by the world in its frame order.
 //
@@ -71,6 +74,11 @@ class Sequence {
 public:
     struct promise_type {
         WaitState wait;
+
+        static void* operator new(std::size_t size) { return detail::SequenceFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::SequenceFrames::Release(frame, size);
+        }
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

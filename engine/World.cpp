@@ -171,12 +171,12 @@ void World::Frame() {
 // ---------------------------------------------------------------------------------------------------------
 // Sequences
 
-SequenceHandle World::StartSequence(Component& owner, Sequence sequence, std::string name) {
+SequenceHandle World::StartSequence(Component& owner, Sequence sequence, std::string_view name) {
     if (!owner.owner->activeInHierarchy || owner.destroying) {
         Log::Error("Sequence", "a sequence cannot start on \"" + owner.owner->name + "\": the object is inactive");
         return {};
     }
-    return sequencer->Start(owner, std::move(sequence), std::move(name));
+    return sequencer->Start(owner, std::move(sequence), name);
 }
 
 void World::StopSequence(SequenceHandle handle) { sequencer->Stop(handle); }

@@ -152,7 +152,7 @@ public:
     void NotifyQuit();
 
     // Sequences (components start and stop them).
-    SequenceHandle StartSequence(Component& owner, Sequence sequence, std::string name);
+    SequenceHandle StartSequence(Component& owner, Sequence sequence, std::string_view name);
     void StopSequence(SequenceHandle handle);
     void StopSequences(const Component& owner, std::string_view name);
     void StopSequences(const Component& owner);

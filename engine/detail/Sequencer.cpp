@@ -34,16 +34,29 @@ void Sequence::promise_type::unhandled_exception() {
 
 namespace engine::detail {
 
-Sequencer::Sequencer(const Time& clock) : time(clock) {}
+Sequencer::Sequencer(const Time& clock) : time(clock) {
+    // Room for the sequences a busy race runs at once, so neither list grows mid-race.
+    records.reserve(128);
+    spare.reserve(128);
+}
 
 Sequencer::~Sequencer() { DestroyAll(); }
 
-SequenceHandle Sequencer::Start(const Component& owner, Sequence sequence, std::string name) {
-    auto record = std::make_unique<Record>();
+SequenceHandle Sequencer::Start(const Component& owner, Sequence sequence, std::string_view name) {
+    std::unique_ptr<Record> record;
+    if (spare.empty()) {
+        record = std::make_unique<Record>();
+    } else {
+        record = std::move(spare.back());
+        spare.pop_back();
+        record->running = false;
+        record->stopRequested = false;
+        record->finished = false;
+    }
     record->id = nextId++;
     record->coroutine = sequence.Release();
     record->owner = owner.GetHandle();
-    record->name = std::move(name);
+    record->name.assign(name);  // keeps the storage of the record's last name
     Record& r = *record;
     records.push_back(std::move(record));
     const SequenceHandle handle{r.id};
@@ -116,7 +129,19 @@ void Sequencer::Resume(WaitKind phase) {
 }
 
 void Sequencer::Compact() {
-    std::erase_if(records, [](const std::unique_ptr<Record>& r) { return r->finished && !r->running; });
+    // Order is kept: sequences resume in the order they started.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i]->finished && !records[i]->running) {
+            spare.push_back(std::move(records[i]));
+        } else {
+            if (kept != i) {
+                records[kept] = std::move(records[i]);
+            }
+            ++kept;
+        }
+    }
+    records.resize(kept);
 }
 
 void Sequencer::DestroyAll() {

@@ -27,7 +27,7 @@ public:
     Sequencer(const Sequencer&) = delete;
     Sequencer& operator=(const Sequencer&) = delete;
 
-    SequenceHandle Start(const Component& owner, Sequence sequence, std::string name);
+    SequenceHandle Start(const Component& owner, Sequence sequence, std::string_view name);
     void Stop(SequenceHandle handle);
     void Stop(const Component& owner, std::string_view name);
     void StopAll(const Component& owner);
@@ -59,6 +59,7 @@ private:
 
     const Time& time;
     std::vector<std::unique_ptr<Record>> records;
+    std::vector<std::unique_ptr<Record>> spare;  // ended records, taken again by the next starts
     std::uint64_t nextId = 1;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/detail/SequenceFrames.h"
 
 namespace {
 
@@ -136,6 +137,51 @@ TEST_F(SequenceTest, OwnerDestroyedEndsItsSequencesAndInactiveOwnerCannotStart) 
     engine::LogCapture log;
     EXPECT_FALSE(r.StartSequence(r.Forever("y")).Valid());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
+TEST_F(SequenceTest, AnEndedSequenceLeavesNothingBehindForTheNextStart) {
+    // The next start takes the ended one's frame and record: the old name and handle must not reach it.
+    const auto old = runner->StartSequence(runner->Forever("old"), "AnOldSequenceWithALongName");
+    world.Step();
+    runner->StopSequence("AnOldSequenceWithALongName");
+    world.Step();
+    const std::size_t keptAfterFirst = engine::detail::SequenceFrames::KeptBlocks();
+
+    const auto fresh = runner->StartSequence(runner->Forever("new"), "ANewOne");
+    EXPECT_EQ(engine::detail::SequenceFrames::KeptBlocks(), keptAfterFirst - 1);
+    EXPECT_FALSE(world.IsSequenceRunning(old));
+    runner->StopSequence(old);
+    runner->StopSequence("AnOldSequenceWithALongName");
+    world.Step();
+    EXPECT_TRUE(world.IsSequenceRunning(fresh));
+    EXPECT_EQ(runner->marks, (std::vector<std::string>{"old", "new"}));
+
+    for (int i = 0; i < 50; ++i) {  // starting and ending again and again keeps the same blocks
+        runner->StopSequence("ANewOne");
+        world.Step();
+        runner->StartSequence(runner->Forever("again"), "ANewOne");
+        world.Step();
+    }
+    EXPECT_EQ(engine::detail::SequenceFrames::KeptBlocks(), keptAfterFirst - 1);
+}
+
+TEST(SequenceFramesTest, BlocksAreKeptBySizeAndLargeFramesUseTheHeap) {
+    using engine::detail::SequenceFrames;
+    void* small = SequenceFrames::Allocate(100);
+    const std::size_t kept = SequenceFrames::KeptBlocks();
+    SequenceFrames::Release(small, 100);
+    EXPECT_EQ(SequenceFrames::KeptBlocks(), kept + 1);
+    EXPECT_EQ(SequenceFrames::Allocate(120), small);  // same class of 128 bytes
+    void* other = SequenceFrames::Allocate(130);      // the next class
+    EXPECT_NE(other, small);
+    SequenceFrames::Release(small, 120);
+    SequenceFrames::Release(other, 130);
+
+    const std::size_t large = SequenceFrames::kBlockSize * SequenceFrames::kClasses + 1;
+    const std::size_t before = SequenceFrames::KeptBlocks();
+    void* big = SequenceFrames::Allocate(large);
+    SequenceFrames::Release(big, large);
+    EXPECT_EQ(SequenceFrames::KeptBlocks(), before);
 }
 
 }  // namespace
