@@ -5,6 +5,7 @@
 #include "ui/race/RankScreens.h"
 #include "ui/race/ResultsScreens.h"
 #include "ui/race/RewardChrome.h"
+#include "ui/race/TutorialScreens.h"
 #include "ui/race/WheelScreens.h"
 
 #include "ui/framework/UIManager.h"
@@ -43,6 +44,7 @@ void MainSceneScreens::Build(engine::World& w) {
     RankScreens::BuildRankPopup(w, root);
     ResultsScreens::BuildSkipMissionPopup(w, root);
     ResultsScreens::BuildRewardPage(w, ui);
+    TutorialScreens::BuildTutorialPopup(w, root);  // the first run's step popups
 }
 
 }  // namespace content

@@ -31,6 +31,7 @@
 #include "ui/menus/root/UIStartPage.h"
 #include "ui/race/IngameScreens.h"
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
+#include "ui/race/KorvaneTutorialManager.h"
 #include "ui/race/UIGenericEvents.h"
 #include "ui/race/UIMissionsPanel.h"
 #include "ui/menus/root/UIRoot.h"
@@ -125,6 +126,7 @@ void BuildController(engine::World& w, engine::Object& level) {
     }
     gameplay.AddComponent<TrackObstaclesManager>();  // road works and central mud, placed by the spawner
     gameplay.AddComponent<KorvaneEnvironment>();
+    gameplay.AddComponent<KorvaneTutorialManager>();  // the first run's tutorial; hears "Load" and "Save"
     auto& controller = gameplay.AddComponent<KorvaneGameplay>();
     controller.Cars_EU = Cars(w, "europe");
     controller.Cars_USA = Cars(w, "american");
