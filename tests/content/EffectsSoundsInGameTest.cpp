@@ -7,6 +7,7 @@
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "vehicles/OpponentKinematics.h"
 
+#include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 
 #include "engine/AudioClip.h"
@@ -27,6 +28,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
     }
     ~EffectsSoundsInGameTest() override {

@@ -12,6 +12,7 @@
 
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
+#include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 
 #include "engine/Camera.h"
@@ -34,6 +35,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
+        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
     }
     ~RaceScreensFixture() override {

@@ -13,6 +13,7 @@
 #include "ui/race/UISaveMeItem.h"
 #include "ui/race/UISaveMePopup.h"
 
+#include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
@@ -115,6 +116,7 @@ TEST_F(RaceScreensWindowTest, TheHudMidRaceThePausePopupAndTheContinueOffer) {
     world = std::make_unique<engine::World>();
     world->GetTime().UseManualSource();
     content::GameScenes::Register(*world);
+    EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
     world->LoadScene(content::GameScenes::kFirstScene);
 
     // Five seconds into the run, headless; then the window shows the race.
