@@ -429,7 +429,7 @@ void KorvaneGameplay::StartReadyGoSequence() {
 
 void KorvaneGameplay::RaceStarted() {
     countdown.gameplaystarted = true;
-    if (!TutorialActive()) {
+    if (!TutorialWasActive()) {
         boosts.turboCounter = 0;
         boosts.turboRatio = -1.0f;
     }
@@ -666,7 +666,9 @@ void KorvaneGameplay::ActivateTurbo() {
 }
 
 void KorvaneGameplay::ExtendGameplay() {
-    if (!countdown.gameplaystarted && !TutorialActive()) {
+    // Not in a game that played the tutorial: its last truck jump's boost may end while the ready-go after it
+    // runs, and a countdown started then would place the first checkpoint from the tutorial's distance.
+    if (!countdown.gameplaystarted && !TutorialWasActive()) {
         countdown.gameplaystarted = true;
         countdown.wasgameplaystarted = false;
     }
@@ -896,6 +898,11 @@ void KorvaneGameplay::SetTrafficMultiplier(float multiplier) const {
 }
 
 bool KorvaneGameplay::TutorialActive() const { return faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive(); }
+
+bool KorvaneGameplay::TutorialWasActive() const {
+    const faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    return tutorial.TutorialActive() || tutorial.WasTutorialActive();
+}
 
 void KorvaneGameplay::Log(std::string_view text) const {
     if (logIsEnabled) {

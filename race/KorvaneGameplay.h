@@ -254,6 +254,7 @@ private:
     void SendToPlayer(std::string_view message, const A& arg) const;
     void SetTrafficMultiplier(float multiplier) const;
     [[nodiscard]] bool TutorialActive() const;
+    [[nodiscard]] bool TutorialWasActive() const;  // in this game (until the next Offgame), or still running
     void Log(std::string_view text) const;
 
     static inline engine::Handle<KorvaneGameplay> instance;

@@ -7,12 +7,18 @@
 #include "vehicles/PlayerAutopilot.h"
 
 #include "data/EncryptedPlayerPrefs.h"
+#include "data/KorvaneDataLoader.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/IPlayerKinematics.h"
 
+#include "engine/Random.h"
 #include "engine/World.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 // The first run's tutorial in the game's own scenes, headless, played by the autoplay driver as a player
 // would: it goes through every step into the real race, is saved as done, and the next start races at once.
@@ -22,14 +28,20 @@ using Type = KorvaneTutorialManager::TutorialType;
 
 class TutorialInGameTest : public SimulatedProcessFixture {
 protected:
-    TutorialInGameTest() : SimulatedProcessFixture("korvane-tutorial-game-") {}
+    TutorialInGameTest() : SimulatedProcessFixture("korvane-tutorial-game-"), seedBefore(engine::Random::RunSeed()) {}
     ~TutorialInGameTest() override {
         world.reset();
         PlayerPersistentData::ResetInstance();
+        engine::Random::Seed(seedBefore);
     }
-    void Start(float steerSeconds = -1.0f) {
+    /// A start of the game on the test's save; with a seed, the run's random streams are seeded from it as
+    /// `--seed` would.
+    void Start(float steerSeconds = -1.0f, std::optional<std::uint32_t> seed = std::nullopt) {
         world.reset();
         PlayerPersistentData::ResetInstance();
+        if (seed.has_value()) {
+            engine::Random::Seed(*seed);
+        }
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
@@ -40,6 +52,7 @@ protected:
     }
     void Step() { world->Step(1.0 / 60.0); }
 
+    std::uint32_t seedBefore;
     std::unique_ptr<engine::World> world;
 };
 
@@ -85,28 +98,76 @@ TEST_F(TutorialInGameTest, AFreshStartPlaysTheTutorialIntoTheRealRaceAndTheNextS
     EXPECT_TRUE(KorvaneGameplay::Instance()->Gameplaystarted());
 }
 
-TEST_F(TutorialInGameTest, AnAutoplayedFirstRunGoesThroughTheTutorialAndEndsByItsTimeOut) {
-    Start(10.0f);  // the driver lets go ten seconds into the real race
-    bool sawTutorial = false;
-    bool raced = false;
-    const KorvaneGameplay* gameplay = nullptr;
-    for (float seconds = 0.0f; seconds < 300.0f; seconds += 1.0f / 60.0f) {
+// The autoplayed first run on a fresh save, seed by seed (whether the tutorial's last truck jump leaves a boost
+// running into the ready-go after it depends on the seed): the tutorial reaches its end and is saved as done,
+// then the real race starts with the full start time, passes a checkpoint and ends by its time-out; the next
+// start on that save shows no tutorial. The checkpoints' grants outrun the countdown for minutes, so once the
+// first one is passed the test leaves a second on the clock and the run's own time-out ends it.
+class TutorialFirstRunInGameTest : public TutorialInGameTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(TutorialFirstRunInGameTest, TheTutorialHandsOverToAFullRealRaceThatEndsByItsTimeOut) {
+    const std::uint32_t seed = GetParam();
+    Start(-1.0f, seed);
+    Type furthest = Type::None;
+    bool tutorialDone = false;
+    std::optional<float> startTime;  // the time the countdown had when it first ran
+    float startGranted = 0.0f;
+    bool timeCut = false;
+    KorvaneGameplay* gameplay = nullptr;
+    for (int frame = 0; frame < 240 * 60; ++frame) {
         Step();
         gameplay = KorvaneGameplay::Instance();
         const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
-        sawTutorial = sawTutorial || (tutorial != nullptr && tutorial->TutorialActive());
-        raced = raced || (sawTutorial && gameplay != nullptr && gameplay->Gameplaystarted());
-        if (raced && gameplay->GameState() == KorvaneGameplay::GameplayStates::Offgame) {
+        if (gameplay == nullptr || tutorial == nullptr) {
+            continue;
+        }
+        if (tutorial->TutorialActive()) {
+            furthest = std::max(furthest, tutorial->CurrentTutorial());
+        }
+        tutorialDone = tutorialDone || (furthest == Type::End && !tutorial->TutorialActive());
+        if (!startTime && gameplay->Gameplaystarted()) {
+            startTime = gameplay->GameplayTime();
+            startGranted = gameplay->InitGameplayTime();
+            ASSERT_TRUE(tutorialDone) << "the countdown ran before the tutorial was over";
+        }
+        if (!timeCut && gameplay->CheckpointCounter() - 1 >= 1 && gameplay->Gameplaystarted()) {
+            timeCut = true;
+            gameplay->SetGameplayTime(1.0f);
+        }
+        if (startTime && gameplay->GameState() == KorvaneGameplay::GameplayStates::Offgame) {
             break;
         }
     }
-    ASSERT_TRUE(sawTutorial);
-    ASSERT_TRUE(raced) << "the tutorial led into the real race";
     ASSERT_NE(gameplay, nullptr);
-    EXPECT_EQ(gameplay->GameState(), KorvaneGameplay::GameplayStates::Offgame)
-        << "time " << gameplay->GameplayTime() << ", stopping " << gameplay->PlayerKinematics().PlayerIsStopping()
-        << ", dead " << gameplay->PlayerKinematics().PlayerIsDead() << ", speed "
-        << gameplay->PlayerKinematics().Velocity().z << ", special " << gameplay->IsSpecialCarActive();
+    EXPECT_EQ(furthest, Type::End);
+    ASSERT_TRUE(tutorialDone) << "the tutorial never ended";
+    PlayerPersistentData::Instance().Save(false);
+    EXPECT_EQ(EncryptedPlayerPrefs::GetInt(KorvaneTutorialManager::kSavedKey, -1), 0);
+    ASSERT_TRUE(startTime.has_value()) << "no real race after the tutorial";
+    const KorvaneDataLoader* data = KorvaneDataLoader::Instance();
+    ASSERT_NE(data, nullptr);
+    ASSERT_FALSE(data->GetCheckpointTimes().empty());
+    const float firstEntry = data->GetCheckpointTimes().front();
+    EXPECT_FLOAT_EQ(*startTime, firstEntry) << "the race starts with the first entry of the checkpoint times";
+    EXPECT_FLOAT_EQ(startGranted, firstEntry);
+    EXPECT_TRUE(timeCut) << "no checkpoint passed";
+    EXPECT_EQ(gameplay->GameState(), KorvaneGameplay::GameplayStates::Offgame) << "the run did not end";
+    EXPECT_FLOAT_EQ(gameplay->GameplayTime(), 0.0f) << "the run ended before its time was up";
+
+    Start(-1.0f, seed);  // the next start of the game, on the same save
+    for (float t = 0.0f; t < 6.0f; t += 1.0f / 60.0f) {
+        Step();
+        if (const KorvaneTutorialManager* next = KorvaneTutorialManager::Instance()) {
+            ASSERT_FALSE(next->TutorialActive()) << "a second run does not show it";
+        }
+    }
+    ASSERT_NE(KorvaneGameplay::Instance(), nullptr);
+    EXPECT_TRUE(KorvaneGameplay::Instance()->Gameplaystarted());
 }
+
+INSTANTIATE_TEST_SUITE_P(FreshSave, TutorialFirstRunInGameTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace

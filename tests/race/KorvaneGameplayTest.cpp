@@ -2,8 +2,12 @@
 
 #include "race/FollowCharacter.h"
 
+#include "faces/IKorvaneTutorialManager.h"
+#include "tests/support/faces/FaceComponent.h"
+
 #include "engine/Transform.h"
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -136,6 +140,41 @@ TEST_F(KorvaneGameplayTest, ABoostWhileTheClockStandsStillKeepsTheRaceGoingUntil
     EXPECT_TRUE(gameplay->Gameplaystarted());
     gameplay->EndExtendGameplay();
     EXPECT_FALSE(gameplay->Gameplaystarted());
+}
+
+// A game whose tutorial has shown its popups, after the last one was dismissed: the tutorial no longer runs but
+// was active in this game.
+class PlayedTutorial final : public faces::IKorvaneTutorialManager {
+public:
+    [[nodiscard]] bool WasTutorialActive() const override { return true; }
+};
+
+TEST_F(KorvaneGameplayTest, AfterTheTutorialABoostEndingDuringTheReadyGoLeavesTheStartToTheRace) {
+    PlayedTutorial tutorial;
+    ScopedFace<faces::IKorvaneTutorialManager> face(tutorial);
+    gameplay->OnInitGameplayTime();
+    gameplay->ActivateTruckTurbo(true);  // the tutorial's last truck jump
+    gameplay->ActivateTruckTurbo(false);
+    EXPECT_FALSE(gameplay->Gameplaystarted()) << "the countdown waits for the go";
+    gameplay->RaceStarted();
+    EXPECT_TRUE(gameplay->Gameplaystarted());
+    EXPECT_FLOAT_EQ(gameplay->InitGameplayTime(), gameplay->GameplayTime());
+    EXPECT_GT(gameplay->InitGameplayTime(), 0.0f);
+}
+
+TEST_F(KorvaneGameplayTest, TheRaceStartKeepsATurboOnlyInAGameThatPlayedTheTutorial) {
+    for (const bool played : {false, true}) {
+        SCOPED_TRACE(played ? "tutorial played" : "no tutorial");
+        PlayedTutorial tutorial;
+        std::optional<ScopedFace<faces::IKorvaneTutorialManager>> face;
+        if (played) {
+            face.emplace(tutorial);
+        }
+        gameplay->ActivateTurbo();
+        gameplay->RaceStarted();
+        EXPECT_EQ(gameplay->IsTurboActive(), played);
+        gameplay->OnGameover();
+    }
 }
 
 TEST_F(KorvaneGameplayTest, LoadingTheLocationAlreadyLoadedAnswersAtOnce) {
