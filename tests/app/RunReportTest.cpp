@@ -20,9 +20,9 @@ using namespace std::chrono_literals;
 
 class RunReportTest : public ::testing::Test {
 protected:
-    /// One run in the named home (a home of its own per name, kept for the test's later runs); the report's
-    /// text, or empty when the run failed.
-    std::string RunText(const std::string& home, int seed) {
+    /// One run in the named home (a home of its own per name, kept for the test's later runs), of at most
+    /// `frames` frames; the report's text, or empty when the run failed.
+    std::string RunText(const std::string& home, int seed, int frames = 21600) {
         std::unique_ptr<gametest::GameHome>& at = homes[home];
         if (!at) {
             at = std::make_unique<gametest::GameHome>();
@@ -30,7 +30,7 @@ protected:
         const gametest::fs::path report = at->root / ("report-" + std::to_string(++runs) + ".json");
         const gametest::Outcome outcome =
             gametest::Run(*at, {"--headless", "--autopilot", "--autopilot-for", "120", "--seed", std::to_string(seed),
-                                "--frames", "21600", "--report", report.string()},
+                                "--frames", std::to_string(frames), "--report", report.string()},
                           {}, 280s);
         if (!outcome.exited || outcome.status != 0) {
             ADD_FAILURE() << "the run failed: " << outcome.err;
@@ -66,7 +66,9 @@ protected:
         return texts;
     }
 
-    Json Run(const std::string& home, int seed) { return Json::parse(RunText(home, seed), nullptr, false); }
+    Json Run(const std::string& home, int seed, int frames = 21600) {
+        return Json::parse(RunText(home, seed, frames), nullptr, false);
+    }
 
     std::map<std::string, std::unique_ptr<gametest::GameHome>> homes;
     int runs = 0;
@@ -122,12 +124,14 @@ TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBes
     EXPECT_EQ(first["coins"].get<int>(), first["coins_picked"].get<int>() + first["crash_coins"].get<int>() +
                                              first["combo_coins"].get<int>() + first["helicopter_coins"].get<int>());
 
-    // A second run on the same saved state starts from the best the first one stored.
-    const Json second = Run("save", 7);
+    // A second run on the same saved state starts from the best the first one stored (its first ten seconds
+    // are enough to read it: the first run was the long one), and races at once, the tutorial being done.
+    const Json second = Run("save", 7, 600);
     ASSERT_TRUE(second.is_object());
     EXPECT_EQ(second["best_meters_loaded"], first["best_meters_saved"]);
-    EXPECT_EQ(second["best_meters_saved"].get<int>(),
-              std::max(first["best_meters_saved"].get<int>(), second["interface_distance"].get<int>()));
+    EXPECT_EQ(second["ended_by"], "frames");
+    EXPECT_FLOAT_EQ(second["start_time_s"].get<float>(), list.front());
+    EXPECT_EQ(second["best_meters_saved"], first["best_meters_saved"]);
 }
 
 TEST_F(RunReportTest, TheSameSeedGivesTheSameReportAndAnotherSeedAnotherOne) {
