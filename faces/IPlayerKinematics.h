@@ -40,6 +40,8 @@ public:
     [[nodiscard]] virtual int TransformInto() const { return -1; }
     /// The car drafts in the USA central lane.
     [[nodiscard]] virtual bool InUSADraft() const { return false; }
+    /// The height a flying special vehicle holds above the road, metres (0 for a car on the road).
+    [[nodiscard]] virtual float FlyingHeight() const { return 0.0f; }
 
     // Writes.
     /// Puts the car on a lane at once (the tutorial's slipstream step).

@@ -239,8 +239,15 @@ void BonusBehaviour::OnTriggerEnter(engine::Collider& other) {
     }
     engine::Transform& carrier = other.GetObject().GetTransform();
     if (pools != nullptr && flash != ObjectType::None) {
-        // Ahead of and above the car along the road, whichever way the car itself is turned.
-        const engine::Vector3 offset = engine::Vector3::Forward() * 1.7f + engine::Vector3::Up();
+        // Ahead of and above the car along the road, whichever way the car itself is turned; under a flying
+        // vehicle it drops toward the road, by a share of the height the vehicle flies at.
+        engine::Vector3 offset = engine::Vector3::Forward() * 1.7f + engine::Vector3::Up();
+        if (const KorvaneGameplay* gameplay = gameplayManager.Get()) {
+            const KorvaneGameplay::CarId special = gameplay->CurrentSpecialCar();
+            if (special == KorvaneGameplay::CarId::Ufo || special == KorvaneGameplay::CarId::Plane) {
+                offset = engine::Vector3::Up() * (-0.45f * gameplay->PlayerKinematics().FlyingHeight());
+            }
+        }
         pools->RequestEffect(carrier, offset, flash, true);
     }
     const BonusData data{kind, coinsGiven};

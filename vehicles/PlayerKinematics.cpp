@@ -1,4 +1,5 @@
 #include "vehicles/PlayerKinematics.h"
+#include "vehicles/FlyingBehaviour.h"
 #include "vehicles/TruckBehaviour.h"
 
 #include "vehicles/PlayerDraft.h"
@@ -137,6 +138,11 @@ float PlayerKinematics::Speed() const {
 engine::Vector3 PlayerKinematics::Velocity() const {
     const engine::Rigidbody* body = PlayerRigidbody();
     return body != nullptr ? body->Velocity() : engine::Vector3{};
+}
+
+float PlayerKinematics::FlyingHeight() const {
+    const FlyingBehaviour* flying = GetComponent<FlyingBehaviour>();
+    return flying != nullptr ? flying->flyingHeight : 0.0f;
 }
 
 bool PlayerKinematics::InUSADraft() const {

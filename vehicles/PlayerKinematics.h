@@ -163,6 +163,8 @@ public:
     void SetIsOnAir(bool value) { isOnAir = value; }
     [[nodiscard]] int TransformInto() const override { return transformInto; }
     [[nodiscard]] bool InUSADraft() const override;
+    /// The flying height of the FlyingBehaviour beside it (the saucer's, the plane's); 0 without one.
+    [[nodiscard]] float FlyingHeight() const override;
     [[nodiscard]] bool IsRunnig() const { return isRunning; }
     [[nodiscard]] bool PlayerIsDead() const override { return isDead; }
     [[nodiscard]] bool PlayerIsStopping() const override { return isStopping; }

@@ -11,6 +11,7 @@
 #include "ui/framework/UITextField.h"
 #include "ui/race/UIIngamePage.h"
 #include "vehicles/CarModelBuilder.h"
+#include "vehicles/FlyingBehaviour.h"
 #include "vehicles/PlayerKinematics.h"
 
 #include "data/PlayerPersistentData.h"
@@ -75,6 +76,10 @@ TEST_P(SpecialVehiclesInGameTest, TheVehicleLastsItsDurationPlusItsLevelsAndSwap
     EXPECT_EQ(special->GetComponent<PlayerKinematics>()->CurrentLane(), lane) << "takes over the car's lane";
     EXPECT_EQ(world->FindWithTag("Player"), special);
     EXPECT_EQ(gameplay->SpecialVehicleRuns(), 1);
+    // The race reads a flying vehicle's height through the car (the pick-ups' flash drops by a share of it).
+    const auto* flying = special->GetComponent<FlyingBehaviour>();
+    EXPECT_EQ(flying != nullptr, c.car == CarId::Ufo || c.car == CarId::Plane);
+    EXPECT_FLOAT_EQ(gameplay->PlayerKinematics().FlyingHeight(), flying != nullptr ? flying->flyingHeight : 0.0f);
     const auto* page = world->FindObjectOfType<UIIngamePage>();
     ASSERT_NE(page, nullptr);
     const engine::Object* hint = page->GetObject().Find("SpecialCarText");

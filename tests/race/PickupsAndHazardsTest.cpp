@@ -183,6 +183,56 @@ TEST_F(PickupsAndHazardsTest, ThePickUpFlashAndTheBarriersSplintersShowAheadOfAn
     EXPECT_LT(engine::Vector3::Distance(splinters->GetTransform().Position(), at + engine::Vector3{0.0f, 1.5f, 1.3f}), 1e-3f);
 }
 
+TEST_F(PickupsAndHazardsTest, UnderAFlyingVehicleThePickUpFlashDropsByAShareOfItsFlyingHeight) {
+    engine::Object& flashTemplate = world.CreateObject(std::string(KorvaneObjectsPool::NameOf(Kind::PickupCoins)));
+    flashTemplate.AddComponent<EffectBehaviour>().effectType = Kind::PickupCoins;
+    flashTemplate.SetActive(false);
+    KorvaneObjectsPool::PoolData d;
+    d.objType = Kind::PickupCoins;
+    d.templates = {flashTemplate.GetHandle()};
+    d.quantity = 3;
+    pools->poolList.push_back(d);
+    pools->FillPools();
+    // The own car and the special vehicles a transform truck hands over (transform types 1, 3 and 4).
+    const auto vehicle = [this](const char* name, float height) {
+        engine::Object& object = world.CreateObject(name);
+        object.AddComponent<FakeCar>().flyingHeight = height;
+        object.AddComponent<engine::BoxCollider>(engine::Vector3{1.8f, 1.4f, 4.0f});
+        object.SetActive(false);
+        return object.GetHandle();
+    };
+    gameplay->carsList = {vehicle("OwnCar", 0.0f), {}, vehicle("Tank", 0.0f), {}, vehicle("Ufo", 2.5f), vehicle("Plane", 2.0f)};
+    struct Case {
+        const char* name;
+        int transformInto;
+        KorvaneGameplay::CarId car;
+        engine::Vector3 offset;  // of the flash from the vehicle
+    };
+    for (const Case c : {Case{"ufo", 3, KorvaneGameplay::CarId::Ufo, {0.0f, -0.45f * 2.5f, 0.0f}},
+                         Case{"plane", 4, KorvaneGameplay::CarId::Plane, {0.0f, -0.45f * 2.0f, 0.0f}},
+                         Case{"tank", 1, KorvaneGameplay::CarId::Tank, {0.0f, 1.0f, 1.7f}}}) {
+        SCOPED_TRACE(c.name);
+        gameplay->CreatePlayerCarByRef(gameplay->carsList[0].Get(), nullptr);
+        world.Step(0.02);
+        world.FindWithTag("Player")->GetComponent<FakeCar>()->transformInto = c.transformInto;
+        gameplay->OnChangeCarEvent({0.0f, 0.0f, 100.0f});
+        ASSERT_EQ(gameplay->CurrentSpecialCar(), c.car);
+        engine::Object& special = *world.FindWithTag("Player");
+        const engine::Vector3 at = special.GetTransform().Position();
+        engine::Object& coin = Take(Kind::BonusMoney, at + engine::Vector3{0.0f, 0.0f, 2.0f});
+        coin.GetComponent<BonusBehaviour>()->OnTriggerEnter(*special.GetComponent<engine::Collider>());
+        const engine::Object* flash = nullptr;
+        for (const EffectBehaviour* effect : world.FindObjectsOfType<EffectBehaviour>()) {
+            if (effect->GetObject().ActiveInHierarchy() && effect->GetTransform().Parent() == &special.GetTransform()) {
+                flash = &effect->GetObject();
+            }
+        }
+        ASSERT_NE(flash, nullptr);
+        EXPECT_LT(engine::Vector3::Distance(flash->GetTransform().Position(), special.GetTransform().Position() + c.offset), 1e-3f);
+        gameplay->OnChangeCarEvent({});  // back to the own car
+    }
+}
+
 TEST_F(PickupsAndHazardsTest, ABarrierSlowsTheCarByItsDamageLevelAboveFiveMetresASecondAndAlwaysVanishes) {
     struct Case {
         RoadWorkBehaviour::DamageLevel level;

@@ -68,7 +68,8 @@ public:
 class FakeCar final : public engine::Component, public faces::IPlayerKinematics {
 public:
     FakeCar() = default;
-    FakeCar(const FakeCar& other) : engine::Component(other), faces::IPlayerKinematics(other) {}
+    FakeCar(const FakeCar& other)
+        : engine::Component(other), faces::IPlayerKinematics(other), flyingHeight(other.flyingHeight) {}
 
     float speed = 0.0f, distance = 0.0f, topSpeed = 200.0f;
     bool turbo = false, dead = false, stopping = false, jumping = false, shield = false;
@@ -77,6 +78,7 @@ public:
     bool startInTurbo = false;
     int resets = 0;
     int transformInto = -1;  // the special vehicle a transform truck's ramp hands over
+    float flyingHeight = 0.0f;
 
     [[nodiscard]] float Speed() const override { return speed; }
     [[nodiscard]] engine::Vector3 Velocity() const override { return {0.0f, 0.0f, speed}; }
@@ -89,6 +91,7 @@ public:
     [[nodiscard]] bool PlayerIsStopping() const override { return stopping; }
     [[nodiscard]] bool IsJumping() const override { return jumping; }
     [[nodiscard]] int TransformInto() const override { return transformInto; }
+    [[nodiscard]] float FlyingHeight() const override { return flyingHeight; }
     void SetPlayerIsDead(bool value) override { dead = value; }
     void SetPlayerIsStopping(bool value) override { stopping = value; }
     void SetKeepSpeedTimer(float seconds) override { keepSpeed = seconds; }

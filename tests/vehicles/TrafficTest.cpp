@@ -78,6 +78,38 @@ TEST_F(TrafficTest, AForcedLaneChangeFromAnEdgeLaneWithNoFreeLaneGoesOneLaneIn) 
     }
 }
 
+// A car moving over looks down each lane it would cross from that lane's own centre: a lane with a car ahead
+// in it stops the walk there, so the car never plans to move into (or past) an occupied lane.
+TEST_F(TrafficTest, ALaneChangeWalksOnlyOverLanesThatAreClearAheadAtTheirOwnCentre) {
+    struct Case {
+        const char* name;
+        int lane;
+        int blocked;
+        int target;  // the farthest free lane before the blocked one
+    };
+    float z = 100.0f;
+    for (const Case c : {Case{"leftEdgeCentreBlocked", 0, 2, 1}, Case{"rightEdgeCentreBlocked", 4, 2, 3},
+                         Case{"leftEdgeThirdBlocked", 0, 3, -2}, Case{"rightEdgeSecondBlocked", 4, 1, -2}}) {
+        SCOPED_TRACE(c.name);
+        z += 400.0f;  // far from the cases before
+        OpponentKinematics& car = Place(c.lane, z);
+        engine::Object& blocker = world.CreateObject("Blocker", level);
+        blocker.GetTransform().SetPosition({KorvaneEnvironment::LaneX(c.blocked), 0.0f, z + 20.0f});
+        blocker.AddComponent<engine::BoxCollider>(engine::Vector3{1.8f, 1.4f, 4.0f}).SetCenter({0.0f, 0.7f, 0.0f});
+        Steps(1);  // the car's first frame
+        car.ChangeLaneForRoadWorks();
+        Steps(1);
+        const int target = car.FinalTargetLane();
+        const int side = c.blocked > c.lane ? 1 : -1;
+        ASSERT_NE(target, -1);
+        EXPECT_LT((target - c.blocked) * side, 0) << "target " << target << " at or past the occupied lane";
+        EXPECT_GT((target - c.lane) * side, 0) << "target " << target;
+        if (c.target >= 0) {
+            EXPECT_EQ(target, c.target);
+        }
+    }
+}
+
 TEST_F(TrafficTest, ACarrierTruckLaunchesTheCarOncePerPassWhenItIsSettledInTheTrucksLane) {
     StartRace();
     Steps(5);
