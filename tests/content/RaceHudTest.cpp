@@ -6,6 +6,7 @@
 #include "race/KorvaneEnvironment.h"
 #include "tests/content/ForceSpecialVehicle.h"
 #include "tests/content/RaceScreensFixture.h"
+#include "ui/framework/AdaptText.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIFlyer.h"
 #include "ui/framework/UINineSlice.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 #include "ui/race/UIIngamePage.h"
+#include "ui/race/UIPausePopup.h"
 #include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIMissionsPanel.h"
 
@@ -23,6 +25,7 @@
 #include "data/DriverMission.h"
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneDataLoader.h"
+#include "data/KorvaneFBLoginPopupManager.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
@@ -240,6 +243,13 @@ TEST_F(RaceHudTest, ATapAtThePauseButtonPausesAndEscapeResumes) {
     EXPECT_EQ(gameplay.GameState(), States::Paused);
     EXPECT_EQ(pauses, 1);
     EXPECT_TRUE(Page().Find("ButtonsBar/ResumeButton")->ActiveSelf());
+    // Restart, resume and quit stand in one row under the mission panel; help is hidden.
+    const engine::Object& popup = manager.FrontPopup()->GetObject();
+    for (const char* button : {"content/ResumeButton", "content/ReplayButton", "content/CloseButton", "content/HelpButton"}) {
+        SCOPED_TRACE(button);
+        EXPECT_FLOAT_EQ(popup.Find(button)->GetTransform().LocalPosition().y, UIPausePopup::kButtonsHeight);
+    }
+    EXPECT_FALSE(popup.Find("content/HelpButton")->ActiveSelf());
 
     const faces::IPlayerKinematics& car = gameplay.PlayerKinematics();
     const float distance = car.Distance();
@@ -280,10 +290,14 @@ TEST_F(RaceHudTest, QuitFromThePauseLeavesTheRunAndRestartRacesAgain) {
     EXPECT_FALSE(UIManager::Get()->IsPopupInStack("PausePopup"));
     EXPECT_FALSE(Master().IsPaused());
 
+    KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance();
+    ASSERT_NE(login, nullptr);
+    login->justEnteredInGarage = false;
     TapAt(*Page().Find("ButtonsBar/PauseButton"));
     Frames(1);
     TapAt(*popup->Find("content/CloseButton"));
     Frames(2);
+    EXPECT_TRUE(login->justEnteredInGarage) << "the quit tells the log-in prompts the garage was just entered";
     EXPECT_EQ(gameplay->GameState(), States::Offgame);
     EXPECT_EQ(UIManager::Get()->ActivePageName(), "StartPage");
     EXPECT_FALSE(UIManager::Get()->IsPopupInStack("PausePopup"));
@@ -293,6 +307,29 @@ TEST_F(RaceHudTest, QuitFromThePauseLeavesTheRunAndRestartRacesAgain) {
 }  // namespace
 
 namespace {
+
+// A text that changed while the popup was away refits as the popup shows, before any frame draws it.
+TEST_F(RaceHudTest, ThePausePopupRefitsItsTextsAsItShows) {
+    Racing();
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(1);
+    engine::Object* popup = world->Find("PausePopup");
+    ASSERT_NE(popup, nullptr);
+    engine::Object* title = popup->Find("content/Layout1/titleText");
+    ASSERT_NE(title, nullptr);
+    auto* field = title->GetComponent<UITextField>();
+    ASSERT_NE(field, nullptr);
+    const std::int32_t normal = field->size;
+    auto& fitter = title->AddComponent<AdaptText>();
+    fitter.CharCount = 8;
+    fitter.WantedSize = normal / 2;
+    auto* pause = popup->GetComponent<UIPausePopup>();
+    pause->OnShow(popup->GetComponent<UIPopup>());
+    EXPECT_EQ(field->size, normal) << "a short title keeps its size";
+    field->text = "Pause: the race stands still";
+    pause->OnShow(popup->GetComponent<UIPopup>());
+    EXPECT_EQ(field->size, normal / 2) << "refitted by the showing itself, before the frame's own refit";
+}
 
 TEST_F(RaceHudTest, TheLocationsMissionShowsOnTheHudAndInThePausePopupInThePlayersLanguage) {
     Racing();

@@ -139,6 +139,9 @@ TEST_F(RaceTutorialHudTest, ThePauseButtonStopsTheTutorialsMusicAndResumeStartsI
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->Find("content/Layout2")->ActiveSelf()) << "the tutorial's layout";
     EXPECT_FALSE(popup->Find("content/Layout1")->ActiveSelf());
+    for (const char* button : {"content/ResumeButton", "content/ReplayButton", "content/CloseButton"}) {
+        EXPECT_FLOAT_EQ(popup->Find(button)->GetTransform().LocalPosition().y, 0.0f) << button;
+    }
     TapAt(*popup->Find("content/ResumeButton"));
     EXPECT_FALSE(UIManager::Get()->IsPopupInStack("PausePopup"));
     EXPECT_TRUE(sounds->IsInGameMusicPlaying());

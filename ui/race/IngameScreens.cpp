@@ -342,12 +342,13 @@ engine::Object& IngameScreens::BuildPausePopup(engine::World& w, engine::Object&
     layout2.SetActive(false);
 
     const int input = UIWidgets::kPopupInputLayer;
-    UIButton& resume = UIWidgets::Button(w, content, "ResumeButton", "Resume", UITheme::Tone::Green, {300.0f, 84.0f},
-                                         {0.0f, 30.0f}, layer, input, UITheme::Icon::Play, 32);
+    // Restart, resume and quit stand in one row; the popup sets the row's height as it shows.
+    UIButton& resume = UIWidgets::Button(w, content, "ResumeButton", "Resume", UITheme::Tone::Green, {170.0f, 84.0f},
+                                         {0.0f, -94.0f}, layer, input, UITheme::Icon::Play, 30);
     UIButton& replay = UIWidgets::Button(w, content, "ReplayButton", "Restart", UITheme::Tone::Orange,
-                                         {190.0f, 72.0f}, {-102.0f, -80.0f}, layer, input, UITheme::Icon::Count, 28);
-    UIButton& close = UIWidgets::Button(w, content, "CloseButton", "Quit", UITheme::Tone::Red, {190.0f, 72.0f},
-                                        {102.0f, -80.0f}, layer, input, UITheme::Icon::Count, 28);
+                                         {145.0f, 72.0f}, {-162.0f, -94.0f}, layer, input, UITheme::Icon::Count, 26);
+    UIButton& close = UIWidgets::Button(w, content, "CloseButton", "Quit", UITheme::Tone::Red, {145.0f, 72.0f},
+                                        {162.0f, -94.0f}, layer, input, UITheme::Icon::Count, 26);
     UIButton& help = UIWidgets::Button(w, content, "HelpButton", "?", UITheme::Tone::Blue, {64.0f, 64.0f},
                                        {190.0f, 140.0f}, layer, input, UITheme::Icon::Count, 30);
 

@@ -7,11 +7,13 @@
 #include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIIngamePage.h"
 
+#include "ui/framework/AdaptText.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
 
+#include "data/KorvaneFBLoginPopupManager.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
@@ -29,6 +31,12 @@ void PlayClick() {
 }  // namespace
 
 void UIPausePopup::OnShow(UIPopup* /*popup*/) {
+    // Texts changed while the popup was away refit before it is drawn.
+    fitters.clear();
+    GetObject().GetComponentsInChildren(fitters);
+    for (AdaptText* fitter : fitters) {
+        fitter->Update();
+    }
     const bool tutorial = UIIngamePage::InTutorial();
     if (engine::Object* normal = layout1.Get()) {
         normal->SetActive(!tutorial);
@@ -41,7 +49,7 @@ void UIPausePopup::OnShow(UIPopup* /*popup*/) {
     for (const auto& handle : {closeButton, replayButton, resumeButton, helpButton}) {
         if (engine::Object* button = handle.Get()) {
             engine::Vector3 at = button->GetTransform().LocalPosition();
-            at.y = y + (handle == resumeButton ? 0.96f : 0.0f);  // resume stands above the other two
+            at.y = y;
             button->GetTransform().SetLocalPosition(at);
         }
     }
@@ -104,6 +112,9 @@ void UIPausePopup::Signal_OnQuitRelease(UIButton* /*button*/) {
     EndSession();
     faces::Face<faces::IKorvaneTutorialManager>::Get().StopRallenty();
     PlayClick();
+    if (KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance()) {
+        login->justEnteredInGarage = true;  // the quit leads to the garage
+    }
     faces::Face<faces::IUIRoot>::Get().QuitFromGame();
 }
 

@@ -5,6 +5,9 @@
 #include "engine/Messages.h"
 #include "engine/Object.h"
 
+#include <vector>
+
+class AdaptText;
 class UIButton;
 class UIPopup;
 
@@ -41,4 +44,6 @@ public:
 
 private:
     void EndSession() const;
+
+    std::vector<AdaptText*> fitters;  // kept between showings
 };

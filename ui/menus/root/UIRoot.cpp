@@ -438,7 +438,11 @@ void UIRoot::QuitFromGame() {
     StopGoingRewardIfNecessary();
     // Back to the garage; until the menus bring one, the run's menus begin at the start page.
     if (manager != nullptr) {
-        const std::string next = manager->GetPage("GaragePage") != nullptr ? "GaragePage" : "StartPage";
+        const bool garage = manager->GetPage("GaragePage") != nullptr;
+        if (KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance(); login != nullptr && garage) {
+            login->justEnteredInGarage = true;  // also on the way there from a restart without fuel
+        }
+        const std::string next = garage ? "GaragePage" : "StartPage";
         manager->GoToPage(next);
         faces::Face<faces::IKorvaneUITransitionManager>::Get().OnPageChanged(next, "InGamePage");
     }

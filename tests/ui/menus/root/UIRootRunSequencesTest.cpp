@@ -20,6 +20,7 @@
 #include "core/TimeSource.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/KorvaneDailyBonusManager.h"
+#include "data/KorvaneFBLoginPopupManager.h"
 #include "data/KorvaneFuelManager.h"
 #include "faces/IKorvaneTutorialManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
@@ -84,6 +85,7 @@ protected:
         engine::Object& managers = world.CreateObject("Managers");
         fuel = &managers.AddComponent<KorvaneFuelManager>();
         dailyBonus = &managers.AddComponent<KorvaneDailyBonusManager>();
+        login = &managers.AddComponent<KorvaneFBLoginPopupManager>();
         root = &world.CreateObject("UIRoot").AddComponent<UIRoot>();
         for (const char* name : {"StartPage", "IngamePage"}) {
             engine::Object& page = Screen(name);
@@ -134,6 +136,7 @@ protected:
     UIManager* manager = nullptr;
     KorvaneFuelManager* fuel = nullptr;
     KorvaneDailyBonusManager* dailyBonus = nullptr;
+    KorvaneFBLoginPopupManager* login = nullptr;
     UIRoot* root = nullptr;
     UIPopup* pause = nullptr;
 };
@@ -150,6 +153,36 @@ TEST_F(UIRootRunSequencesTest, QuitClosesThePausePopupStopsTheTutorialAndLeavesF
     EXPECT_EQ(manager->ActivePageName(), "StartPage");
     EXPECT_EQ(transitions.changed, std::vector<std::string>{"StartPage<InGamePage"});
     EXPECT_TRUE(transitions.opened.empty());
+}
+
+// Leaving the run for the garage tells the log-in prompt manager the garage was just entered, whether by a
+// quit or by a restart without fuel; leaving for the start page (no garage) does not.
+TEST_F(UIRootRunSequencesTest, EveryWayFromTheRunIntoTheGarageMarksTheGarageJustEntered) {
+    struct Case {
+        const char* name;
+        bool garage;
+        bool restartWithoutFuel;
+    };
+    for (const Case c : {Case{"quitToStart", false, false}, Case{"quit", true, false}, Case{"restartWithoutFuel", true, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.garage && manager->GetPage("GaragePage") == nullptr) {
+            engine::Object& garage = Screen("GaragePage");
+            garage.AddComponent<UIPage>();
+            Wake(garage);
+            world.Step(1.0 / 60.0);
+        }
+        ASSERT_EQ(manager->GetPage("GaragePage") != nullptr, c.garage);
+        login->justEnteredInGarage = false;
+        fuel->SetFuel(c.restartWithoutFuel ? 0 : 3);
+        if (c.restartWithoutFuel) {
+            root->RestartFromGame();
+        } else {
+            root->QuitFromGame();
+        }
+        EXPECT_EQ(manager->ActivePageName(), c.garage ? "GaragePage" : "StartPage");
+        EXPECT_EQ(login->justEnteredInGarage, c.garage);
+        manager->GoToPage("IngamePage");
+    }
 }
 
 TEST_F(UIRootRunSequencesTest, RestartWithFuelAsksForTheLocationsOpponentsAndStopsTheTutorial) {
