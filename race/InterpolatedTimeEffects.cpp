@@ -42,7 +42,10 @@ void InterpolatedTimeEffects::AddInterpEffect(float duration, float startFactor,
     if (baseFixedDeltaTime < 0.0f) {
         baseFixedDeltaTime = time.FixedDeltaTime();
     }
-    interpEffects.emplace_back(duration, startFactor, endFactor, TimeSource(), time.FixedDeltaTime());
+    // Every ramp scales the physics step the game had before any slow motion: one made while an earlier
+    // ramp holds the step scaled (down to 0) would otherwise scale that, and a return to normal speed would
+    // leave the physics slowed or stopped under a clock running at full speed.
+    interpEffects.emplace_back(duration, startFactor, endFactor, TimeSource(), baseFixedDeltaTime);
 }
 
 void InterpolatedTimeEffects::ReturnToNormal(float duration) {
@@ -75,7 +78,10 @@ void InterpolatedTimeEffects::Update() {
         return;
     }
     InterpEffect& effect = interpEffects.front();
-    const float t = (effect.timesource != nullptr ? effect.timesource->TotalTime() : 0.0f) - effect.startTime;
+    const float elapsed = (effect.timesource != nullptr ? effect.timesource->TotalTime() : 0.0f) - effect.startTime;
+    // A frame that lands past the ramp's end takes the end itself: run on, the line would overshoot it, and
+    // the physics step keeps the value of this last frame.
+    const float t = std::min(elapsed, effect.duration);
     // A ramp of no length has nothing to ramp: its end factor applies at once.
     const float factor =
         effect.duration > 0.0f
@@ -84,8 +90,8 @@ void InterpolatedTimeEffects::Update() {
             : std::max(effect.timeFactorEnd, 0.0f);
     master->SetTimeMultiplier(factor);
     GetObject().GetWorld().GetTime().SetFixedDeltaTime(factor * effect.prevFixedDeltaTime);
-    if (t >= effect.duration) {
-        master->SetTimeMultiplier(effect.timeFactorEnd);
+    if (elapsed >= effect.duration) {
+        master->SetTimeMultiplier(std::max(effect.timeFactorEnd, 0.0f));  // never below 0, at the end either
         interpEffects.pop_front();
     }
 }

@@ -47,6 +47,29 @@ TEST_F(InterpolatedTimeEffectsTest, ARampIsNeverDrivenBelowZero) {
     effects->AddInterpEffect(1.0f, 0.2f, -1.0f);
     Run(0.5f);
     EXPECT_FLOAT_EQ(Multiplier(), 0.0f);
+    Run(0.6f);  // past its end
+    EXPECT_EQ(effects->PendingEffects(), 0u);
+    EXPECT_FLOAT_EQ(Multiplier(), 0.0f);
+    EXPECT_FLOAT_EQ(world.GetTime().FixedDeltaTime(), 0.0f);
+}
+
+// A return to normal speed made while slow motion holds the game slowed or stopped brings the physics step
+// back with the clock, to the step the game had before slow motion, and no further.
+TEST_F(InterpolatedTimeEffectsTest, ReturningToNormalFromASlowedOrStoppedGameRestoresThePhysicsStep) {
+    const float step = world.GetTime().FixedDeltaTime();
+    for (const float low : {0.0f, 0.5f}) {
+        SCOPED_TRACE(low);
+        effects->AddInterpEffect(0.2f, 1.0f, low);
+        Run(0.3f);
+        ASSERT_FLOAT_EQ(Multiplier(), low);
+        ASSERT_NEAR(world.GetTime().FixedDeltaTime(), low * step, 1e-6f);
+        effects->ReturnToNormal(0.25f);  // 0.02 s frames land past its end, at 0.26 s
+        Run(0.1f);
+        EXPECT_NEAR(world.GetTime().FixedDeltaTime(), Multiplier() * step, 1e-6f) << "the step follows the clock";
+        Run(0.3f);
+        EXPECT_FLOAT_EQ(Multiplier(), 1.0f);
+        EXPECT_FLOAT_EQ(world.GetTime().FixedDeltaTime(), step);
+    }
 }
 
 TEST_F(InterpolatedTimeEffectsTest, ARampOfNoLengthAppliesItsEndAtOnce) {
