@@ -131,6 +131,14 @@ void UIRewardPage::Awake() {
     skipMissionCounter = engine::Preferences::Default().GetInt(kSkipMissionCounterId, -1);
 }
 
+void UIRewardPage::OnDestroy() {
+    // The class-wide flags go with the game the page belongs to. Left set by a game that ended on its
+    // results, the next game in the process (a new world) would show its first results as already counted,
+    // with no count-up, no mission update and no hand-over to the reward bar.
+    alreadyEntered = false;
+    firstStep = true;
+}
+
 void UIRewardPage::OnEnable() { Prepare(); }
 
 void UIRewardPage::OnDisable() { prepared = false; }

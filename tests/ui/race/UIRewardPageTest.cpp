@@ -235,6 +235,25 @@ TEST_F(UIRewardPageTest, EnteringAgainBeforeLeavingShowsTheFinalNumbersAtOnce) {
     EXPECT_FLOAT_EQ(Record().Coins(), coins);  // nothing is credited twice
 }
 
+// A game that ends on its results leaves the next game in the process (a new results page) unentered: its
+// first results count up from 0 rather than showing as already counted.
+TEST_F(UIRewardPageTest, AResultsPageGoingWithItsGameLeavesTheNextGamesResultsUnentered) {
+    run.interfaceDistance = 2345;
+    Enter();
+    UIRewardPage::alreadyEntered = true;  // the transitions mark the first entering after a run
+    world.Destroy(*pageObject->Parent());
+    Frames(1);
+    EXPECT_FALSE(UIRewardPage::alreadyEntered);
+    EXPECT_TRUE(UIRewardPage::firstStep);
+    engine::Object& pages = world.CreateObject("NextPages", &manager->GetObject());
+    pages.SetActive(false);
+    pageObject = &ResultsScreens::BuildRewardPage(world, pages);
+    pages.SetActive(true);
+    Frames(1);
+    Enter();
+    EXPECT_EQ(Meters(), "0") << "the next game's first results count up";
+}
+
 TEST_F(UIRewardPageTest, ALogInAskedForFromThePageNeverLeavesTheLoadingPopupWaiting) {
     UIRewardPage::skipMissionCounter = 3;
     Enter();
