@@ -8,14 +8,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KORVANE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define KORVANE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define KORVANE_POISON(p, n) ((void)(p), (void)(n))
-#define KORVANE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "engine/detail/Poison.h"
 
 namespace engine::detail {
 namespace {
