@@ -54,6 +54,18 @@ protected:
 
     std::uint32_t seedBefore;
     std::unique_ptr<engine::World> world;
+    // The next start of the game, on the same save: no tutorial, and the race runs at once.
+    void ExpectTheNextStartRacesAtOnce(std::optional<std::uint32_t> seed = std::nullopt) {
+        Start(-1.0f, seed);
+        for (float t = 0.0f; t < 6.0f; t += 1.0f / 60.0f) {
+            Step();
+            if (const KorvaneTutorialManager* next = KorvaneTutorialManager::Instance()) {
+                ASSERT_FALSE(next->TutorialActive()) << "a second run does not show it";
+            }
+        }
+        ASSERT_NE(KorvaneGameplay::Instance(), nullptr);
+        EXPECT_TRUE(KorvaneGameplay::Instance()->Gameplaystarted());
+    }
 };
 
 TEST_F(TutorialInGameTest, AFreshStartPlaysTheTutorialIntoTheRealRaceAndTheNextStartRacesAtOnce) {
@@ -87,15 +99,7 @@ TEST_F(TutorialInGameTest, AFreshStartPlaysTheTutorialIntoTheRealRaceAndTheNextS
     PlayerPersistentData::Instance().Save(false);
     EXPECT_EQ(EncryptedPlayerPrefs::GetInt(KorvaneTutorialManager::kSavedKey, -1), 0);
 
-    Start();  // the next start of the game, on the same save
-    for (float t = 0.0f; t < 6.0f; t += 1.0f / 60.0f) {
-        Step();
-        if (const KorvaneTutorialManager* next = KorvaneTutorialManager::Instance()) {
-            ASSERT_FALSE(next->TutorialActive()) << "a second run does not show it";
-        }
-    }
-    ASSERT_NE(KorvaneGameplay::Instance(), nullptr);
-    EXPECT_TRUE(KorvaneGameplay::Instance()->Gameplaystarted());
+    ExpectTheNextStartRacesAtOnce();
 }
 
 // The autoplayed first run on a fresh save, seed by seed (whether the tutorial's last truck jump leaves a boost
@@ -154,15 +158,7 @@ TEST_P(TutorialFirstRunInGameTest, TheTutorialHandsOverToAFullRealRaceThatEndsBy
     EXPECT_EQ(gameplay->GameState(), KorvaneGameplay::GameplayStates::Offgame) << "the run did not end";
     EXPECT_FLOAT_EQ(gameplay->GameplayTime(), 0.0f) << "the run ended before its time was up";
 
-    Start(-1.0f, seed);  // the next start of the game, on the same save
-    for (float t = 0.0f; t < 6.0f; t += 1.0f / 60.0f) {
-        Step();
-        if (const KorvaneTutorialManager* next = KorvaneTutorialManager::Instance()) {
-            ASSERT_FALSE(next->TutorialActive()) << "a second run does not show it";
-        }
-    }
-    ASSERT_NE(KorvaneGameplay::Instance(), nullptr);
-    EXPECT_TRUE(KorvaneGameplay::Instance()->Gameplaystarted());
+    ExpectTheNextStartRacesAtOnce(seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(FreshSave, TutorialFirstRunInGameTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u),
