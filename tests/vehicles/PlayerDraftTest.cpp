@@ -45,6 +45,26 @@ TEST_F(PlayerDraftTest, AVehicleStraightAheadStartsADraftOnTheSecondStepItIsSeen
     EXPECT_EQ(listener->Count("OnDraft"), 1);
 }
 
+// The ray runs along the car's forward from wherever the car is: in an outer lane near the start of the road,
+// a ray aimed at the car's own position instead would pass metres beside a vehicle ten metres ahead.
+TEST_F(PlayerDraftTest, AVehicleAheadInAnOuterLaneIsFoundAlongTheCarsForward) {
+    for (const int lane : {0, 4}) {
+        SCOPED_TRACE(lane);
+        draft->PalyerHasCollided();
+        const float x = KorvaneEnvironment::LaneX(lane);
+        const engine::Vector3 at{x, car->GetTransform().Position().y, 2.0f};
+        kinematics->SetCurrentLane(lane);
+        body->SetPosition(at);
+        car->GetTransform().SetPosition(at);
+        engine::Object& vehicle = Traffic({x, 0.0f, at.z + 11.0f}, body->Velocity().z);
+        Steps(2);
+        EXPECT_TRUE(draft->IsInDraft());
+        EXPECT_EQ(draft->LastHitCollider(), vehicle.GetComponent<engine::Collider>());
+        world.DestroyImmediate(vehicle);
+        Steps(1);
+    }
+}
+
 TEST_F(PlayerDraftTest, ADraftEndsItsDurationAfterTheVehicleLeftTheRayAndResetsTheCombo) {
     engine::Object& vehicle = Ahead();
     Steps(2);
