@@ -10,6 +10,7 @@
 #include "vehicles/PoliceBehaviour.h"
 
 #include "data/PlayerPersistentData.h"
+#include "faces/GameDataTypes.h"
 
 #include "engine/AudioSource.h"
 #include "engine/Collider.h"
@@ -84,6 +85,22 @@ TEST_F(PursuerTemplatesTest, ThePlayersCarHasExactlyOneColliderForTheSpotlightTo
     ASSERT_NE(gameplay, nullptr);
     ASSERT_NE(gameplay->PlayerObject(), nullptr);
     EXPECT_EQ(gameplay->PlayerObject()->GetComponentsInChildren<engine::Collider>(true).size(), 1u);
+
+    // Every car the player can drive, the garage's and the special vehicles, makes the same promise: one
+    // collider on the car's own object (the one tagged "Player" when it drives), and none of its parts'
+    // colliders (a beam, a cannon's stream) on an object tagged "Player" that the spotlight would count again.
+    for (int id = static_cast<int>(gamedata::CarId::Bigfoot); id <= static_cast<int>(gamedata::CarId::Plane); ++id) {
+        const auto car = static_cast<gamedata::CarId>(id);
+        SCOPED_TRACE(gamedata::NameOf(car));
+        engine::Object* templ = world->Template(gamedata::NameOf(car));
+        ASSERT_NE(templ, nullptr);
+        EXPECT_EQ(templ->GetComponents<engine::Collider>().size(), 1u);
+        for (const engine::Collider* collider : templ->GetComponentsInChildren<engine::Collider>(true)) {
+            if (&collider->GetObject() != templ) {
+                EXPECT_FALSE(collider->GetObject().CompareTag("Player")) << collider->GetObject().Name();
+            }
+        }
+    }
 }
 
 }  // namespace
