@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -186,6 +188,88 @@ Font::LineMetrics Font::GetLineMetrics(int pixelSize, FontStyle style) const {
     return {face->ascender * scale, -face->descender * scale, face->height * scale};
 }
 
+bool Font::HasGlyph(char32_t codePoint, int pixelSize, FontStyle style) const {
+    std::uint32_t index = 0;
+    return glyphs.contains(Key(codePoint, pixelSize, style, index));
+}
+
+void Font::Preload(std::span<const GlyphRun> runs) {
+    struct Wanted {
+        std::uint64_t key;
+        std::uint32_t index;
+        int pixelSize;
+        FontStyle style;
+    };
+    std::vector<Wanted> images;
+    std::vector<Wanted> measures;
+    std::unordered_set<std::uint64_t> seen;
+    std::size_t texels = 0;
+    for (const GlyphRun& run : runs) {
+        const int px = ResolvePixelSize(run.pixelSize);
+        const int rasterPx = run.rasterPixelSize > 0 ? ResolvePixelSize(run.rasterPixelSize) : px;
+        const auto style = static_cast<FontStyle>(std::clamp(static_cast<int>(run.style), 0, 3));
+        for (const char32_t c : run.codePoints) {
+            std::uint32_t index = 0;
+            const std::uint64_t key = Key(c, rasterPx, style, index);
+            if (!glyphs.contains(key) && seen.insert(key).second) {
+                int w = 0;
+                int h = 0;
+                if (MeasureBitmap(index, rasterPx, style, w, h)) {
+                    texels += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+                }
+                images.push_back({key, index, rasterPx, style});
+            }
+            if (rasterPx != px) {
+                const std::uint64_t measured = Key(c, px, style, index);
+                if (!glyphs.contains(measured) && !advances.contains(measured) && seen.insert(measured).second) {
+                    measures.push_back({measured, index, px, style});
+                }
+            }
+        }
+    }
+    if (images.empty() && measures.empty()) {
+        return;
+    }
+    GrowFor(texels);
+    glyphs.reserve(glyphs.size() + images.size());
+    advances.reserve(advances.size() + measures.size());
+    for (const Wanted& w : images) {
+        if (auto [it, inserted] = glyphs.try_emplace(w.key); inserted) {
+            Rasterise(it->second, w.index, w.pixelSize, w.style);
+        }
+    }
+    for (const Wanted& w : measures) {
+        if (!glyphs.contains(w.key)) {
+            auto [it, inserted] = advances.try_emplace(w.key, 0.0f);
+            if (inserted && LoadOutline(w.index, w.pixelSize, w.style)) {
+                it->second = static_cast<float>(freeType->styles[w.key & 3u].face->glyph->advance.x) / 64.0f;
+            }
+        }
+    }
+}
+
+bool Font::MeasureBitmap(std::uint32_t glyphIndex, int pixelSize, FontStyle style, int& width, int& height) {
+    if (!LoadOutline(glyphIndex, pixelSize, style)) {
+        return false;
+    }
+    FT_GlyphSlot slot = freeType->styles[static_cast<int>(style)].face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return false;
+    }
+    // The box the renderer fills: the outline's control box out to whole pixels.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const long w = ((box.xMax + 63) >> 6) - (box.xMin >> 6);
+    const long h = ((box.yMax + 63) >> 6) - (box.yMin >> 6);
+    if (w <= 0 || h <= 0) {
+        width = height = 0;
+        return true;
+    }
+    width = static_cast<int>(w) + 2 * kPadding;
+    height = static_cast<int>(h) + 2 * kPadding;
+    return true;
+}
+
 bool Font::LoadOutline(std::uint32_t glyphIndex, int pixelSize, FontStyle style) {
     const FreeTypeState::StyleFace& sf = freeType->styles[static_cast<int>(style)];
     FT_Face face = sf.face;
@@ -249,11 +333,13 @@ bool Font::Reserve(int width, int height, int& outX, int& outY) {
             outX = best->nextX + kPadding;
             outY = best->y + kPadding;
             best->nextX += w;
+            usedTexels += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
             return true;
         }
         const int nextY = shelves.empty() ? 0 : shelves.back().y + shelves.back().height;
         if (nextY + h <= atlasHeight && w <= atlasWidth) {
             shelves.push_back({nextY, h, w});
+            usedTexels += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
             outX = kPadding;
             outY = nextY + kPadding;
             return true;
@@ -262,13 +348,43 @@ bool Font::Reserve(int width, int height, int& outX, int& outY) {
     }
 }
 
+namespace {
+
+// The atlas grows by doubling its shorter side (the width first).
+bool NextAtlasSize(int& width, int& height, int maxSize) {
+    if (height < width || width >= maxSize) height *= 2;
+    else width *= 2;
+    return width <= maxSize && height <= maxSize;
+}
+
+}  // namespace
+
+void Font::GrowFor(std::size_t moreTexels) {
+    // Shelves waste the height between a glyph and the tallest of its shelf, and the end of each shelf.
+    const std::size_t wanted = (usedTexels + moreTexels) * 3 / 2;
+    int width = atlasWidth;
+    int height = atlasHeight;
+    while (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < wanted) {
+        int w = width;
+        int h = height;
+        if (!NextAtlasSize(w, h, kMaxAtlasSize)) break;
+        width = w;
+        height = h;
+    }
+    if (width != atlasWidth || height != atlasHeight) {
+        Resize(width, height);
+    }
+}
+
 bool Font::Grow() {
     int newWidth = atlasWidth;
     int newHeight = atlasHeight;
-    if (atlasHeight < atlasWidth || atlasWidth >= kMaxAtlasSize) newHeight *= 2;
-    else newWidth *= 2;
-    if (newWidth > kMaxAtlasSize || newHeight > kMaxAtlasSize) return false;
+    if (!NextAtlasSize(newWidth, newHeight, kMaxAtlasSize)) return false;
+    Resize(newWidth, newHeight);
+    return true;
+}
 
+void Font::Resize(int newWidth, int newHeight) {
     // Existing texels keep their positions; only normalised coordinates change.
     std::vector<std::uint8_t> grown(static_cast<std::size_t>(newWidth) * newHeight, 0);
     for (int row = 0; row < atlasHeight; ++row) {
@@ -280,7 +396,6 @@ bool Font::Grow() {
     atlasWidth = newWidth;
     atlasHeight = newHeight;
     ++atlasRevision;
-    return true;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -92,6 +93,21 @@ public:
     float Advance(char32_t codePoint, int pixelSize, FontStyle style);
     [[nodiscard]] LineMetrics GetLineMetrics(int pixelSize, FontStyle style) const;
 
+    /// Characters a screen will draw at one size and style: measured at `pixelSize`, their images made at
+    /// `rasterPixelSize` (0: the same), as a text drawn larger or smaller than its size has them.
+    struct GlyphRun {
+        std::u32string_view codePoints;
+        int pixelSize = 0;
+        FontStyle style = FontStyle::Normal;
+        int rasterPixelSize = 0;
+    };
+    /// Rasterises every glyph of the runs not yet in the atlas and measures their advances, growing the
+    /// atlas first, at once, to hold them all: what a scene will draw is made while it loads, so drawing it
+    /// later adds no texels and never grows the atlas. The glyphs are exactly those GetGlyph makes on demand.
+    void Preload(std::span<const GlyphRun> runs);
+    /// Whether GetGlyph would find the glyph already made (nothing rasterised, nothing stored).
+    [[nodiscard]] bool HasGlyph(char32_t codePoint, int pixelSize, FontStyle style) const;
+
     // Atlas: one byte of coverage per texel, row-major, top row first.
     [[nodiscard]] int AtlasWidth() const { return atlasWidth; }
     [[nodiscard]] int AtlasHeight() const { return atlasHeight; }
@@ -110,6 +126,13 @@ private:
     Font();
     bool Reserve(int width, int height, int& outX, int& outY);
     bool Grow();
+    /// Grows the atlas, in one step, to the smallest size the usual doubling reaches that holds
+    /// `moreTexels` beyond those in use with room for the shelves' waste.
+    void GrowFor(std::size_t moreTexels);
+    /// The padded size of a glyph's bitmap once rendered, from its outline; false when it cannot load.
+    bool MeasureBitmap(std::uint32_t glyphIndex, int pixelSize, FontStyle style, int& width, int& height);
+    /// Existing texels keep their positions; only normalised coordinates change.
+    void Resize(int newWidth, int newHeight);
     void Rasterise(Glyph& glyph, std::uint32_t glyphIndex, int pixelSize, FontStyle style);
     /// Loads the outline into the face's slot at that size (emboldened and slanted as the style is made);
     /// false, logged, when it cannot.
@@ -123,6 +146,7 @@ private:
     int atlasWidth = 0;
     int atlasHeight = 0;
     std::vector<Shelf> shelves;
+    std::size_t usedTexels = 0;  // padded glyph boxes placed on the shelves
     std::uint64_t atlasRevision = 0;
     bool atlasFullReported = false;
 };

@@ -30,13 +30,15 @@ bool TakesNoRoom(char32_t c) { return (c < 0x20 && c != U'\n' && c != U'\t') || 
 
 float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
-// The size a glyph of `pixelSize` is rasterised at to be drawn `rasterScale` times larger.
-int RasterSize(int pixelSize, float rasterScale) {
-    const float wanted = static_cast<float>(pixelSize) * rasterScale;
+}  // namespace
+
+int TextLayout::RasterPixelSize(int pixelSize, float rasterScale) {
+    if (!std::isfinite(rasterScale) || rasterScale <= 0.0f) {
+        rasterScale = 1.0f;
+    }
+    const float wanted = static_cast<float>(Font::ResolvePixelSize(pixelSize)) * rasterScale;
     return Font::ResolvePixelSize(std::max(1, static_cast<int>(std::lround(std::min(wanted, 1e6f)))));
 }
-
-}  // namespace
 
 TextLayout TextLayout::Build(Font& font, std::string_view utf8Text, const Settings& settings) {
     TextLayout layout;
@@ -96,7 +98,7 @@ void TextLayout::Rebuild(Font& font, std::string_view utf8Text, const Settings& 
         }
         // Measured at its own size, drawn from a bitmap made at the size it covers on screen.
         const int px = Font::ResolvePixelSize(c.pixelSize);
-        const int rasterPx = RasterSize(px, rasterScale);
+        const int rasterPx = RasterPixelSize(px, rasterScale);
         const float advance = font.Advance(c.codePoint, px, c.style);
         const Font::Glyph& glyph = font.GetGlyph(c.codePoint, rasterPx, c.style);
         if (glyph.inAtlas) {

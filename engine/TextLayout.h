@@ -3,6 +3,7 @@
 #include "engine/Font.h"
 #include "engine/Vector2.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,10 @@ public:
     void Rebuild(Font& font, std::string_view utf8Text, const Settings& settings);
     /// Empty, as a default layout, keeping its storage.
     void Clear();
+    /// Room for the quads of a text of `glyphs` characters, so laying one out later allocates nothing.
+    void Reserve(std::size_t glyphs) { quads.reserve(glyphs); }
+    /// The pixel size glyphs of `pixelSize` are rasterised at to be drawn `rasterScale` times larger.
+    [[nodiscard]] static int RasterPixelSize(int pixelSize, float rasterScale);
 
     [[nodiscard]] const std::vector<Quad>& Quads() const { return quads; }
     [[nodiscard]] const Bounds& GetBounds() const { return bounds; }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/Object.h"
 #include "engine/RenderDevice.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "engine/Transform.h"
+#include "engine/detail/RichText.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -152,12 +156,29 @@ std::optional<Renderer::BoundsKey> TextMesh::LocalBoundsKey() const {
     return BoundsKey{&mesh, mesh.Revision()};
 }
 
+namespace {
+
+// Eighth-octave steps between half and four times the font size.
+constexpr float kStepsPerOctave = 8.0f;
+constexpr int kMinStep = -8;
+constexpr int kMaxStep = 16;
+// A step is left once the scale is most of a step away from it.
+constexpr float kStepHold = 0.75f;
+
+float StepOf(float perFontPixel) {
+    return std::clamp(kStepsPerOctave * std::log2(perFontPixel), static_cast<float>(kMinStep),
+                      static_cast<float>(kMaxStep));
+}
+
+float ScaleOfStep(int step) { return std::exp2(static_cast<float>(step) / kStepsPerOctave); }
+
+}  // namespace
+
 void TextMesh::FollowScreenScale(RenderDevice& device) {
-    // Eighth-octave steps, held until the scale is most of a step away: a text drawn at a steady size
-    // keeps its glyphs, one zooming in a popup's animation rasterises a bounded number of sizes.
-    constexpr float kStepsPerOctave = 8.0f;
-    constexpr int kMinStep = -8;  // half size
-    constexpr int kMaxStep = 16;  // four times
+    // Eighth-octave steps, held until the scale is most of a step away: a text drawn at a steady size keeps
+    // its glyphs. While the scale moves (a pop-up zooming in or out) the glyphs only ever get larger: the
+    // sizes a zoom passes are drawn from the larger glyphs it already has rather than each rasterised for
+    // a frame or two; once the scale holds still the text takes the step of its size again.
     const Transform& t = GetObject().GetTransform();
     const float perUnit = device.ScreenPixelsPerUnit(t.Position(), GetObject().Layer());
     const Vector3 scale = t.LossyScale();
@@ -165,12 +186,53 @@ void TextMesh::FollowScreenScale(RenderDevice& device) {
     if (!(perFontPixel > 0.0f) || !std::isfinite(perFontPixel)) {
         return;  // not on any screen now: the glyphs stay as they are
     }
-    const float step = std::clamp(kStepsPerOctave * std::log2(perFontPixel), static_cast<float>(kMinStep),
-                                  static_cast<float>(kMaxStep));
-    if (std::abs(step - static_cast<float>(rasterStep)) > 0.75f) {
-        rasterStep = static_cast<int>(std::lround(step));
-        settings.rasterScale = std::exp2(static_cast<float>(rasterStep) / kStepsPerOctave);
+    // Against the last frame's scale (a frame may prepare its texts more than once).
+    const std::int64_t frame = GetObject().GetWorld().GetTime().FrameCount();
+    if (frame != followedFrame) {
+        lastFramePerFontPixel = followedPerFontPixel;
+        followedFrame = frame;
+    }
+    followedPerFontPixel = perFontPixel;
+    const bool moving = lastFramePerFontPixel > 0.0f && perFontPixel != lastFramePerFontPixel;
+    const float off = StepOf(perFontPixel) - static_cast<float>(rasterStep);
+    if (moving ? off > kStepHold : std::abs(off) > kStepHold) {
+        rasterStep = static_cast<int>(std::lround(StepOf(perFontPixel)));
+        settings.rasterScale = ScaleOfStep(rasterStep);
         Touch();
+    }
+}
+
+void TextMesh::Warm(RenderDevice& device, std::u32string_view alsoDrawn, std::span<const float> upToScales,
+                    std::size_t glyphs) {
+    FollowScreenScale(device);
+    if (font != nullptr) {
+        std::vector<char32_t> decoded;
+        detail::RichText::DecodeUtf8(text, decoded);
+        decoded.insert(decoded.end(), alsoDrawn.begin(), alsoDrawn.end());
+        const std::u32string_view chars(decoded.data(), decoded.size());
+        const int px = Font::ResolvePixelSize(settings.fontSize);
+        std::vector<Font::GlyphRun> runs;
+        runs.push_back({chars, px, settings.style, TextLayout::RasterPixelSize(px, settings.rasterScale)});
+        // The steps a zoom up to each scale passes on its way from the text's step now.
+        for (const float upTo : upToScales) {
+            if (!(upTo > 0.0f) || !std::isfinite(upTo) || !(followedPerFontPixel > 0.0f)) {
+                continue;
+            }
+            const int top = static_cast<int>(std::lround(StepOf(followedPerFontPixel * upTo)));
+            for (int step = rasterStep + 1; step <= top; ++step) {
+                runs.push_back({chars, px, settings.style, TextLayout::RasterPixelSize(px, ScaleOfStep(step))});
+            }
+        }
+        font->Preload(runs);
+    }
+    // Storage for the longest value expected, in the text, the layout, and both sets of triangles.
+    text.reserve(std::max(text.size(), glyphs * 4));
+    layout.Reserve(glyphs);
+    for (int pass = 0; pass < 2; ++pass) {
+        spareVertices.reserve(glyphs * 4);
+        spareIndices.reserve(glyphs * 6);
+        Touch();
+        Relayout();
     }
 }
 

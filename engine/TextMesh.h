@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,14 @@ public:
     [[nodiscard]] float RasterScale() const { return settings.rasterScale; }
     [[nodiscard]] Color TintColor() const override { return GetColor() * Renderer::TintColor(); }
 
+    /// Readies the text to be drawn with no work and no storage left for later, as a scene does while it
+    /// loads: it takes the raster scale the device shows it at now (as a drawn frame would), lays its value
+    /// out, makes the glyphs of `alsoDrawn` (characters a later value may hold: digits, a translation's
+    /// letters) at its size and style, also at each step a zoom passes up to each of `upToScales` (times
+    /// its size now; a pop-up's overshoot), and keeps room for a value of `glyphs` characters.
+    void Warm(RenderDevice& device, std::u32string_view alsoDrawn = {}, std::span<const float> upToScales = {},
+              std::size_t glyphs = 0);
+
 private:
     void PrepareDraw(RenderDevice& device) override;
     bool BuildDraw(render::DrawCommand& out, RenderDevice& device) override;
@@ -84,6 +94,10 @@ private:
     mutable std::vector<std::uint32_t> spareIndices;
     mutable bool dirty = true;
     int rasterStep = 0;  // the raster scale is 2^(rasterStep / 8)
+    float followedPerFontPixel = 0.0f;   // the screen pixels per font pixel when last followed; 0 before
+    float lastFramePerFontPixel = 0.0f;  // the same as a frame before the one last followed in
+    std::int64_t followedFrame = -1;
+
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -332,6 +333,77 @@ TEST_F(TextLayoutTest, RebuildingIntoAUsedLayoutLeavesNothingOfTheOldText) {
     EXPECT_TRUE(reused.Quads().empty());
     EXPECT_EQ(reused.LineCount(), 0);
     EXPECT_EQ(reused.GetBounds().size, Vector2{});
+}
+
+// The coverage of a glyph's bitmap, row by row, as its atlas holds it.
+std::vector<std::uint8_t> Ink(const Font& f, const Font::Glyph& g) {
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            out.push_back(f.AtlasPixels()[static_cast<std::size_t>(g.atlasY + y) * f.AtlasWidth() + g.atlasX + x]);
+        }
+    }
+    return out;
+}
+
+// Glyphs made while a scene loads are the ones a text would have made on demand, measured alike; the atlas
+// takes its size for all of them at once, and drawing them later adds nothing to it.
+TEST(FontTest, PreloadedGlyphsAreTheOnesMadeOnDemandAndDrawingThemAddsNothing) {
+    auto preloaded = Font::Load(FontFiles::DejaVuSans());
+    auto onDemand = Font::Load(FontFiles::DejaVuSans());
+    ASSERT_NE(preloaded, nullptr);
+    ASSERT_NE(onDemand, nullptr);
+    const std::u32string chars = U"Checkpoint reached! 0123456789,:'x\u00e8\u00e0";
+    const Font::GlyphRun runs[] = {
+        {chars, 56, FontStyle::Bold, 0},
+        {chars, 56, FontStyle::Bold, 67},  // drawn larger in a zoom: images at 67, measures at 56
+        {chars, 28, FontStyle::Normal, 0},
+    };
+    preloaded->Preload(runs);
+    EXPECT_GT(preloaded->AtlasWidth() * preloaded->AtlasHeight(), 256 * 256);  // grown for them
+    const std::uint64_t revision = preloaded->AtlasRevision();
+    const int atlasWidth = preloaded->AtlasWidth();
+    const int atlasHeight = preloaded->AtlasHeight();
+
+    for (const Font::GlyphRun& run : runs) {
+        const int rasterPx = run.rasterPixelSize > 0 ? run.rasterPixelSize : run.pixelSize;
+        for (const char32_t c : chars) {
+            EXPECT_TRUE(preloaded->HasGlyph(c, rasterPx, run.style));
+            const Font::Glyph& want = onDemand->GetGlyph(c, rasterPx, run.style);
+            const Font::Glyph& got = preloaded->GetGlyph(c, rasterPx, run.style);
+            EXPECT_EQ(got.advance, want.advance) << static_cast<int>(c);
+            EXPECT_EQ(got.bearingX, want.bearingX) << static_cast<int>(c);
+            EXPECT_EQ(got.bearingY, want.bearingY) << static_cast<int>(c);
+            EXPECT_EQ(got.width, want.width) << static_cast<int>(c);
+            EXPECT_EQ(got.height, want.height) << static_cast<int>(c);
+            EXPECT_EQ(got.inAtlas, want.inAtlas) << static_cast<int>(c);
+            EXPECT_EQ(Ink(*preloaded, got), Ink(*onDemand, want)) << static_cast<int>(c);
+            EXPECT_EQ(preloaded->Advance(c, run.pixelSize, run.style), onDemand->Advance(c, run.pixelSize, run.style));
+        }
+    }
+    // Laid out at the sizes preloaded, the texts add no texel and leave the atlas its size.
+    TextLayout::Settings zoomed;
+    zoomed.fontSize = 56;
+    zoomed.style = FontStyle::Bold;
+    zoomed.rasterScale = 67.0f / 56.0f;
+    const TextLayout layout = TextLayout::Build(*preloaded, "Checkpoint 12 reached!", zoomed);
+    EXPECT_EQ(layout.Quads().size(), 20u);
+    EXPECT_EQ(preloaded->AtlasRevision(), revision);
+    EXPECT_EQ(preloaded->AtlasWidth(), atlasWidth);
+    EXPECT_EQ(preloaded->AtlasHeight(), atlasHeight);
+
+    // A size nobody preloaded is still made when first drawn, like any glyph.
+    TextLayout::Settings other;
+    other.fontSize = 41;
+    const TextLayout late = TextLayout::Build(*preloaded, "Go!", other);
+    ASSERT_EQ(late.Quads().size(), 3u);
+    EXPECT_GT(preloaded->AtlasRevision(), revision);
+    EXPECT_EQ(Ink(*preloaded, preloaded->GetGlyph(U'G', 41, FontStyle::Normal)),
+              Ink(*onDemand, onDemand->GetGlyph(U'G', 41, FontStyle::Normal)));
+    // Preloading what is there already changes nothing.
+    const std::uint64_t settled = preloaded->AtlasRevision();
+    preloaded->Preload(runs);
+    EXPECT_EQ(preloaded->AtlasRevision(), settled);
 }
 
 TEST(FontTest, MissingOrBrokenFontFileIsAnErrorNotACrash) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Object.h"
@@ -108,8 +111,10 @@ TEST_F(TextMeshTest, GlyphsFollowTheScreenPixelsOfTheCameraThatShowsTheText) {
         {1.0f, 1.0f},
     };
     for (const Case& c : cases) {
-        // 640 pixels over the view's height; one font pixel is 0.01 units.
+        // 640 pixels over the view's height; one font pixel is 0.01 units. Two frames: the text follows the
+        // scale once it holds still (while it moves, see below, its glyphs only grow).
         screen.SetOrthographicSize(640.0f / (2.0f * c.pixelsPerFontPixel / 0.01f));
+        world.Step();
         world.Step();
         EXPECT_NEAR(text.RasterScale(), c.rasterScale, 1e-3f) << c.pixelsPerFontPixel;
         EXPECT_NEAR(text.GetBounds().Size().x, width, kEps) << c.pixelsPerFontPixel;  // measures never change
@@ -118,7 +123,118 @@ TEST_F(TextMeshTest, GlyphsFollowTheScreenPixelsOfTheCameraThatShowsTheText) {
     text.GetTransform().SetPosition({0, 0, -5});
     screen.SetOrthographicSize(640.0f / (2.0f * 2.0f / 0.01f));
     world.Step();
+    world.Step();
     EXPECT_NEAR(text.RasterScale(), 1.0f, 1e-3f);
+}
+
+class TextZoomTest : public TextMeshTest {
+protected:
+    // A screen camera on which one font pixel of a text of character size 0.01 covers one screen pixel.
+    TextZoomTest() {
+        world.Service<RenderDevice>().SetScreenSize(960, 640);
+        Object& eye = world.CreateObject("Screen");
+        eye.GetTransform().SetPosition({0, 0, -1});
+        Camera& screen = eye.AddComponent<Camera>();
+        screen.SetOrthographic(true);
+        screen.SetOrthographicSize(640.0f / (2.0f / 0.01f));
+    }
+
+    TextMesh& MakeLabel(std::string_view value) {
+        TextMesh& label = MakeText(value);
+        label.SetFontSize(40);
+        label.SetFontStyle(FontStyle::Bold);
+        label.SetCharacterSize(0.01f);
+        return label;
+    }
+
+    // A pop-up's zoom, one frame per scale: from small to an overshoot, then back to its size.
+    static constexpr float kZoom[] = {0.1f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f, 0.95f, 1.05f, 1.1f, 1.15f, 1.18f, 1.1f, 1.0f};
+
+    void Zoom(TextMesh& label) {
+        for (const float s : kZoom) {
+            label.GetTransform().SetLocalScale({s, s, 1.0f});
+            world.Step();
+            rasterScales.push_back(label.RasterScale());
+        }
+        world.Step();  // held still at its size
+        rasterScales.push_back(label.RasterScale());
+    }
+
+    std::vector<float> rasterScales;
+};
+
+// A text zooming in keeps the glyphs of its size rather than rasterising each size it passes; above its
+// size it takes larger glyphs (never drawn much larger than made), and once still it is back at its size's.
+TEST_F(TextZoomTest, WhileItsScaleMovesATextsGlyphsOnlyGrow) {
+    TextMesh& label = MakeLabel("Time saved: 12");
+    world.Step();
+    ASSERT_NEAR(label.RasterScale(), 1.0f, 1e-3f);
+    Zoom(label);
+    float largest = 0.0f;
+    for (std::size_t i = 0; i + 1 < rasterScales.size(); ++i) {
+        EXPECT_GE(rasterScales[i], 1.0f - 1e-3f) << "frame " << i;  // never smaller while it moves
+        if (i > 0) {
+            EXPECT_GE(rasterScales[i], std::min(rasterScales[i - 1], largest) - 1e-3f) << "frame " << i;
+        }
+        largest = std::max(largest, rasterScales[i]);
+        EXPECT_LE(kZoom[i] / rasterScales[i], std::exp2(0.75f / 8.0f) + 1e-3f) << "frame " << i;  // never blurred
+    }
+    EXPECT_NEAR(largest, std::exp2(2.0f / 8.0f), 1e-3f);  // the overshoot of 1.18 is drawn from its own step
+    EXPECT_NEAR(rasterScales.back(), 1.0f, 1e-3f);
+}
+
+// A label readied as its page loads draws its zoom and any number without making a glyph or growing the
+// atlas, and is drawn exactly as one that made its glyphs on demand.
+TEST_F(TextZoomTest, AWarmedLabelDrawsItsZoomAndNewValuesWithTheGlyphsItWasGiven) {
+    TextMesh& warmed = MakeLabel("Time saved: 12");
+    const float overshoot[] = {1.18f};
+    warmed.Warm(world.Service<RenderDevice>(), U"0123456789,", overshoot, 24);
+    const std::uint64_t revision = font->AtlasRevision();
+    const int atlasSize = font->AtlasWidth() * font->AtlasHeight();
+    Zoom(warmed);
+    for (const char* value : {"Time saved: 7", "Time saved: 1,234,567", "Time saved: 90"}) {
+        warmed.SetText(value);
+        world.Step();
+    }
+    EXPECT_EQ(font->AtlasRevision(), revision);
+    EXPECT_EQ(font->AtlasWidth() * font->AtlasHeight(), atlasSize);
+
+    // The same value on demand, in a font of its own: the same triangles, the same ink under them.
+    World other;
+    other.GetTime().UseManualSource();
+    std::shared_ptr<Font> own = Font::Load(FontFiles::DejaVuSans());
+    ASSERT_NE(own, nullptr);
+    TextMesh& fresh = other.CreateObject("Fresh").AddComponent<TextMesh>();
+    fresh.SetFont(own);
+    fresh.SetFontSize(40);
+    fresh.SetFontStyle(FontStyle::Bold);
+    fresh.SetCharacterSize(0.01f);
+    fresh.SetText("Time saved: 90");
+    const Mesh& want = fresh.GlyphMesh();
+    const Mesh& got = warmed.GlyphMesh();
+    ASSERT_EQ(got.Vertices().size(), want.Vertices().size());
+    for (std::size_t i = 0; i < got.Vertices().size(); ++i) {
+        EXPECT_EQ(got.Vertices()[i].position, want.Vertices()[i].position) << "vertex " << i;
+    }
+    for (std::size_t q = 0; q < got.Vertices().size(); q += 4) {
+        // The quad's texels, read through its UVs in each atlas.
+        const auto ink = [](const Font& f, const Mesh& m, std::size_t first) {
+            const Vector2 lo = m.Vertices()[first].uv;
+            const Vector2 hi = m.Vertices()[first + 2].uv;
+            const int x0 = static_cast<int>(std::lround(lo.x * f.AtlasWidth()));
+            const int x1 = static_cast<int>(std::lround(hi.x * f.AtlasWidth()));
+            const int y0 = static_cast<int>(std::lround((1.0f - hi.y) * f.AtlasHeight()));
+            const int y1 = static_cast<int>(std::lround((1.0f - lo.y) * f.AtlasHeight()));
+            std::vector<std::uint8_t> out;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    out.push_back(f.AtlasPixels()[static_cast<std::size_t>(y) * f.AtlasWidth() + x]);
+                }
+            }
+            return out;
+        };
+        EXPECT_EQ(ink(*font, got, q), ink(*own, want, q)) << "glyph " << q / 4;
+    }
 }
 
 TEST_F(TextMeshTest, WithoutFontOrTextNothingIsMeasuredOrDrawn) {
