@@ -2,7 +2,9 @@
 
 #include "core/XMLNode.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -28,6 +30,25 @@ std::string KorvaneTranslations::GetLocaleStringWithLocale(std::string_view lang
 }
 
 std::string_view KorvaneTranslations::LocaleText(std::string_view key) const { return Lookup(localeToUse, key); }
+
+std::u32string KorvaneTranslations::LocaleCharacters() const {
+    auto table = strings.find(localeToUse);
+    if (table == strings.end()) {
+        table = strings.find("en");
+    }
+    std::u32string chars;
+    if (table == strings.end()) {
+        return chars;
+    }
+    for (const auto& [key, text] : table->second) {
+        for (std::size_t i = 0; i < text.size();) {
+            chars.push_back(engine::utf8::Next(text, i));
+        }
+    }
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    return chars;
+}
 
 std::string_view KorvaneTranslations::Lookup(std::string_view language, std::string_view key) const {
     auto table = strings.find(language);

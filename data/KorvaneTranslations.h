@@ -23,6 +23,11 @@ public:
     /// it has none), valid until the translations are read again.
     [[nodiscard]] std::string_view LocaleText(std::string_view key) const;
 
+    /// Every character the texts of the language in use hold (the English table's for a language without
+    /// one), each once, in code-point order: what screens ready their fonts with as they load. Empty before
+    /// the translations are read.
+    [[nodiscard]] std::u32string LocaleCharacters() const;
+
     [[nodiscard]] const std::string& LocaleToUse() const { return localeToUse; }
     void SetLocaleToUse(std::string language) { localeToUse = std::move(language); }
 

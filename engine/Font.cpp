@@ -193,7 +193,35 @@ bool Font::HasGlyph(char32_t codePoint, int pixelSize, FontStyle style) const {
     return glyphs.contains(Key(codePoint, pixelSize, style, index));
 }
 
+Font::Batch::Batch(Font& f) : font(f) { ++font.openBatches; }
+
+Font::Batch::~Batch() {
+    if (--font.openBatches > 0) {
+        return;
+    }
+    std::vector<GlyphRun> runs;
+    runs.reserve(font.gatheredRuns.size());
+    for (const GatheredRun& g : font.gatheredRuns) {
+        runs.push_back({std::u32string_view(font.gatheredChars).substr(g.begin, g.size), g.pixelSize, g.style,
+                        g.rasterPixelSize});
+    }
+    font.PreloadNow(runs);
+    font.gatheredRuns.clear();
+    font.gatheredChars.clear();
+}
+
 void Font::Preload(std::span<const GlyphRun> runs) {
+    if (openBatches == 0) {
+        PreloadNow(runs);
+        return;
+    }
+    for (const GlyphRun& run : runs) {
+        gatheredRuns.push_back({gatheredChars.size(), run.codePoints.size(), run.pixelSize, run.style, run.rasterPixelSize});
+        gatheredChars.append(run.codePoints);
+    }
+}
+
+void Font::PreloadNow(std::span<const GlyphRun> runs) {
     struct Wanted {
         std::uint64_t key;
         std::uint32_t index;

@@ -105,6 +105,18 @@ public:
     /// atlas first, at once, to hold them all: what a scene will draw is made while it loads, so drawing it
     /// later adds no texels and never grows the atlas. The glyphs are exactly those GetGlyph makes on demand.
     void Preload(std::span<const GlyphRun> runs);
+    /// While one lives, Preload only gathers its runs; when the last goes they are made together, so the
+    /// texts of a scene readied one after another still size the atlas once.
+    class Batch {
+    public:
+        explicit Batch(Font& font);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Font& font;
+    };
     /// Whether GetGlyph would find the glyph already made (nothing rasterised, nothing stored).
     [[nodiscard]] bool HasGlyph(char32_t codePoint, int pixelSize, FontStyle style) const;
 
@@ -124,6 +136,15 @@ private:
     };
 
     Font();
+    struct GatheredRun {
+        std::size_t begin = 0;  // in gatheredChars
+        std::size_t size = 0;
+        int pixelSize = 0;
+        FontStyle style = FontStyle::Normal;
+        int rasterPixelSize = 0;
+    };
+
+    void PreloadNow(std::span<const GlyphRun> runs);
     bool Reserve(int width, int height, int& outX, int& outY);
     bool Grow();
     /// Grows the atlas, in one step, to the smallest size the usual doubling reaches that holds
@@ -147,6 +168,9 @@ private:
     int atlasHeight = 0;
     std::vector<Shelf> shelves;
     std::size_t usedTexels = 0;  // padded glyph boxes placed on the shelves
+    int openBatches = 0;
+    std::u32string gatheredChars;  // the runs preloaded while a batch is open
+    std::vector<GatheredRun> gatheredRuns;
     std::uint64_t atlasRevision = 0;
     bool atlasFullReported = false;
 };

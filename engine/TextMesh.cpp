@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -209,6 +210,8 @@ void TextMesh::Warm(RenderDevice& device, std::u32string_view alsoDrawn, std::sp
         std::vector<char32_t> decoded;
         detail::RichText::DecodeUtf8(text, decoded);
         decoded.insert(decoded.end(), alsoDrawn.begin(), alsoDrawn.end());
+        // Line breaks and control characters take no room and have no glyph to make.
+        std::erase_if(decoded, [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
         const std::u32string_view chars(decoded.data(), decoded.size());
         const int px = Font::ResolvePixelSize(settings.fontSize);
         std::vector<Font::GlyphRun> runs;
@@ -224,16 +227,23 @@ void TextMesh::Warm(RenderDevice& device, std::u32string_view alsoDrawn, std::sp
             }
         }
         font->Preload(runs);
+        // The layout's working storage (shared by the texts of this thread) grown for such a value too:
+        // blanks, which add no texel.
+        thread_local TextLayout scratch;
+        scratch.Rebuild(*font, std::string(glyphs, ' '), settings);
     }
-    // Storage for the longest value expected, in the text, the layout, and both sets of triangles.
+    // Storage for the longest value expected, in the text, the layout, and both sets of triangles (the mesh
+    // is left empty; the next measure or frame lays the text out again).
     text.reserve(std::max(text.size(), glyphs * 4));
     layout.Reserve(glyphs);
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int set = 0; set < 2; ++set) {
+        spareVertices.clear();
+        spareIndices.clear();
         spareVertices.reserve(glyphs * 4);
         spareIndices.reserve(glyphs * 6);
-        Touch();
-        Relayout();
+        mesh.Exchange(spareVertices, spareIndices);
     }
+    Touch();
 }
 
 void TextMesh::PrepareDraw(RenderDevice& device) {

@@ -67,11 +67,12 @@ public:
     [[nodiscard]] float RasterScale() const { return settings.rasterScale; }
     [[nodiscard]] Color TintColor() const override { return GetColor() * Renderer::TintColor(); }
 
-    /// Readies the text to be drawn with no work and no storage left for later, as a scene does while it
-    /// loads: it takes the raster scale the device shows it at now (as a drawn frame would), lays its value
-    /// out, makes the glyphs of `alsoDrawn` (characters a later value may hold: digits, a translation's
-    /// letters) at its size and style, also at each step a zoom passes up to each of `upToScales` (times
-    /// its size now; a pop-up's overshoot), and keeps room for a value of `glyphs` characters.
+    /// Readies the text to be drawn with no new glyphs and no storage left to take, as a scene does while it
+    /// loads: it takes the raster scale the device shows it at now (as a drawn frame would), has its font
+    /// make the glyphs of its value and of `alsoDrawn` (characters a later value may hold: digits, a
+    /// translation's letters) at its size and style, also at each step a zoom passes up to each of
+    /// `upToScales` (times its size now; a pop-up's overshoot), and keeps room for a value of `glyphs`
+    /// characters. Under an open Font::Batch the glyphs are made when the batch closes.
     void Warm(RenderDevice& device, std::u32string_view alsoDrawn = {}, std::span<const float> upToScales = {},
               std::size_t glyphs = 0);
 

@@ -34,12 +34,14 @@
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/Font.h"
 #include "engine/Input.h"
 #include "engine/RenderDevice.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -394,7 +396,7 @@ TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
     ASSERT_EQ(page->LabelsPlaying(), labels + 1) << "and the page's label of the time saved";
     const engine::Object* saved = nullptr;
     for (std::size_t i = 0; i < Page().ChildCount(); ++i) {
-        if (Page().Child(i).Name().starts_with("timeSavedFlyer")) {
+        if (Page().Child(i).Name().starts_with("timeSavedFlyer") && Page().Child(i).ActiveSelf()) {
             saved = &Page().Child(i);
         }
     }
@@ -565,7 +567,7 @@ TEST_F(RaceHudTest, CoinsAndComboLabelsShowWhatWasWonOnScreenAndGoWithThePage) {
     ASSERT_EQ(page->LabelsPlaying(), playing + 1);
     const engine::Object* label = nullptr;
     for (std::size_t i = 0; i < Page().ChildCount(); ++i) {
-        if (Page().Child(i).Name().starts_with("coinsFlyer")) {
+        if (Page().Child(i).Name().starts_with("coinsFlyer") && Page().Child(i).ActiveSelf()) {
             label = &Page().Child(i);
         }
     }
@@ -717,6 +719,50 @@ TEST_F(RaceHudTest, ANewDaysMissionWearsItsBadgeInThePauseRowOnce) {
     TapAt(*Page().Find("ButtonsBar/PauseButton"));
     Frames(1);
     EXPECT_FALSE(first->Find("NewsBadge")->ActiveSelf()) << "the next pause shows it without";
+}
+
+}  // namespace
+
+namespace {
+
+// What the race shows at its events (a checkpoint's flyers and label, coins labels at once, the combo and
+// its flashing label, the bolts' words, the mission banner, the time-stopped label, numbers growing) is
+// drawn with the glyphs made as the in-race page loaded: no glyph is made and the atlas keeps its size.
+TEST_F(RaceHudTest, TheRacesEventsAreDrawnWithTheGlyphsMadeAsThePageLoaded) {
+    KorvaneGameplay& gameplay = Racing();
+    Frames(10);
+    auto* page = Page().GetComponent<UIIngamePage>();
+    ASSERT_NE(page, nullptr);
+    const std::shared_ptr<engine::Font> font = world->Service<engine::RenderDevice>().DefaultFont();
+    ASSERT_NE(font, nullptr);
+    const std::uint64_t revision = font->AtlasRevision();
+    const int atlasWidth = font->AtlasWidth();
+    const int atlasHeight = font->AtlasHeight();
+    const engine::Object* car = world->FindWithTag("Player");
+    ASSERT_NE(car, nullptr);
+    UISharedData* shared = faces::Face<faces::IUIRoot>::Get().RootObject()->GetComponent<UISharedData>();
+    ASSERT_NE(shared, nullptr);
+
+    faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
+    for (int coins : {7, 150, 23}) {
+        page->OnCoinsForCollision(car->GetTransform().Position(), coins, true);
+    }
+    for (int i = 0; i < 3; ++i) {
+        shared->IncreaseScoreMultiplier();
+    }
+    page->StartPlayerComboFlyier(1.0f);
+    page->OnTurboBonusCollected(1);
+    page->OnTurboBonusCollected(2);
+    page->StartMissionPassedAnimation();
+    page->OnLaunchTimeStoppedFlyer();
+    page->OnLiveNews(2);
+    for (int i = 0; i < 60 * 5; ++i) {
+        Frames(1);
+    }
+    EXPECT_GT(gameplay.PlayerKinematics().Distance(), 0.0f);
+    EXPECT_EQ(font->AtlasRevision(), revision);
+    EXPECT_EQ(font->AtlasWidth(), atlasWidth);
+    EXPECT_EQ(font->AtlasHeight(), atlasHeight);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "engine/AnimationState.h"
 #include "engine/Object.h"
 
+#include <algorithm>
+
 UIFlyer::UIFlyer(const UIFlyer& other)
     : XOL::Pool::PooledComponent<UIFlyer>(other), onPlay(other.onPlay), onEnd(other.onEnd) {}
 
@@ -22,6 +24,28 @@ engine::AnimationState* UIFlyer::FlyerState() {
         }
     }
     return animation->GetState(clipName);
+}
+
+float UIFlyer::PeakScale() {
+    float peak = 1.0f;
+    if (const engine::AnimationState* state = FlyerState()) {
+        for (const engine::AnimationClip::Binding& binding : state->Clip().Bindings()) {
+            if (binding.path.empty() && (binding.property == "localScale.x" || binding.property == "localScale.y")) {
+                for (const auto& key : binding.curve.Keys()) {
+                    peak = std::max(peak, key.value);
+                }
+            }
+        }
+    }
+    return peak;
+}
+
+engine::Object* UIFlyer::AnimatedObject() {
+    if (FlyerState() == nullptr) {
+        return nullptr;
+    }
+    engine::Animation* animation = flyerAnimation.Get();
+    return animation != nullptr ? &animation->GetObject() : nullptr;
 }
 
 void UIFlyer::Awake() {

@@ -36,6 +36,10 @@ public:
     [[nodiscard]] bool IsPlaying() const { return isPlaying; }
     [[nodiscard]] bool IsPaused() const { return isPaused; }
     [[nodiscard]] const std::string& ClipName() const { return clipName; }
+    /// The largest scale its clip gives it (1 when the clip scales nothing), for readying its texts.
+    [[nodiscard]] float PeakScale();
+    /// The object its clip moves and scales (its own or a child's); null without a clip.
+    [[nodiscard]] engine::Object* AnimatedObject();
 
     // Pooled life.
     void OnInstantiation() override;

@@ -620,6 +620,57 @@ void UIManager::UpdateFlyers() {
     }
 }
 
+void UIManager::ReadyFlyers(std::int32_t id, std::int32_t count, std::u32string_view alsoDrawn) {
+    // The copies playing now are readied as they are; more are handed out (so they wake) up to the count.
+    std::vector<UIFlyer*> playing;
+    if (auto* used = flyers.GetActiveList(id)) {
+        for (UIFlyer* flyer = used->Head(); flyer != nullptr; flyer = flyer->Next()) {
+            playing.push_back(flyer);
+        }
+    }
+    std::vector<UIFlyer*> taken;
+    for (auto n = static_cast<std::int32_t>(playing.size()); n < count; ++n) {
+        UIFlyer* flyer = flyers.Instantiate(id);
+        if (flyer == nullptr) {
+            break;
+        }
+        taken.push_back(flyer);
+        // Under the manager, where it plays (and stays across scene loads).
+        if (flyer->GetObject().Parent() != &GetObject()) {
+            flyer->GetObject().SetParent(&GetObject());
+        }
+        flyer->GetTransform().SetPosition(GetTransform().Position());
+    }
+    for (std::vector<UIFlyer*>* list : {&playing, &taken}) {
+        for (UIFlyer* flyer : *list) {
+            // As large as it rests (its clip starts it smaller); a playing one's clip sets its size again.
+            engine::Object* animated = flyer->AnimatedObject();
+            engine::Transform& t = animated != nullptr ? animated->GetTransform() : flyer->GetTransform();
+            const engine::Vector3 scale = t.LocalScale();
+            t.SetLocalScale({1.0f, 1.0f, 1.0f});
+            const float peak[] = {flyer->PeakScale()};
+            UITextField::ReadyUnder(flyer->GetObject(), alsoDrawn, peak);
+            t.SetLocalScale(scale);
+        }
+    }
+    for (UIFlyer* flyer : taken) {
+        flyers.Free(*flyer);
+    }
+}
+
+void UIManager::ReadyFrameStorage(const engine::Object& root) {
+    const auto count = [](const auto& list) {
+        std::size_t n = 0;
+        for (auto* node = list.Head(); node != nullptr; node = node->Next()) {
+            ++n;
+        }
+        return n;
+    };
+    textScratch.reserve(count(textFields) + root.GetComponentsInChildren<UITextField>(true).size());
+    sliceScratch.reserve(count(nineSlices) + root.GetComponentsInChildren<UINineSlice>(true).size());
+    flyerScratch.reserve(32);  // more flyers at once than the screens ever play
+}
+
 // ---- Layout -----------------------------------------------------------------------------------------------
 
 float UIManager::VerticalFactor(std::int32_t baseHeight, float pixelHeight) {

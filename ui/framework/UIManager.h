@@ -173,6 +173,13 @@ public:
     UIFlyer* PlayFlyer(const UIFlyer& flyerTemplate, engine::Vector3 localPosition, engine::Quaternion localRotation);
     /// The per-frame step of every flyer handed out.
     void UpdateFlyers();
+    /// Readies up to `count` pooled copies of a flyer template, as the page that plays them loads: each is
+    /// handed out (so it wakes) and given back, and its texts are readied (UITextField::Ready) with
+    /// `alsoDrawn` at its size and at the steps up to its clip's largest scale. Nothing for an unknown id.
+    void ReadyFlyers(std::int32_t id, std::int32_t count, std::u32string_view alsoDrawn);
+    /// Room in the frame's walks for every text and image under `root` shown at once besides those shown
+    /// now, so that a page that shows all its parts later allocates nothing for them.
+    void ReadyFrameStorage(const engine::Object& root);
 
     // Layout.
     /// The vertical factor: the design height over the pixel height as a whole number, at least 1 (a

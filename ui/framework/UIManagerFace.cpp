@@ -9,6 +9,8 @@
 
 #include "engine/Quaternion.h"
 
+#include <algorithm>
+
 void UIManagerFace::Awake() {
     faces::Face<faces::IUIManager>::Register(this);
     // The flyer templates built under the manager's object (inactive, so that only their copies play).
@@ -16,10 +18,32 @@ void UIManagerFace::Awake() {
         for (std::size_t i = 0; i < GetObject().ChildCount(); ++i) {
             engine::Object& child = GetObject().Child(i);
             if (UIFlyer* templ = child.GetComponent<UIFlyer>(); templ != nullptr && manager->GetFlyerID(child.Name()) < 0) {
-                manager->RegisterFlyerTemplate(*templ, 2);
+                const std::int32_t id = manager->RegisterFlyerTemplate(*templ, kTextFlyerPool);
+                if (id >= 0) {
+                    textFlyers.push_back(id);
+                }
             }
         }
     }
+    lastFlyerText.reserve(128);
+    // Room for the plays of every pooled copy, and for their methods' names.
+    pending.resize(textFlyers.size() * kTextFlyerPool);
+    for (Pending& p : pending) {
+        p.method.reserve(32);
+    }
+}
+
+void UIManagerFace::ReadyTextFlyers(std::u32string_view alsoDrawn) {
+    if (UIManager* manager = GetObject().GetComponent<UIManager>()) {
+        for (const std::int32_t id : textFlyers) {
+            manager->ReadyFlyers(id, kTextFlyerPool, alsoDrawn);
+        }
+    }
+}
+
+int UIManagerFace::FlyersPlaying() const {
+    return static_cast<int>(
+        std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return p.flyer.Get() != nullptr; }));
 }
 
 void UIManagerFace::OnDestroy() { faces::Face<faces::IUIManager>::Unregister(this); }
@@ -45,16 +69,20 @@ bool UIManagerFace::PlayTextFlyer(std::string_view flyerName, engine::Vector3 lo
     if (flyer == nullptr) {
         return false;
     }
-    lastFlyerText = text;
+    lastFlyerText.assign(text);
     if (UITextField* field = flyer->GetObject().GetComponentInChildren<UITextField>(true)) {
-        field->text = std::string(text);
+        field->text.assign(text);
         field->ApplyParameters();
     }
     flyer->onEnd.RemoveTarget(GetObject(), "OnFlyerEnded");
     flyer->onEnd.AddTarget(GetObject(), "OnFlyerEnded");
-    pending.push_back({flyer->HandleAs<UIFlyer>(),
-                       endTarget != nullptr ? endTarget->GetHandle() : engine::Handle<engine::Object>{},
-                       std::string(endMethod)});
+    auto slot = std::find_if(pending.begin(), pending.end(), [](const Pending& p) { return p.Free(); });
+    if (slot == pending.end()) {
+        slot = pending.emplace(pending.end());
+    }
+    slot->flyer = flyer->HandleAs<UIFlyer>();
+    slot->target = endTarget != nullptr ? endTarget->GetHandle() : engine::Handle<engine::Object>{};
+    slot->method.assign(endMethod);
     return true;
 }
 
@@ -64,15 +92,19 @@ void UIManagerFace::OnFlyerEnded(UIFlyer* flyer) {
     }
     // The pooled copy plays again later for someone else: it calls back here only for this play.
     flyer->onEnd.RemoveTarget(GetObject(), "OnFlyerEnded");
-    for (auto it = pending.begin(); it != pending.end(); ++it) {
-        if (it->flyer.Get() != flyer) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].flyer.Get() != flyer) {
             continue;
         }
-        const Pending done = *it;
-        pending.erase(it);
-        if (engine::Object* target = done.target.Get(); target != nullptr && !done.method.empty()) {
-            target->SendMessage(done.method, engine::SendOptions::DontRequireReceiver);
+        // The entry stays taken while its target is called (a play from there takes another), and by index:
+        // such a play may add entries.
+        pending[i].flyer = {};
+        pending[i].calling = true;
+        if (engine::Object* target = pending[i].target.Get(); target != nullptr && !pending[i].method.empty()) {
+            target->SendMessage(pending[i].method, engine::SendOptions::DontRequireReceiver);
         }
+        pending[i].calling = false;
+        pending[i].target = {};
         return;
     }
 }
@@ -94,7 +126,12 @@ void UIManagerFace::StopTextFlyers(std::string_view flyerName) {
             continue;
         }
         flyer->onEnd.RemoveTarget(GetObject(), "OnFlyerEnded");
-        std::erase_if(pending, [flyer](const Pending& p) { return p.flyer.Get() == flyer; });
+        for (Pending& p : pending) {
+            if (p.flyer.Get() == flyer) {
+                p.flyer = {};
+                p.target = {};
+            }
+        }
         flyer->Stop();
     }
 }

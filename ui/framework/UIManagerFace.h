@@ -8,7 +8,9 @@
 #include "engine/Messages.h"
 #include "engine/Object.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The screen system as the race and the vehicles reach it, on the UI manager's object: the active page from
@@ -28,7 +30,12 @@ public:
 
     /// The text of the flyer played last.
     [[nodiscard]] const std::string& LastFlyerText() const { return lastFlyerText; }
-    [[nodiscard]] int FlyersPlaying() const { return static_cast<int>(pending.size()); }
+    [[nodiscard]] int FlyersPlaying() const;
+    /// Copies of each text flyer template kept ready in its pool (as many as the run plays at once).
+    static constexpr std::int32_t kTextFlyerPool = 4;
+    /// Readies the pooled copies of every text flyer (see UIManager::ReadyFlyers), as a page that plays
+    /// them loads.
+    void ReadyTextFlyers(std::u32string_view alsoDrawn);
 
     /// Stops every playing text flyer of that template without calling its end target.
     void StopTextFlyers(std::string_view flyerName);
@@ -40,12 +47,16 @@ public:
     void OnDestroy() override;
 
 private:
+    // A play waiting for its flyer's end. Entries are kept and reused, with the storage of their method.
     struct Pending {
         engine::Handle<UIFlyer> flyer;
         engine::Handle<engine::Object> target;
         std::string method;
+        bool calling = false;  // its end target is being sent its method
+        [[nodiscard]] bool Free() const { return flyer.Get() == nullptr && !calling; }
     };
 
     std::string lastFlyerText;
     std::vector<Pending> pending;
+    std::vector<std::int32_t> textFlyers;  // the templates registered when this woke
 };

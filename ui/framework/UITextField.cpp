@@ -7,6 +7,7 @@
 
 #include "engine/BoxCollider2D.h"
 #include "engine/Object.h"
+#include "engine/RenderDevice.h"
 #include "engine/TextMesh.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -159,7 +160,10 @@ float UITextField::MeasureWidth(std::string_view utf8) const {
     settings.characterSize = mesh->CharacterSize();
     settings.tabSize = mesh->TabSize();
     settings.richText = false;
-    return engine::TextLayout::Build(*font, utf8, settings).GetBounds().size.x;
+    // Laid out in storage kept between measures, so measuring a new character allocates nothing.
+    thread_local engine::TextLayout measure;
+    measure.Rebuild(*font, utf8, settings);
+    return measure.GetBounds().size.x;
 }
 
 void UITextField::SeedWidths() {
@@ -303,6 +307,33 @@ void UITextField::WrapLine(std::u32string_view line, float maxWidth, std::u32str
         wordWidth = 0.0f;
     }
     out.push_back(U'\n');
+}
+
+// ---- Readying -----------------------------------------------------------------------------------------
+
+void UITextField::Ready(std::u32string_view alsoDrawn, std::span<const float> upToScales, std::size_t glyphs) {
+    engine::TextMesh* mesh = TextMesh();
+    if (!awakeCalled || mesh == nullptr) {
+        return;
+    }
+    text.reserve(glyphs * 4);
+    prevText.reserve(glyphs * 4);
+    PlaceText();
+    mesh->Warm(GetObject().GetWorld().Service<engine::RenderDevice>(), alsoDrawn, upToScales, glyphs);
+    if (wordWrap) {
+        // Wrapping measures each character once; these are measured now.
+        charSize.reserve(charSize.size() + alsoDrawn.size());
+        for (const char32_t c : alsoDrawn) {
+            (void)CharacterWidth(c);
+        }
+    }
+}
+
+void UITextField::ReadyUnder(engine::Object& root, std::u32string_view alsoDrawn, std::span<const float> upToScales,
+                             std::size_t glyphs) {
+    for (UITextField* field : root.GetComponentsInChildren<UITextField>(true)) {
+        field->Ready(alsoDrawn, upToScales, glyphs);
+    }
 }
 
 // ---- Placing ------------------------------------------------------------------------------------------

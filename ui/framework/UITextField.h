@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,6 +97,20 @@ public:
 
     [[nodiscard]] engine::Object* TextObject() const { return textGO.Get(); }
     [[nodiscard]] engine::TextMesh* TextMesh() const;
+
+    // Readying, as a page loads.
+    /// The characters numbers are written with: digits, their separators and signs, the "x" of a factor and
+    /// the marks of seconds.
+    static constexpr std::u32string_view kNumberCharacters = U"0123456789,.:;-+x/%' ";
+    /// A value of this many characters, or fewer, takes no storage later.
+    static constexpr std::size_t kReadyGlyphs = 48;
+    /// Readies a woken field to show later values with nothing left to make or to allocate: its text is
+    /// placed, and its glyphs and those of `alsoDrawn` made at the size it is drawn at, also at each step
+    /// a zoom passes up to each of `upToScales`; room is kept for values of `glyphs` characters.
+    void Ready(std::u32string_view alsoDrawn, std::span<const float> upToScales = {}, std::size_t glyphs = kReadyGlyphs);
+    /// Ready for every woken field under `root` (inactive ones too).
+    static void ReadyUnder(engine::Object& root, std::u32string_view alsoDrawn, std::span<const float> upToScales = {},
+                           std::size_t glyphs = kReadyGlyphs);
 
     /// A text from outside (a player's or a server's name) that shows as written inside rich text: no tag
     /// in it takes effect.

@@ -230,6 +230,25 @@ void SetAlpha(engine::Object& target, float alpha) {
 
 }  // namespace
 
+void UIWidgets::WakeHidden(engine::Object& root, const engine::Object* keepAsleep) {
+    if (&root == keepAsleep || !root.ActiveInHierarchy()) {
+        return;
+    }
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+        engine::Object& child = root.Child(i);
+        if (&child == keepAsleep) {
+            continue;
+        }
+        if (child.ActiveSelf()) {
+            WakeHidden(child, keepAsleep);
+        } else {
+            child.SetActive(true);
+            WakeHidden(child, keepAsleep);
+            child.SetActive(false);
+        }
+    }
+}
+
 const char* UIWidgets::AlphaProperty() {
     static const bool registered = engine::Animation::RegisterProperty("UIWidgets.alpha", &SetAlpha);
     (void)registered;

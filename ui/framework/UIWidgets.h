@@ -85,4 +85,8 @@ public:
     static UITextField* FlyerText(UIFlyer& flyer);
     /// The animation property that fades everything under an object: "UIWidgets.alpha".
     static const char* AlphaProperty();
+    /// Wakes what is laid out hidden under `root` (each part switched on and off again at once), so that a
+    /// page that loads has its hidden parts' images and texts built, not the first time the game shows them.
+    /// Nothing under `keepAsleep` (templates, whose copies wake on their own).
+    static void WakeHidden(engine::Object& root, const engine::Object* keepAsleep = nullptr);
 };

@@ -14,6 +14,7 @@
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UITextField.h"
@@ -33,9 +34,11 @@
 #include "faces/IUIRoot.h"
 
 #include "engine/Camera.h"
+#include "engine/Font.h"
 #include "engine/RandomStream.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "engine/Utf8.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -44,6 +47,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -76,13 +80,23 @@ void SetText(UITextField* field, std::string_view text) {
 }
 
 // The combo's fade runs this every frame: the lists live in buffers kept between calls.
+// The lists a fade walks, kept between fades; the page gives them room as it loads.
+struct AlphaScratch {
+    std::vector<engine::SpriteRenderer*> sprites;
+    std::vector<UINineSlice*> slices;
+    std::vector<UITextField*> fields;
+};
+
+AlphaScratch& Faded() {
+    thread_local AlphaScratch scratch;
+    return scratch;
+}
+
 void SetAlphaUnder(engine::Object* object, float alpha) {
     if (object == nullptr) {
         return;
     }
-    thread_local std::vector<engine::SpriteRenderer*> sprites;
-    thread_local std::vector<UINineSlice*> slices;
-    thread_local std::vector<UITextField*> fields;
+    auto& [sprites, slices, fields] = Faded();
     object->GetComponentsInChildren(sprites, true);
     for (engine::SpriteRenderer* sprite : sprites) {
         engine::Color c = sprite->GetColor();
@@ -162,6 +176,95 @@ void UIIngamePage::Awake() {
     if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
         engine::Object* ranks = Part("Ranks");
         check->SetUIReferences(&GetObject(), ranks != nullptr ? ranks->GetComponent<UIIngameRanks>() : nullptr);
+    }
+}
+
+// Once the page and everything shown on it have woken.
+void UIIngamePage::Start() { ReadyForTheRace(); }
+
+std::u32string UIIngamePage::CharactersOf(std::initializer_list<const char*> keys) const {
+    std::u32string chars(UITextField::kNumberCharacters);
+    for (const char* key : keys) {
+        const std::string_view text = Localized(key);
+        for (std::size_t i = 0; i < text.size();) {
+            chars.push_back(engine::utf8::Next(text, i));
+        }
+    }
+    return chars;
+}
+
+void UIIngamePage::ReadyForTheRace() {
+    engine::World& world = GetObject().GetWorld();
+    // The labels of each kind, copied and woken now rather than at the race's events.
+    const std::pair<const engine::Handle<engine::Object>*, int> pools[] = {
+        {&coinsFlyer, kCoinsLabels}, {&timeSavedFlyer, kTimeSavedLabels}, {&comboPlayerFlyer, kComboLabels},
+        {&liveNewsFlyer, kNewsLabels}};
+    for (const auto& [templ, count] : pools) {
+        auto have = std::count_if(labels.begin(), labels.end(), [templ](const SpawnedLabel& l) { return l.from == *templ; });
+        while (have < count && CopyLabel(*templ) != nullptr) {
+            ++have;
+        }
+    }
+    if (engine::Object* source = timeStoppedFlyer.Get(); source != nullptr && timeStoppedCopy.Get() == nullptr) {
+        engine::Object& copy = world.Instantiate(*source, &GetObject());
+        copy.SetActive(true);
+        copy.SetActive(false);
+        timeStoppedCopy = copy.GetHandle();
+    }
+    // The parts the race shows and hides wake now too (the label templates stay as they are: only copies
+    // of them are shown).
+    UIWidgets::WakeHidden(GetObject(), Part("LabelTemplates"));
+
+    // Every text with the digits and marks of numbers, those that show translations with their characters,
+    // zooming ones at the sizes their zoom reaches; the glyphs made together, the atlas sized once.
+    const std::shared_ptr<engine::Font> font = UITheme::Font(world);
+    std::optional<engine::Font::Batch> batch;
+    if (font != nullptr) {
+        batch.emplace(*font);
+    }
+    UITextField::ReadyUnder(GetObject(), UITextField::kNumberCharacters);
+    const auto ready = [this](const char* path, const std::u32string& chars, std::span<const float> zoom = {}) {
+        if (UITextField* field = Text(path)) {
+            field->Ready(chars, zoom);
+        }
+    };
+    ready("Status/Multiplier", CharactersOf({"combo"}));
+    const float signPop[] = {1.5f};  // the wrong-way sign pops in at one and a half times its size
+    ready("Status/ReverseMultiplier/Text", CharactersOf({}), signPop);
+    ready("MissionPassed", CharactersOf({"mission_completed"}));
+    ready("SpecialCarText", CharactersOf({"destroy_them_all", "tap_to_shoot", "tap_to_cannon", "ufo_active", "plane_active"}));
+    if (const KorvaneDataLoader* loader = KorvaneDataLoader::Instance()) {
+        // A mission's own words: any of the language's.
+        const std::u32string all = loader->LocaleCharacters() + std::u32string(UITextField::kNumberCharacters);
+        for (const char* path : {"MissionStatus/title", "MissionStatus/partial", "MissionStatus/total", "MissionStatus/subtitle"}) {
+            ready(path, all);
+        }
+    }
+    const float comboFlash[] = {1.25f};  // the combo's label flashes a quarter larger
+    for (const SpawnedLabel& l : labels) {
+        engine::Object* label = l.object.Get();
+        if (label == nullptr) {
+            continue;
+        }
+        if (l.from == comboPlayerFlyer) {
+            UITextField::ReadyUnder(*label, CharactersOf({"combo"}), comboFlash);
+        } else if (l.from == timeSavedFlyer) {
+            UITextField::ReadyUnder(*label, CharactersOf({"time_saved"}));
+        } else if (l.from == liveNewsFlyer) {
+            UITextField::ReadyUnder(*label, CharactersOf({"news"}));
+        }
+    }
+    // Room for the fades of the combo's parts and their texts' shadows.
+    Faded().sprites.reserve(64);
+    Faded().slices.reserve(64);
+    Faded().fields.reserve(64);
+    // The screens' text flyers, with what the race writes in them; room in the screens' frame for it all.
+    if (UIManager* manager = UIManager::Get()) {
+        manager->ReadyFrameStorage(GetObject());
+        if (UIManagerFace* flyers = manager->GetObject().GetComponent<UIManagerFace>()) {
+            flyers->ReadyTextFlyers(CharactersOf({"go", "checkpoint", "reached", "time_extended", "timeout", "two_more",
+                                                  "one_more", "police_destroyed"}));
+        }
     }
 }
 
@@ -304,6 +407,7 @@ void UIIngamePage::Update() {
     UpdateArrows();
     UpdateTutorialDisplay();
     UpdatePulses();
+    UpdateTimedParts();
 }
 
 void UIIngamePage::RefreshTexts() {
@@ -371,38 +475,45 @@ void UIIngamePage::StartMissionPassedAnimation() {
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlayGeneralGameSound(KorvaneSounds::GeneralGameSounds::MissionCompleted);
     }
-    StopSequence("MissionPassedBanner");
-    StartSequence(MissionPassedBanner(), "MissionPassedBanner");
-}
-
-engine::Sequence UIIngamePage::MissionPassedBanner() {
     engine::Object* banner = Part("MissionPassed");
     if (banner == nullptr) {
-        co_return;
+        return;
     }
     SetText(banner->GetComponent<UITextField>(), Localized("mission_completed"));
     banner->SetActive(true);
     if (engine::Object* status = Part("MissionStatus")) {
         status->SetActive(false);  // the status leaves as the banner comes
     }
-    co_await engine::WaitSeconds{2.5f};
-    banner->SetActive(false);
+    missionBannerTimer = kMissionBannerSeconds;
 }
 
 void UIIngamePage::StartProgressBarAnimation() {
-    StopSequence("ProgressBarEffect");
-    StartSequence(ProgressBarEffect(), "ProgressBarEffect");
-}
-
-engine::Sequence UIIngamePage::ProgressBarEffect() {
     progressEffectPlaying = true;
+    progressEffectTimer = kProgressEffectSeconds;
     if (engine::Object* effect = Part("ProgressBar/FxProgressBar")) {
         effect->SetActive(true);
     }
-    co_await engine::WaitSeconds{3.0f};
-    progressEffectPlaying = false;
-    if (engine::Object* effect = Part("ProgressBar/FxProgressBar")) {
-        effect->SetActive(false);
+}
+
+void UIIngamePage::UpdateTimedParts() {
+    // On the game's scaled time, so both stand still while the game is paused.
+    const float dt = GetObject().GetWorld().GetTime().DeltaTime();
+    if (missionBannerTimer > 0.0f) {
+        missionBannerTimer -= dt;
+        if (missionBannerTimer <= 0.0f) {
+            if (engine::Object* banner = Part("MissionPassed")) {
+                banner->SetActive(false);
+            }
+        }
+    }
+    if (progressEffectTimer > 0.0f) {
+        progressEffectTimer -= dt;
+        if (progressEffectTimer <= 0.0f) {
+            progressEffectPlaying = false;
+            if (engine::Object* effect = Part("ProgressBar/FxProgressBar")) {
+                effect->SetActive(false);
+            }
+        }
     }
 }
 
@@ -716,15 +827,21 @@ void UIIngamePage::OnLaunchTimeStoppedFlyer() {
     if (source == nullptr) {
         return;
     }
-    engine::Object& label = GetObject().GetWorld().Instantiate(*source, &GetObject());
-    label.GetTransform().SetLocalPosition(source->GetTransform().LocalPosition() + gOffset);
-    label.SetActive(true);
-    timeStoppedLabel = label.GetHandle();
+    engine::Object* label = timeStoppedCopy.Get();
+    if (label == nullptr) {
+        label = &GetObject().GetWorld().Instantiate(*source, &GetObject());
+        timeStoppedCopy = label->GetHandle();
+    }
+    label->GetTransform().SetLocalPosition(source->GetTransform().LocalPosition() + gOffset);
+    label->GetTransform().SetLocalScale(source->GetTransform().LocalScale());
+    label->SetActive(true);
+    timeStoppedLabel = label->GetHandle();
 }
 
 void UIIngamePage::OnDestroyTimeStoppedFlyer() {
+    // Switched off, shown again at the next launch.
     if (engine::Object* label = timeStoppedLabel.Get()) {
-        GetObject().GetWorld().Destroy(*label);
+        label->SetActive(false);
     }
     timeStoppedLabel = {};
 }
@@ -771,8 +888,22 @@ engine::Object* UIIngamePage::SpawnLabel(const engine::Handle<engine::Object>& t
             return idle;
         }
     }
+    // More at once than the page copied as it loaded: one more, kept for the rest of the game.
+    engine::Object* label = CopyLabel(templ);
+    if (label != nullptr) {
+        label->SetActive(true);
+    }
+    return label;
+}
+
+engine::Object* UIIngamePage::CopyLabel(const engine::Handle<engine::Object>& templ) {
+    engine::Object* source = templ.Get();
+    if (source == nullptr) {
+        return nullptr;
+    }
     engine::Object& label = GetObject().GetWorld().Instantiate(*source, &GetObject());
     label.SetActive(true);
+    label.SetActive(false);
     labels.push_back({label.GetHandle(), templ});
     return &label;
 }
@@ -785,12 +916,14 @@ int UIIngamePage::LabelsPlaying() const {
 }
 
 void UIIngamePage::DestroyLabels() {
+    // Switched off, kept for the next race.
     for (const SpawnedLabel& l : labels) {
         if (engine::Object* label = l.object.Get()) {
-            GetObject().GetWorld().Destroy(*label);
+            label->SetActive(false);
         }
     }
-    labels.clear();
+    comboLabel = {};
+    liveNewsLabel = {};
 }
 
 engine::Vector3 UIIngamePage::OnScreen(engine::Vector3 world) const {

@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,7 @@ public:
     [[nodiscard]] engine::Object* TimeStoppedLabel() const { return timeStoppedLabel.Get(); }
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
@@ -176,8 +178,9 @@ private:
     static void TellTutorial(KorvaneTutorialManagerTypes::TutorialActions action);
     void SetArrowsAlpha(float alpha);
     void UpdateMissionProgress();
-    engine::Sequence ProgressBarEffect();
-    engine::Sequence MissionPassedBanner();
+    /// The mission banner's and the checkpoint bar's effect's time on screen (timers rather than
+    /// sequences: a sequence's frame would be allocated at each checkpoint).
+    void UpdateTimedParts();
     void SetIndicator(int index, bool lit);
     void SetTimeRed(bool red);
     void SendToCar(const char* message) const;
@@ -197,6 +200,14 @@ private:
     /// A world point on the race's screen as a point of the UI camera's world, clamped inside the screen.
     [[nodiscard]] engine::Vector3 OnScreen(engine::Vector3 world) const;
     void DestroyLabels();
+    /// A copy of a label template under the page, switched on and off so it has woken; null without one.
+    engine::Object* CopyLabel(const engine::Handle<engine::Object>& templ);
+    /// What the race shows later, made now, as the page loads: the pooled labels, the hidden parts woken,
+    /// and their texts' glyphs (the characters of the translations and numbers they show, at each size and
+    /// zoom they are drawn at), and the screens' text flyers likewise.
+    void ReadyForTheRace();
+    /// The characters of the translations of `keys` in the language in use, and those of numbers.
+    [[nodiscard]] std::u32string CharactersOf(std::initializer_list<const char*> keys) const;
 
     engine::Vector3 gOffset{};  // added to every label's position
     float updateTimer = 0.1f;
@@ -206,6 +217,10 @@ private:
     float arrowsAlpha = -1.0f;  // the chevrons' alpha last applied
     bool pausing = false;
     bool progressEffectPlaying = false;
+    static constexpr float kProgressEffectSeconds = 3.0f;
+    static constexpr float kMissionBannerSeconds = 2.5f;
+    float progressEffectTimer = 0.0f;
+    float missionBannerTimer = 0.0f;
     std::int32_t oldShownPartial = -1;
     // The tutorial's pulsing chevrons and blinking text.
     bool animateArrowLeft = false;
@@ -224,7 +239,13 @@ private:
     std::vector<SpawnedLabel> labels;
     engine::Handle<engine::Object> comboLabel;
     engine::Handle<engine::Object> liveNewsLabel;
-    engine::Handle<engine::Object> timeStoppedLabel;
+    engine::Handle<engine::Object> timeStoppedLabel;  // the time-stopped label while it shows
+    engine::Handle<engine::Object> timeStoppedCopy;   // the one copy, shown again at each launch
+    // Labels of each kind copied as the page loads: as many coins labels as a shower of coins shows at once.
+    static constexpr int kCoinsLabels = 12;
+    static constexpr int kTimeSavedLabels = 2;
+    static constexpr int kComboLabels = 2;
+    static constexpr int kNewsLabels = 1;
     bool timeRed = false;
     static constexpr float kSignPopSeconds = 0.3f;
     float signPopTimer = 0.0f;

@@ -14,8 +14,9 @@ class UIMissionsPanel final : public engine::Component {
 public:
     using MissionType = KorvaneSingleRunMissionsTypes::MissionType;
 
-    UIMissionsPanel() = default;
-    UIMissionsPanel(const UIMissionsPanel& other) : engine::Component(other) {}
+    // Room for every mission of a run, so a mission done in the race takes no storage.
+    UIMissionsPanel() { missionsCompletedList.reserve(kRoom); }
+    UIMissionsPanel(const UIMissionsPanel& other) : engine::Component(other) { missionsCompletedList.reserve(kRoom); }
 
     void ShowMissionsPanel(MissionType type);
     static constexpr auto kMessages =
@@ -26,5 +27,6 @@ public:
     [[nodiscard]] const std::vector<MissionType>& MissionsCompletedList() const { return missionsCompletedList; }
 
 private:
+    static constexpr std::size_t kRoom = 32;
     std::vector<MissionType> missionsCompletedList;
 };

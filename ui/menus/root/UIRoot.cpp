@@ -42,7 +42,10 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 
-#include <sstream>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -50,6 +53,27 @@ std::string Translated(std::string_view key) {
     const KorvaneDataLoader* data = KorvaneDataLoader::Instance();
     return data != nullptr ? data->GetLocaleString(key) : std::string(key);
 }
+
+// The same without a copy, for texts composed at the run's events: valid until the translations are read again.
+std::string_view LocaleText(std::string_view key) {
+    const KorvaneDataLoader* data = KorvaneDataLoader::Instance();
+    return data != nullptr ? data->LocaleText(key) : key;
+}
+
+// A number as the general format writes it (whole values without decimals, six significant digits).
+class Number {
+public:
+    explicit Number(std::int64_t value) : end(std::to_chars(buffer, buffer + sizeof buffer, value).ptr) {}
+    explicit Number(float value) {
+        const int n = std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+        end = buffer + std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1);
+    }
+    [[nodiscard]] std::string_view View() const { return {buffer, static_cast<std::size_t>(end - buffer)}; }
+
+private:
+    char buffer[32];
+    char* end = buffer;
+};
 
 void SendToInterfaceSounds(std::string_view message) {
     if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
@@ -71,6 +95,7 @@ void Write(engine::Object& root, std::string_view path, const std::string& text)
 void UIRoot::Awake() {
     Manager<UIRoot>::Awake();
     faces::Face<faces::IUIRoot>::Register(this);
+    flyerText.reserve(128);
     if (UIExperienceBar.Get() == nullptr) {
         if (engine::Object* bar = GetObject().Find("TopLeftObjects/LevelBar")) {
             UIExperienceBar = bar->GetHandle();
@@ -349,9 +374,10 @@ void UIRoot::OnCheckpointEnter() {
     if (engine::Object* car = gameplay->PlayerObject()) {
         car->SendMessage("OnCheckpointEnter", engine::SendOptions::DontRequireReceiver);
     }
-    const std::string text = Translated("checkpoint") + " " + std::to_string(gameplay->CheckpointCounter() - 1) +
-                             " " + Translated("reached");
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, text, &GetObject(), "OnCheckpointEnded");
+    flyerText.assign(LocaleText("checkpoint"));
+    flyerText.append(" ").append(Number(static_cast<std::int64_t>(gameplay->CheckpointCounter()) - 1).View());
+    flyerText.append(" ").append(LocaleText("reached"));
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, flyerText, &GetObject(), "OnCheckpointEnded");
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlaySpeech(KorvaneSounds::Speech::Checkpoint);
     }
@@ -370,10 +396,8 @@ void UIRoot::OnCheckpointEnded() {
     const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
     const float seconds = gameplay != nullptr ? gameplay->GameplayTimeForCheckpoint() : 0.0f;
     // The general number format: whole values without decimals.
-    std::ostringstream number;
-    number << seconds;
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("time_extended") + " " + number.str(),
-                                                         nullptr, "");
+    flyerText.assign(LocaleText("time_extended")).append(" ").append(Number(seconds).View());
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, flyerText, nullptr, "");
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlayMetersOk();
     }

@@ -136,4 +136,5 @@ private:
 
     engine::RandomStream tips{"UIRoot.tips"};
     std::string separator = ",";  // the translated separator replaces it once the root's screens start
+    std::string flyerText;        // the run's flyer texts, composed in storage kept between events
 };
