@@ -3,6 +3,7 @@
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
+#include "ui/framework/UITextField.h"
 #include "ui/race/KorvaneTutorialManager.h"
 #include "vehicles/PlayerAutopilot.h"
 
@@ -11,6 +12,7 @@
 #include "data/PlayerPersistentData.h"
 #include "faces/IPlayerKinematics.h"
 
+#include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 
@@ -19,12 +21,36 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The first run's tutorial in the game's own scenes, headless, played by the autoplay driver as a player
 // would: it goes through every step into the real race, is saved as done, and the next start races at once.
 namespace {
 
 using Type = KorvaneTutorialManager::TutorialType;
+
+// The screens' fields that are out of sight but whose text (an object of its own) is shown: none may be, or a
+// number shows without its panel (the mission's progress while the tutorial hides the mission's panel).
+std::vector<std::string> HiddenFieldsShowingText(const engine::World& world) {
+    std::vector<std::string> found;
+    world.ForEachObject(
+        [&found](engine::Object& object) {
+            if (object.ActiveInHierarchy()) {
+                return;
+            }
+            for (const UITextField* field : object.GetComponents<UITextField>()) {
+                if (const engine::Object* text = field->TextObject(); text != nullptr && text->ActiveSelf()) {
+                    std::string path = object.Name();
+                    for (const engine::Object* up = object.Parent(); up != nullptr; up = up->Parent()) {
+                        path = up->Name() + "/" + path;
+                    }
+                    found.push_back(path);
+                }
+            }
+        },
+        true);
+    return found;
+}
 
 class TutorialInGameTest : public SimulatedProcessFixture {
 protected:
@@ -74,8 +100,12 @@ TEST_F(TutorialInGameTest, AFreshStartPlaysTheTutorialIntoTheRealRaceAndTheNextS
     Type furthest = Type::None;
     float seconds = 0.0f;
     const KorvaneGameplay* gameplay = nullptr;
-    for (; seconds < 240.0f; seconds += 1.0f / 60.0f) {
+    int frame = 0;
+    for (; seconds < 240.0f; seconds += 1.0f / 60.0f, ++frame) {
         Step();
+        if (frame % 30 == 0) {
+            ASSERT_EQ(HiddenFieldsShowingText(*world), std::vector<std::string>{}) << "at " << seconds << " s";
+        }
         gameplay = KorvaneGameplay::Instance();
         if (const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance(); tutorial != nullptr) {
             sawTutorial = sawTutorial || tutorial->TutorialActive();

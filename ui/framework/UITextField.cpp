@@ -90,8 +90,10 @@ void UITextField::ApplyParameters(bool resetCharSize) {
         charSize.clear();
     }
     CreateTextMesh();
+    // The text object is a root of its own: it shows only while the field itself does (a field readied
+    // under a hidden part gets its values and must stay out of sight with the part).
     if (engine::Object* object = textGO.Get()) {
-        object->SetActive(Enabled());
+        object->SetActive(Enabled() && GetObject().ActiveInHierarchy());
     }
 }
 
@@ -467,7 +469,7 @@ void UITextField::UpdateText() {
     if (textGO.Get() == nullptr) {
         CreateTextMesh();
         if (engine::Object* object = textGO.Get()) {
-            object->SetActive(Enabled());
+            object->SetActive(Enabled() && GetObject().ActiveInHierarchy());
         }
         return;
     }

@@ -68,10 +68,19 @@ TEST_F(UIWidgetsTest, WakingHiddenPartsBuildsThemAndLeavesThemHidden) {
     EXPECT_EQ(templ.GetComponent<UINineSlice>()->SlicesParent(), nullptr) << "a template stays asleep";
     EXPECT_EQ(templ.Child(0).GetComponent<UITextField>()->TextObject(), nullptr);
 
+    // A value written into a woken field while its part is hidden (as the race writes a mission's progress
+    // while the tutorial hides its panel) stays out of sight with the part.
+    UITextField& hiddenField = *hidden.Child(0).GetComponent<UITextField>();
+    hiddenField.text = "0";
+    hiddenField.ApplyParameters();
+    world.Step();
+    EXPECT_FALSE(hiddenField.TextObject()->ActiveInHierarchy());
+    const engine::RenderDevice& device = world.Service<engine::RenderDevice>();
+    EXPECT_EQ(device.FindDrawn("HiddenLabel_text"), nullptr);
+
     // Shown later, a woken part draws as one woken then.
     hidden.SetActive(true);
     world.Step();
-    const engine::RenderDevice& device = world.Service<engine::RenderDevice>();
     EXPECT_NE(device.FindDrawn("HiddenLabel_text"), nullptr);
 }
 
