@@ -62,6 +62,9 @@ public:
     void SetState(const Key& key);
     /// The key of the state current before the last change; Key{} while there was none.
     [[nodiscard]] Key PrevState() const { return previous != nullptr ? previous->key : Key{}; }
+    /// Whether State and PrevState name a state (Key{} may be a state's key as well).
+    [[nodiscard]] bool HasState() const { return current != nullptr; }
+    [[nodiscard]] bool HasPrevState() const { return previous != nullptr; }
 
     [[nodiscard]] const std::shared_ptr<XOL::Core::TimeSource>& TimeSource() const { return clock; }
     void SetTimeSource(std::shared_ptr<XOL::Core::TimeSource> timeSource) { clock = std::move(timeSource); }

@@ -1,5 +1,6 @@
 #include "core/FiniteStateMachine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -57,6 +58,15 @@ void FiniteStateMachine::SetState(int id) {
 }
 
 int FiniteStateMachine::PrevState() const { return fsmObject != nullptr ? fsmObject->PrevState() : 0; }
+
+bool FiniteStateMachine::HasState() const { return fsmObject != nullptr && fsmObject->HasState(); }
+
+bool FiniteStateMachine::HasPrevState() const { return fsmObject != nullptr && fsmObject->HasPrevState(); }
+
+const FiniteStateMachine::StateType* FiniteStateMachine::FindState(int id) const {
+    const auto it = std::find_if(states.begin(), states.end(), [id](const StateType& s) { return s.id == id; });
+    return it != states.end() ? &*it : nullptr;
+}
 
 std::shared_ptr<XOL::Core::TimeSource> FiniteStateMachine::TimeSource() const {
     return fsmObject != nullptr ? fsmObject->TimeSource() : nullptr;

@@ -45,8 +45,14 @@ public:
 
     // Forwarded to the machine; they do nothing (or read 0, none) before the component starts.
     [[nodiscard]] int State() const;
+    /// False before the machine starts and after a change to an id that is not configured.
+    [[nodiscard]] bool HasState() const;
     void SetState(int id);
     [[nodiscard]] int PrevState() const;
+    /// False while no state was left yet (then PrevState reads 0, which may be a configured id too).
+    [[nodiscard]] bool HasPrevState() const;
+    /// The configured state of that id (the first entry that has it), or null.
+    [[nodiscard]] const StateType* FindState(int id) const;
     [[nodiscard]] std::shared_ptr<XOL::Core::TimeSource> TimeSource() const;
     void SetTimeSource(std::shared_ptr<XOL::Core::TimeSource> timeSource);
     /// Steps the machine now, whatever manualUpdate and updateFunction say.

@@ -104,6 +104,7 @@ public:
     [[nodiscard]] float NoiseStrength() const { return noiseStrength; }
     [[nodiscard]] bool Interpolating() const { return interpolating; }
     [[nodiscard]] bool DefaultPosition() const { return defaultPosition; }
+    [[nodiscard]] bool FirstFrame() const { return firstFrame; }
 
     void Start() override;
 

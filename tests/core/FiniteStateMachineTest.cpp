@@ -95,6 +95,29 @@ TEST_F(FiniteStateMachineTest, TheMachineIsSteppedInTheChosenEngineStep) {
     }
 }
 
+TEST_F(FiniteStateMachineTest, TellsTheStatesConfiguredMessagesAndWhetherAStateWasLeft) {
+    auto& fsm = Make(FiniteStateMachine::UpdateFunction::Update, true);
+    fsm.states.push_back({0, "OnEnterA", "OnExecA", "OnExitA"});
+    world.Step();
+    // Only the start state was entered: PrevState's 0 names no state, although 0 is a configured id.
+    EXPECT_FALSE(fsm.HasPrevState());
+    EXPECT_EQ(fsm.PrevState(), 0);
+    ASSERT_NE(fsm.FindState(1), nullptr);
+    EXPECT_EQ(fsm.FindState(1)->onExecMessage, "OnExecA");
+    EXPECT_EQ(fsm.FindState(2)->onEnterMessage, "OnEnterB");
+    EXPECT_EQ(fsm.FindState(7), nullptr);
+    fsm.SetState(2);
+    EXPECT_TRUE(fsm.HasPrevState());
+    EXPECT_EQ(fsm.PrevState(), 1);
+    {
+        engine::LogCapture quiet;  // state 2 leaves with an unanswered empty exit message
+        fsm.SetState(7);           // never added: no current state afterwards
+    }
+    EXPECT_EQ(fsm.PrevState(), 2);
+    fsm.SetState(1);
+    EXPECT_FALSE(fsm.HasPrevState()) << "the state left was none";
+}
+
 TEST_F(FiniteStateMachineTest, WithManualUpdateOnlyForceUpdateExecutes) {
     auto& fsm = Make(FiniteStateMachine::UpdateFunction::LateUpdate, true);
     world.Step();
