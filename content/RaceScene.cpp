@@ -9,6 +9,7 @@
 #include "race/ExternalTexturesManager.h"
 #include "race/FollowCharacter.h"
 #include "race/FriendMarkerBehaviour.h"
+#include "race/InterpolateState.h"
 #include "race/KorvaneFBFriendsSpawner.h"
 #include "race/KorvaneCore.h"
 #include "race/KorvaneEnvironment.h"
@@ -22,6 +23,7 @@
 #include "race/KorvaneSoundsManager.h"
 #include "race/KorvaneSpawnManager.h"
 #include "race/LevelRoot.h"
+#include "race/MenuCameraState.h"
 #include "race/TrackObstaclesManager.h"
 #include "race/UISharedData.h"
 #include "ui/framework/UIBackKeyRouter.h"
@@ -59,6 +61,13 @@
 
 namespace content {
 namespace {
+
+// The camera machine's states, and the master-clock seconds the blend from the menus' view into the chase
+// takes at a run's start.
+constexpr int kCameraFollow = 0;
+constexpr int kCameraMenu = 1;
+constexpr int kCameraBlend = 2;
+constexpr float kCameraBlendSeconds = 1.5f;
 
 std::vector<engine::Handle<engine::Object>> Cars(engine::World& w, const char* region) {
     std::vector<engine::Handle<engine::Object>> cars;
@@ -251,12 +260,23 @@ void BuildCameraRig(engine::World& w) {
         return;
     }
     camera->AddComponent<engine::AudioListener>();
-    camera->AddComponent<FollowCharacter>();
-    // The follow step is the camera machine's one state, stepped once per physics step.
+    auto& follow = camera->AddComponent<FollowCharacter>();
+    // The camera's machine, stepped once per physics step: the menus' view of the car until the car starts
+    // running, then a blend into the chase, then the chase (the follow step, once per step in each state).
     auto& machine = camera->AddComponent<FiniteStateMachine>();
     machine.updateFunction = FiniteStateMachine::UpdateFunction::FixedUpdate;
-    machine.states = {{0, "OnFollowCharaEnter", "OnFollowCharaExec", "OnFollowCharaExit"}};
-    machine.startState = 0;
+    machine.states = {{kCameraFollow, "OnFollowCharaEnter", "OnFollowCharaExec", "OnFollowCharaExit"},
+                      {kCameraMenu, "OnMenuCameraEnter", "OnMenuCameraExec", "OnMenuCameraExit"},
+                      {kCameraBlend, "OnInterpolateStateEnter", "OnInterpolateStateExec", "OnInterpolateStateExit"}};
+    machine.startState = kCameraMenu;
+    auto& menu = camera->AddComponent<MenuCameraState>();
+    menu.stateId = kCameraMenu;
+    menu.blendStateId = kCameraBlend;
+    menu.sourceOffset = follow.slideshowSourceOffset;
+    menu.targetOffset = follow.slideshowTargetOffset;
+    auto& blend = camera->AddComponent<InterpolateState>();
+    blend.SetNextStateId(kCameraFollow);
+    blend.SetInterpolateInTime(kCameraBlendSeconds);
     // Moved on the physics step like the car it follows: drawn between the last two steps, so the view
     // glides at the display's rate instead of juddering at the step's.
     w.Service<engine::DrawInterpolation>().Add(camera->GetTransform());
@@ -308,7 +328,13 @@ void RaceScene::BuildScreens(engine::World& w) {
     w.CreateObject("FxUIBuy", &ui).AddComponent<engine::ParticleSystem>(sparkle);
     w.CreateObject("MissionsPanel", &ui).AddComponent<UIMissionsPanel>();  // the in-race mission announcement
     ui.AddComponent<UIGenericEvents>();  // what the screens' animation events call
-    Page(w, *manager, "StartPage").AddComponent<UIStartPage>();
+    engine::Object& start = Page(w, *manager, "StartPage");
+    start.AddComponent<UIStartPage>();
+    // Each time the start page shows, the camera goes back to the menus' view, so every run starts with the
+    // blend into the chase.
+    if (engine::Object* camera = w.Find("MainCamera")) {
+        start.GetComponent<UIPage>()->onEnter.AddTarget(*camera, "ShowMenuCamera");
+    }
     engine::Object& hud = IngameScreens::BuildIngamePage(w, *manager);
     if (engine::Object* root = manager->Find("UIRoot")) {
         if (UIRoot* screenRoot = root->GetComponent<UIRoot>()) {
