@@ -573,10 +573,10 @@ std::vector<KorvaneObjectsPool::PoolData> PopulationTemplates::MainPoolList(engi
     list.push_back(Entry(world, Kind::BonusMagnet, {"Bonus_Magnet"}, 2));
     list.push_back(Entry(world, Kind::BonusShield, {"Bonus_Shield"}, 2));
     list.push_back(Entry(world, Kind::BonusTime, {"Bonus_Time"}, 2));
-    list.push_back(Entry(world, Kind::Explosion, {"Fx_Explosion"}, 8));
+    list.push_back(Entry(world, Kind::Explosion, {"Fx_Explosion"}, 12));  // a crash burst held 11
     list.push_back(Entry(world, Kind::CarExplosion, {"Fx_CarExplosion"}, 8));
-    list.push_back(Entry(world, Kind::Smoke, {"Fx_Smoke"}, 12));  // autoplayed runs held 10 at most
-    list.push_back(Entry(world, Kind::Sparks, {"Fx_Sparks"}, 8));
+    list.push_back(Entry(world, Kind::Smoke, {"Fx_Smoke"}, 16));  // a crash burst held 15
+    list.push_back(Entry(world, Kind::Sparks, {"Fx_Sparks"}, 10));  // a crash burst held 9
     list.push_back(Entry(world, Kind::PickupCoins, {"Fx_PickupCoins"}, 6));
     list.push_back(Entry(world, Kind::PickupBolt, {"Fx_PickupBolt"}, 3));
     list.push_back(Entry(world, Kind::PickupMagnet, {"Fx_PickupMagnet"}, 2));

@@ -145,6 +145,7 @@ std::string RunReporter::ReportText() const {
     report["road_blocks"] = spawner != nullptr ? spawner->RunCounters().roadBlocks : 0;
     report["helicopter_coins"] = spawner != nullptr ? spawner->RunCounters().helicopterCoins : 0;
     report["crash_coins"] = spawner != nullptr ? spawner->RunCounters().crashCoins : 0;
+    report["police_coins"] = spawner != nullptr ? spawner->RunCounters().policeCoins : 0;
     report["combo_coins"] = shared != nullptr ? shared->ComboCoinsPaid() : 0;
     report["ended_by"] = EndedBy();
     nlohmann::ordered_json timing;

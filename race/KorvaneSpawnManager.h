@@ -177,6 +177,7 @@ public:
         std::int32_t roadBlocks = 0;
         std::int32_t helicopterCoins = 0;
         std::int32_t crashCoins = 0;
+        std::int32_t policeCoins = 0;
     };
     /// A truck launched the car; a road-work barrier or a guard rail was hit.
     void CountTruckJump() { ++counters.trucksJumped; }
@@ -185,6 +186,8 @@ public:
     void CountHelicopterCoins(std::int32_t coins) { counters.helicopterCoins += coins; }
     /// A traffic car struck, knocked or destroyed paid coins.
     void CountCrashCoins(std::int32_t coins) { counters.crashCoins += coins; }
+    /// A police car destroyed paid its bounty.
+    void CountPoliceCoins(std::int32_t coins) { counters.policeCoins += coins; }
     [[nodiscard]] const Counters& RunCounters() const { return counters; }
     /// The one reused helicopter, once a helicopter has been ordered.
     [[nodiscard]] engine::Object* HelicopterOpponent() const { return helicopterOpponent.Get(); }

@@ -119,10 +119,12 @@ TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBes
     EXPECT_GT(first["max_live_objects"].get<int>(), first["max_live_opponents"].get<int>());
     EXPECT_LE(first["pool_growths"].get<int>(), 3);
     EXPECT_GT(first["coins_picked"].get<int>(), 0);
-    // The run's coins are those of the coins picked up plus what crashes, combo steps and the helicopter's
-    // spotlight paid (a fresh save has no double-coins booster): none lost, none paid twice.
+    // The run's coins are those of the coins picked up plus what crashes, combo steps, the helicopter's
+    // spotlight and destroyed police cars paid (a fresh save has no double-coins booster): none lost, none
+    // paid twice.
     EXPECT_EQ(first["coins"].get<int>(), first["coins_picked"].get<int>() + first["crash_coins"].get<int>() +
-                                             first["combo_coins"].get<int>() + first["helicopter_coins"].get<int>());
+                                             first["combo_coins"].get<int>() + first["helicopter_coins"].get<int>() +
+                                             first["police_coins"].get<int>());
 
     // A second run on the same saved state starts from the best the first one stored (its first ten seconds
     // are enough to read it: the first run was the long one), and races at once, the tutorial being done.

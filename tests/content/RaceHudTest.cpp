@@ -2,6 +2,7 @@
 
 #include "content/GameScenes.h"
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneSpawnManager.h"
 #include "race/UISharedData.h"
 #include "race/KorvaneEnvironment.h"
 #include "tests/content/ForceSpecialVehicle.h"
@@ -378,6 +379,26 @@ TEST(UIMissionsPanelAnnouncement, EachMissionTypeOncePerRunAndAgainAfterTheRun) 
 }  // namespace
 
 namespace {
+
+// A police car destroyed pays its bounty of 100 coins and shows its label; the run counts the bounty apart so
+// that its coins add up from their sources.
+TEST_F(RaceHudTest, ADestroyedPoliceCarPaysAHundredCoinsCountedApart) {
+    KorvaneGameplay& gameplay = Racing();
+    Frames(10);
+    const KorvaneSpawnManager* spawner = gameplay.GetComponent<KorvaneSpawnManager>();
+    ASSERT_NE(spawner, nullptr);
+    const std::int32_t coins = gameplay.CoinsCollected();
+    const std::int32_t counted = spawner->RunCounters().policeCoins;
+    auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
+    ASSERT_NE(flyers, nullptr);
+    const int playing = flyers->FlyersPlaying();
+    Page().SendMessage("OnPoliceDestroyed");
+    Page().SendMessage("OnPoliceDestroyed");
+    EXPECT_EQ(gameplay.CoinsCollected(), coins + 200);
+    EXPECT_EQ(spawner->RunCounters().policeCoins, counted + 200);
+    EXPECT_EQ(flyers->FlyersPlaying(), playing + 2);
+    EXPECT_EQ(flyers->LastFlyerText(), KorvaneDataLoader::Instance()->LocaleText("police_destroyed"));
+}
 
 TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
     KorvaneGameplay& gameplay = Racing();

@@ -2,6 +2,7 @@
 
 #include "race/KorvaneFBFriendsSpawner.h"
 #include "race/KorvaneGameplay.h"
+#include "race/KorvaneSpawnManager.h"
 #include "race/KorvaneInterfaceSounds.h"
 #include "race/KorvaneSounds.h"
 #include "race/KorvaneSoundsManager.h"
@@ -750,7 +751,11 @@ void UIIngamePage::OnTimeSaved(int seconds) {
 
 void UIIngamePage::OnPoliceDestroyed() {
     if (KorvaneGameplay* controller = KorvaneGameplay::Instance()) {
-        controller->SetCoinsCollected(controller->CoinsCollected() + 100);  // not multiplied
+        constexpr std::int32_t kBounty = 100;  // not multiplied
+        controller->SetCoinsCollected(controller->CoinsCollected() + kBounty);
+        if (KorvaneSpawnManager* spawner = controller->GetComponent<KorvaneSpawnManager>()) {
+            spawner->CountPoliceCoins(kBounty);
+        }
     }
     Label(Localized("police_destroyed"), 2.0f);
 }
