@@ -17,6 +17,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,6 +51,30 @@ std::vector<std::string> HiddenFieldsShowingText(const engine::World& world) {
         },
         true);
     return found;
+}
+
+// Whether each input chevron's arrow faces the way its shadow does, the two chevrons opposite ways, and each
+// arrow stands at least as large as built and at most a tenth larger: as the tutorial pulses them, too.
+bool ChevronsFaceTheirSides(const engine::World& world) {
+    const engine::Object* page = world.Find("UIManager/IngamePage");
+    if (page == nullptr) {
+        return true;  // not racing yet
+    }
+    const auto facing = [page](const char* path) {
+        const engine::Object* sprite = page->Find(path);
+        return sprite != nullptr ? sprite->GetTransform().LossyScale().x : 0.0f;
+    };
+    const float leftUp = facing("ArrowLeftButton/corner/arrow_big_up_left");
+    const float leftDown = facing("ArrowLeftButton/corner/arrow_big_dn_left");
+    const float rightUp = facing("ArrowRightButton/corner/arrow_big_up_right");
+    const float rightDown = facing("ArrowRightButton/corner/arrow_big_dn_right");
+    // The arrows are built 110 px wide over shadows of 118.
+    const auto sized = [](float up, float down) {
+        const float ratio = std::abs(up / down);
+        return ratio > 110.0f / 118.0f - 1e-3f && ratio < 1.1f * 110.0f / 118.0f + 1e-3f;
+    };
+    return leftUp * leftDown > 0.0f && rightUp * rightDown > 0.0f && leftUp * rightUp < 0.0f &&
+           sized(leftUp, leftDown) && sized(rightUp, rightDown);
 }
 
 class TutorialInGameTest : public SimulatedProcessFixture {
@@ -105,6 +130,7 @@ TEST_F(TutorialInGameTest, AFreshStartPlaysTheTutorialIntoTheRealRaceAndTheNextS
         Step();
         if (frame % 30 == 0) {
             ASSERT_EQ(HiddenFieldsShowingText(*world), std::vector<std::string>{}) << "at " << seconds << " s";
+            ASSERT_TRUE(ChevronsFaceTheirSides(*world)) << "at " << seconds << " s";
         }
         gameplay = KorvaneGameplay::Instance();
         if (const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance(); tutorial != nullptr) {

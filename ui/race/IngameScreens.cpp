@@ -141,10 +141,18 @@ void BuildArrow(engine::World& w, engine::Object& page, bool left) {
     engine::Object& corner = Group(w, object, "corner", {side * 150.0f, -160.0f});
     StickToEdge(corner);
     const std::string suffix = left ? "_left" : "_right";
-    const UITheme::Icon icon = left ? UITheme::Icon::ArrowLeft : UITheme::Icon::ArrowRight;
-    UIWidgets::Icon(w, corner, "arrow_big_dn" + suffix, icon, 118.0f, {side * 3.0f, -5.0f}, kLayer, 8)
-        .SetColor({0.02f, 0.05f, 0.12f, 0.55f});
-    UIWidgets::Icon(w, corner, "arrow_big_up" + suffix, icon, 110.0f, {}, kLayer, 9);
+    // One art for both: the right chevron is the left one mirrored in x, which its pulse in the tutorial keeps.
+    auto& shadow = UIWidgets::Icon(w, corner, "arrow_big_dn" + suffix, UITheme::Icon::ArrowLeft, 118.0f,
+                                   {side * 3.0f, -5.0f}, kLayer, 8);
+    shadow.SetColor({0.02f, 0.05f, 0.12f, 0.55f});
+    auto& arrow = UIWidgets::Icon(w, corner, "arrow_big_up" + suffix, UITheme::Icon::ArrowLeft, 110.0f, {}, kLayer, 9);
+    if (!left) {
+        for (engine::Object* sprite : {&shadow.GetObject(), &arrow.GetObject()}) {
+            engine::Transform& t = sprite->GetTransform();
+            const engine::Vector3 size = t.LocalScale();
+            t.SetLocalScale({-size.x, size.y, size.z});
+        }
+    }
     button.onPressedEvent.AddTarget(page, left ? "Signal_OnLeftPressed" : "Signal_OnRightPressed");
     button.onReleaseEvent.AddTarget(page, left ? "Signal_OnLeftReleased" : "Signal_OnRightReleased");
     button.onReleaseOutsideEvent.AddTarget(page, left ? "Signal_OnLeftReleased" : "Signal_OnRightReleased");

@@ -1089,10 +1089,9 @@ void UIIngamePage::ActivateArrowBlink(bool value, int side) {
         animateArrowRight = false;
         animateLeftArrowTimer = -1.0f;
         animateRightArrowTimer = -1.0f;
-        for (const char* path : {"ArrowLeftButton/corner/arrow_big_up_left", "ArrowRightButton/corner/arrow_big_up_right"}) {
-            if (engine::Object* arrow = Part(path)) {
-                arrow->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
-            }
+        // Back to rest: as built.
+        for (const bool left : {true, false}) {
+            ScaleArrow(left, 1.0f);
         }
         return;
     }
@@ -1138,12 +1137,22 @@ void UIIngamePage::PulseArrow(bool left, float step) {
         timer = 0.0f;
         growing = true;
     }
-    const char* path = left ? "ArrowLeftButton/corner/arrow_big_up_left" : "ArrowRightButton/corner/arrow_big_up_right";
-    if (engine::Object* arrow = Part(path)) {
-        // The right chevron's scale mirrors in x, as its art does.
-        const float s = 1.0f + timer;
-        arrow->GetTransform().SetLocalScale({left ? s : -s, s, 1.0f});
+    ScaleArrow(left, 1.0f + timer);
+}
+
+void UIIngamePage::ScaleArrow(bool left, float factor) {
+    engine::Object* arrow =
+        Part(left ? "ArrowLeftButton/corner/arrow_big_up_left" : "ArrowRightButton/corner/arrow_big_up_right");
+    if (arrow == nullptr) {
+        return;
     }
+    // From its scale as built, read before its first pulse: its size, and for the right chevron the mirror in
+    // x its art has (the left one's art, mirrored).
+    std::optional<engine::Vector3>& rest = left ? leftArrowRest : rightArrowRest;
+    if (!rest) {
+        rest = arrow->GetTransform().LocalScale();
+    }
+    arrow->GetTransform().SetLocalScale({rest->x * factor, rest->y * factor, rest->z});
 }
 
 void UIIngamePage::UpdateTutorialDisplay() {

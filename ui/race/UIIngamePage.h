@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,8 @@ private:
     /// The red seconds' and the wrong-way sign's beat, and the time-stopped label's.
     void UpdatePulses();
     void PulseArrow(bool left, float step);
+    /// Sets a chevron's arrow to its scale as built times `factor`.
+    void ScaleArrow(bool left, float factor);
     /// Tells the tutorial which tap the player made.
     static void TellTutorial(KorvaneTutorialManagerTypes::TutorialActions action);
     void SetArrowsAlpha(float alpha);
@@ -227,6 +230,9 @@ private:
     bool animateArrowRight = false;
     bool animateLeftArrowDirection = true;
     bool animateRightArrowDirection = true;
+    // The chevrons' arrows as built (their size, the right one mirrored): the pulse scales from these.
+    std::optional<engine::Vector3> leftArrowRest;
+    std::optional<engine::Vector3> rightArrowRest;
     float animateLeftArrowTimer = -1.0f;
     float animateRightArrowTimer = -1.0f;
     float tutorialBLinkingTimer = -1.0f;
