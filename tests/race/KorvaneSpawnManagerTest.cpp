@@ -123,6 +123,20 @@ TEST_F(KorvaneSpawnManagerTest, CheckpointsComeEveryCheckpointDistanceAheadOfThe
     EXPECT_FLOAT_EQ(spawner->NextCheckpointPosition(), 2800.0f);
 }
 
+// A game data without checkpoint spacing (-1, its default) places no checkpoint, logged once.
+TEST_F(KorvaneSpawnManagerTest, ACheckpointSpacingOfMinusOnePlacesNoCheckpoint) {
+    engine::LogCapture log;
+    spawner->checkpointDistance = -1;
+    Rules({Rule(Kind::Checkpoint, 0, 0, 0, 0, 0)});
+    StartRun();
+    for (float d = 0.0f; d < 3000.0f; d += 20.0f) {
+        DriveTo(d);
+    }
+    EXPECT_TRUE(PlacedZ(Kind::Checkpoint).empty());
+    EXPECT_LT(spawner->NextCheckpointPosition(), 0.0f) << "no checkpoint due";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+}
+
 TEST_F(KorvaneSpawnManagerTest, ARuleSeenFirstIsOnlyScheduledAndACoinRowIsFiveCoinsFiveMetresApart) {
     Rule coins(Kind::BonusMoney, 1, 100, 100, 100, 100);
     Rules({coins});
