@@ -33,8 +33,9 @@ Vector3 LiveVelocity(const Collider& c) {
 }  // namespace
 
 ContactTracker::ContactTracker() {
-    // Room for a busy road's touching pairs and their points, so no step's new peak allocates mid-race.
-    constexpr std::size_t kPairs = 512;
+    // Room for a busy road's touching pairs and their points, so no step's new peak allocates mid-race: a pair
+    // is tracked from each side, each with up to four points.
+    constexpr std::size_t kPairs = 1024;
     touches.reserve(4 * kPairs);
     runs.reserve(kPairs);
     pairs.reserve(kPairs);
