@@ -56,6 +56,8 @@ DriverMission::DriverMission(Definition definition, std::int32_t missionPassedCo
       descriptionPostfix(std::move(definition.postfix)),
       descriptionShortPrefix(std::move(definition.shortPrefix)),
       descriptionShortPostfix(std::move(definition.shortPostfix)) {
+    constexpr std::size_t kLongestSuffix = 3;  // "_jp"
+    key.reserve(id.size() + kLongestSuffix);
     load();
     ComputePrice(missionPassedCounter);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One single-run mission (KorvaneSingleRunMissions::DriverMission): a task to complete within one run, its
@@ -122,11 +123,18 @@ public:
     [[nodiscard]] bool MatchPlayerLevel(std::int32_t playerLevel) const;
 
 private:
-    [[nodiscard]] std::string Key(const char* suffix) const { return id + suffix; }
+    // The key of one saved value, composed in the mission's own buffer (made with the mission, room for the
+    // longest suffix included): saving while racing allocates nothing. Valid until the next call.
+    [[nodiscard]] std::string_view Key(const char* suffix) const {
+        key.assign(id);
+        key.append(suffix);
+        return key;
+    }
     void ComputePrice(std::int32_t missionPassedCounter);
 
     std::int32_t num = 0;
     std::string id;
+    mutable std::string key;  // Key's buffer
     std::string description;
     MissionCategory category = MissionCategory::RunFor;
     MissionType type = MissionType::None;

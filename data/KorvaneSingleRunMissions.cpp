@@ -68,6 +68,7 @@ KorvaneSingleRunMissions* KorvaneSingleRunMissions::Instance() { return instance
 void KorvaneSingleRunMissions::Awake() {
     instance = HandleAs<KorvaneSingleRunMissions>();
     missionPassedInGame.clear();
+    missionPassedInGame.reserve(numActiveMissions);  // filled as missions pass during a run
     // The race controller (tagged "GameplayManagers"), its environment component and the run's shared data
     // are found here once the race exists.
     StartSequence(FindPanelAndLoadCounter(), "FindPanelAndLoadCounter");

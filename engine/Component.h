@@ -111,6 +111,7 @@ private:
     std::uint64_t sequenceNumber = 0;  // creation order, for stable update and wake order
     bool enabled = true;
     bool awoken = false;
+    bool asleep = false;  // counted among the world's components that may still wake
     bool waitingInsert = false;  // in the world's list of components woken while a list was walked
     bool started = false;
     bool enabledCalled = false;  // OnEnable ran without a matching OnDisable

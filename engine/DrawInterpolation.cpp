@@ -22,6 +22,22 @@ void DrawInterpolation::Add(const Transform& transform) {
     entries.push_back(e);
 }
 
+void DrawInterpolation::KeepRoom() {
+    // A few more for what lists itself without keeping room (a chase camera, the sky) and for destroyed
+    // bodies' entries, which stay until the end of the next physics step.
+    constexpr std::size_t kSpare = 8;
+    const std::size_t wanted = ++roomKept + kSpare;
+    if (entries.capacity() < wanted) {
+        entries.reserve(std::max(wanted, 2 * entries.capacity()));
+    }
+}
+
+void DrawInterpolation::ReleaseRoom() {
+    if (roomKept > 0) {
+        --roomKept;
+    }
+}
+
 void DrawInterpolation::Remove(const Transform& transform) {
     const std::int32_t slot = transform.interpolationSlot;
     if (slot < 0 || static_cast<std::size_t>(slot) >= entries.size() ||

@@ -30,6 +30,11 @@ public:
     void Add(const Transform& transform);
     void Remove(const Transform& transform);
     [[nodiscard]] bool Contains(const Transform& transform) const;
+    /// Room for one more listed transform, made now; every Rigidbody keeps room for itself from its wake to
+    /// its destruction, so a body parked asleep with its object (a pooled car) is listed later without an
+    /// allocation in the frame. ReleaseRoom gives the room back.
+    void KeepRoom();
+    void ReleaseRoom();
 
     /// How far the frame is between the last two steps, from 0 (the older) to 1 (the newer).
     [[nodiscard]] float Alpha() const { return alpha; }
@@ -65,6 +70,7 @@ private:
 
     World& world;
     std::vector<Entry> entries;
+    std::size_t roomKept = 0;
     float alpha = 1.0f;
     std::size_t corrections = 0;  // entries corrected by the last Prepare
 };

@@ -199,7 +199,18 @@ struct ReceiverBuffers {
 };
 
 ReceiverBuffers& Buffers() {
-    static ReceiverBuffers buffers;
+    // Made on the first message (while the game loads) for the nesting a frame reaches: a message sent
+    // from a handler of a message sent from a handler, and so on, a few deep.
+    constexpr std::size_t kDepthsMade = 8;
+    constexpr std::size_t kReceiversMade = 256;  // a broadcast down a car or a screen reaches this many
+    static ReceiverBuffers buffers = [] {
+        ReceiverBuffers made;
+        made.byDepth.resize(kDepthsMade);
+        for (auto& receivers : made.byDepth) {
+            receivers.reserve(kReceiversMade);
+        }
+        return made;
+    }();
     return buffers;
 }
 
@@ -225,7 +236,7 @@ void Gather(const Object& o, std::string_view method, std::uint64_t hash, bool b
 bool Object::Deliver(std::string_view method, const MessageArg& arg, SendOptions options, bool broadcast) {
     ReceiverBuffers& buffers = Buffers();
     if (buffers.byDepth.size() <= buffers.depth) {
-        buffers.byDepth.emplace_back().reserve(256);  // a broadcast down a car or a screen reaches this many
+        buffers.byDepth.emplace_back().reserve(256);  // deeper than the depths made first
     }
     std::vector<Receiver>& receivers = buffers.byDepth[buffers.depth];
     receivers.clear();

@@ -68,6 +68,9 @@ public:
     void SetParent(Object* newParent, bool worldPositionStays = true);
     [[nodiscard]] std::size_t ChildCount() const { return children.size(); }
     [[nodiscard]] Object& Child(std::size_t index) const { return *children[index]; }
+    /// Room for that many children in all, made now: objects attached later, up to that count, cost no
+    /// allocation (a pooled car that effects are hung under, a level root the road's objects are placed in).
+    void ReserveChildren(std::size_t count) { children.reserve(count); }
     [[nodiscard]] Object& Root();
     [[nodiscard]] std::size_t SiblingIndex() const;
     void SetSiblingIndex(std::size_t index);
@@ -81,6 +84,9 @@ public:
     [[nodiscard]] T* GetComponent() const;
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponents() const;
+    /// The same list in the caller's buffer (emptied first), for callers in the frame that keep a buffer.
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
     /// This object first, then its descendants depth first; inactive ones only when asked.
     template <class T>
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
@@ -173,12 +179,18 @@ T* Object::GetComponent() const {
 template <class T>
 std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
+    GetComponents(out);
+    return out;
+}
+
+template <class T>
+void Object::GetComponents(std::vector<T*>& out) const {
+    out.clear();
     for (const auto& c : components) {
         if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying) {
             out.push_back(t);
         }
     }
-    return out;
 }
 
 template <class T>

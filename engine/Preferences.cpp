@@ -284,7 +284,10 @@ std::string UtcStamp() {
 
 Preferences::Preferences() : Preferences(Paths::DataFolder() / kDefaultFileName) {}
 
-Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) { Load(); }
+Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) {
+    Load();
+    MakeSpareEntries();
+}
 
 Preferences& Preferences::Default() {
     static Preferences instance;
@@ -294,11 +297,45 @@ Preferences& Preferences::Default() {
 void Preferences::Open(std::filesystem::path path) {
     file = std::move(path);
     Load();
+    MakeSpareEntries();
+}
+
+namespace {
+
+constexpr std::size_t kSpareEntries = 16;
+constexpr std::size_t kSpareKeyRoom = 48;   // the enciphered stores' keys are 16 to 32 characters
+constexpr std::size_t kSpareTextRoom = 64;  // and their values as long
+
+}  // namespace
+
+void Preferences::MakeSpareEntries() {
+    spareEntries.reserve(kSpareEntries);
+    Entries made;
+    while (spareEntries.size() < kSpareEntries) {
+        made.emplace(std::string(), std::string());
+        Entries::node_type node = made.extract(made.begin());
+        node.key().reserve(kSpareKeyRoom);
+        std::get<std::string>(node.mapped()).reserve(kSpareTextRoom);
+        spareEntries.push_back(std::move(node));
+    }
+}
+
+Preferences::Entries::node_type Preferences::TakeSpareEntry(std::string_view key) {
+    if (spareEntries.empty() || spareEntries.back().key().capacity() < key.size()) {
+        return {};
+    }
+    Entries::node_type node = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    node.key().assign(key);
+    return node;
 }
 
 void Preferences::SetInt(std::string_view key, std::int32_t value) {
     if (auto it = entries.find(key); it != entries.end()) {
         it->second = value;
+    } else if (Entries::node_type node = TakeSpareEntry(key)) {
+        node.mapped() = value;
+        entries.insert(std::move(node));
     } else {
         entries.emplace(std::string(key), value);
     }
@@ -307,6 +344,9 @@ void Preferences::SetInt(std::string_view key, std::int32_t value) {
 void Preferences::SetFloat(std::string_view key, float value) {
     if (auto it = entries.find(key); it != entries.end()) {
         it->second = value;
+    } else if (Entries::node_type node = TakeSpareEntry(key)) {
+        node.mapped() = value;
+        entries.insert(std::move(node));
     } else {
         entries.emplace(std::string(key), value);
     }
@@ -319,6 +359,9 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
         } else {
             it->second = std::string(value);
         }
+    } else if (Entries::node_type node = TakeSpareEntry(key)) {
+        std::get<std::string>(node.mapped()).assign(value);  // a spare entry holds an empty text with room
+        entries.insert(std::move(node));
     } else {
         entries.emplace(std::string(key), std::string(value));
     }
@@ -362,6 +405,7 @@ std::filesystem::path Preferences::PreviousFile() const {
 }
 
 bool Preferences::Save() {
+    MakeSpareEntries();  // those taken since the last save or open are made again, outside the frame's work
     if (!readError.empty()) {
         Log::Error("Preferences", "not saving over " + file.string() + ", which could not be read: " + readError);
         return false;

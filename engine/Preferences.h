@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 // A persistent key-value store of typed entries (integer, float, text), kept in memory; only Save writes the
 // file, atomically, so a crash mid-save keeps the previous save. Each save keeps the file it replaces as the
@@ -62,9 +63,16 @@ private:
     void SetAside(std::string_view reason);
     template <typename T>
     [[nodiscard]] const T* Find(std::string_view key) const;
+    /// Entries made ahead when the store is opened or saved: a key written for the first time while the game runs
+    /// (a counter's first change in a race) takes one, so the write allocates nothing while its key and
+    /// text fit their room.
+    void MakeSpareEntries();
+    /// A spare entry holding the key, or an empty node when none is left or the key does not fit.
+    [[nodiscard]] Entries::node_type TakeSpareEntry(std::string_view key);
 
     std::filesystem::path file;
     Entries entries;
+    std::vector<Entries::node_type> spareEntries;
     std::string readError;
     bool fileIsGood = false;  // the file on disk was read without a problem or written here: a generation to keep
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/Collider.h"
 #include "engine/Log.h"
@@ -12,6 +13,20 @@
 #include "engine/World.h"
 
 namespace engine {
+
+namespace {
+
+// The exploding body's colliders, gathered into one buffer kept for the program's life and made with room
+// for a compound vehicle's colliders: an explosion during the frame allocates nothing.
+std::vector<Collider*> ReservedColliderList() {
+    std::vector<Collider*> list;
+    list.reserve(16);
+    return list;
+}
+
+std::vector<Collider*> explodingColliders = ReservedColliderList();
+
+}  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),
@@ -29,6 +44,14 @@ Rigidbody::Rigidbody(const Rigidbody& other)
 Rigidbody::~Rigidbody() {
     if (physics != nullptr) {
         physics->Unregister(*this);
+    }
+}
+
+void Rigidbody::Awake() { GetObject().GetWorld().Service<DrawInterpolation>().KeepRoom(); }
+
+void Rigidbody::OnDestroy() {
+    if (auto* interpolation = GetObject().GetWorld().FindService<DrawInterpolation>()) {
+        interpolation->ReleaseRoom();
     }
 }
 
@@ -190,7 +213,8 @@ void Rigidbody::AddExplosionForce(float force, Vector3 position, float radius, f
     Vector3 closest = centre;
     bool haveBounds = false;
     Collider::Bounds box{};
-    for (const Collider* c : GetObject().GetComponents<Collider>()) {
+    GetObject().GetComponents(explodingColliders);
+    for (const Collider* c : explodingColliders) {
         if (!c->Enabled()) {
             continue;
         }
@@ -206,6 +230,7 @@ void Rigidbody::AddExplosionForce(float force, Vector3 position, float radius, f
                          std::fmax(box.Max().z, b.Max().z)};
         box = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     }
+    explodingColliders.clear();
     if (haveBounds) {
         closest = box.ClosestPoint(position);
     }

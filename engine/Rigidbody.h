@@ -55,6 +55,8 @@ public:
     /// Copies settings and velocities; nothing queued travels.
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,6 +1,8 @@
 #include "race/KorvaneObjectsPool.h"
 
 #include "race/EffectBehaviour.h"
+#include "race/LevelRoot.h"
+#include "race/SpawnableObjectType.h"
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -11,6 +13,10 @@
 namespace {
 
 using ObjectType = KorvaneObjectsPool::ObjectType;
+
+// Effects hung under a vehicle at once (its explosion, the explosions and smoke of its hits): room for them
+// is made with the vehicle, so hanging one under it in the frame allocates nothing.
+constexpr std::size_t kEffectsUnderAVehicle = 8;
 
 constexpr std::string_view kNames[KorvaneObjectsPool::kKinds] = {
     "BonusTurbo",     "BonusTime",        "BonusMoney",   "BonusMagnet",     "BonusShield",
@@ -322,6 +328,15 @@ void KorvaneObjectsPool::FillPools() {
         }
         InitializePool(entry.quantity, entry.objType);
     }
+    // Handed-out objects are placed under the level root: it keeps room for every pooled object at once.
+    if (const LevelRoot* level = LevelRoot::Instance()) {
+        std::size_t pooled = 0;
+        for (const auto& pool : poolsByType) {
+            pooled += pool != nullptr ? pool->Objects().size() : 0;
+        }
+        engine::Object& root = level->GetObject();
+        root.ReserveChildren(root.ChildCount() + pooled);
+    }
 }
 
 void KorvaneObjectsPool::InitializePool(std::int32_t quantity, ObjectType kind) {
@@ -380,6 +395,14 @@ engine::Object* KorvaneObjectsPool::MakeObject(ObjectType kind, std::int32_t tem
             effect = &made.AddComponent<EffectBehaviour>();
         }
         effect->effectType = kind;
+    }
+    // The spawner marks what it places with its kind; the marker is made here, with the object, rather
+    // than on its first placing in a frame (unmarked, it reads as no kind, as before it is placed).
+    if (made.GetComponent<SpawnableObjectType>() == nullptr) {
+        made.AddComponent<SpawnableObjectType>();
+    }
+    if (IsAVehicle(kind)) {
+        made.ReserveChildren(made.ChildCount() + kEffectsUnderAVehicle);
     }
     world.KeepAcrossLoads(made);
     SetActiveRecursively(made, false);

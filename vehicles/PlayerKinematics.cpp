@@ -154,6 +154,9 @@ bool PlayerKinematics::InUSADraft() const {
 
 void PlayerKinematics::Awake() {
     static_cast<void>(PlayerRigidbody());
+    // The pick-up flashes and hit effects of a run are hung under the car: room for them is made now.
+    constexpr std::size_t kEffectsUnderThePlayer = 16;
+    GetObject().ReserveChildren(GetObject().ChildCount() + kEffectsUnderThePlayer);
     if (auto* draft = GetComponent<PlayerDraft>()) {
         playerDraft = draft->HandleAs<PlayerDraft>();
     }

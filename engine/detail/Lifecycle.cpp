@@ -28,6 +28,7 @@ void Lifecycle::OnComponentAttached(Component& c) {
     if (scene != nullptr && scene->IsDormant()) {
         return;  // templates never wake
     }
+    CountSleeper(c);
     if (buildDepth > 0) {
         pendingWake.emplace_back(&c);
     } else if (c.owner->activeInHierarchy) {
@@ -40,6 +41,7 @@ void Lifecycle::Wake(Component& c) {
         return;
     }
     c.awoken = true;
+    UncountSleeper(c);
     if (walking > 0) {
         pendingInsert.push_back(&c);
         c.waitingInsert = true;
@@ -57,6 +59,53 @@ void Lifecycle::Wake(Component& c) {
         alive->OnEnable();
     }
     pendingStart.push_back(h);
+}
+
+namespace {
+
+// At least `count` places, growing geometrically so that attaching many components stays linear.
+template <class T>
+void KeepRoom(std::vector<T>& list, std::size_t count) {
+    if (list.capacity() < count) {
+        list.reserve(std::max(count, 2 * list.capacity()));
+    }
+}
+
+}  // namespace
+
+void Lifecycle::CountSleeper(Component& c) {
+    if (c.asleep || c.awoken) {
+        return;
+    }
+    c.asleep = true;
+    ++sleepers;
+    sleepersWithUpdate += c.type->hasUpdate ? 1 : 0;
+    sleepersWithLateUpdate += c.type->hasLateUpdate ? 1 : 0;
+    sleepersWithFixedUpdate += c.type->hasFixedUpdate ? 1 : 0;
+    KeepRoomForSleepers();
+}
+
+void Lifecycle::UncountSleeper(Component& c) {
+    if (!c.asleep) {
+        return;
+    }
+    c.asleep = false;
+    --sleepers;
+    sleepersWithUpdate -= c.type->hasUpdate ? 1 : 0;
+    sleepersWithLateUpdate -= c.type->hasLateUpdate ? 1 : 0;
+    sleepersWithFixedUpdate -= c.type->hasFixedUpdate ? 1 : 0;
+}
+
+void Lifecycle::KeepRoomForSleepers() {
+    KeepRoom(updateList, updateList.size() + sleepersWithUpdate);
+    KeepRoom(lateUpdateList, lateUpdateList.size() + sleepersWithLateUpdate);
+    KeepRoom(fixedUpdateList, fixedUpdateList.size() + sleepersWithFixedUpdate);
+    // Every component woken in one frame may wait for its insertion and its start; the batches swap
+    // buffers with the lists, so both sides keep the room.
+    KeepRoom(pendingInsert, pendingInsert.size() + sleepers);
+    KeepRoom(insertBatch, sleepers);
+    KeepRoom(pendingStart, pendingStart.size() + sleepers);
+    KeepRoom(startBatch, sleepers);
 }
 
 void Lifecycle::ProcessPendingWakes() {
@@ -209,6 +258,7 @@ void Lifecycle::AddToLists(Component& c) {
 }
 
 void Lifecycle::Unregister(Component& c) {
+    UncountSleeper(c);
     // Binary searches by the component's key rather than scans: tearing a scene down stays linear.
     if (c.type->hasUpdate) {
         RemoveSorted(updateList, c);
@@ -400,6 +450,10 @@ void Lifecycle::RunDeferredDestroys() {
 }
 
 void Lifecycle::Clear() {
+    sleepers = 0;
+    sleepersWithUpdate = 0;
+    sleepersWithLateUpdate = 0;
+    sleepersWithFixedUpdate = 0;
     updateList.clear();
     lateUpdateList.clear();
     fixedUpdateList.clear();

@@ -67,6 +67,12 @@ private:
     void FlushInsertions();
     void Unregister(Component& component);
     void DestroySubtree(Object& root);
+    // Components of live scenes attached but not woken yet (an inactive object's, a parked pooled copy's):
+    // the update lists and the wake and start buffers keep room for all of them, made as they are attached
+    // (while scenes and pools are built), so waking them later in a frame allocates nothing.
+    void CountSleeper(Component& component);
+    void UncountSleeper(Component& component);
+    void KeepRoomForSleepers();
 
     World& world;
     int buildDepth = 0;
@@ -83,6 +89,10 @@ private:
     std::vector<Handle<Object>> pendingDestroyObjects;
     std::vector<Handle<Component>> pendingDestroyComponents;
     std::uint64_t nextComponentNumber = 1;
+    std::size_t sleepers = 0;
+    std::size_t sleepersWithUpdate = 0;
+    std::size_t sleepersWithLateUpdate = 0;
+    std::size_t sleepersWithFixedUpdate = 0;
 };
 
 }  // namespace engine::detail
