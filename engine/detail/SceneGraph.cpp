@@ -3,6 +3,8 @@
 #include "engine/Handle.h"
 #include "engine/Object.h"
 
+#include <iterator>
+
 namespace engine::detail {
 
 bool SceneGraph::SubtreeHasKept(const Object& o) {
@@ -90,10 +92,11 @@ void SceneGraph::AttachRoot(std::unique_ptr<Object> object, Scene& scene) {
 
 std::unique_ptr<Object> SceneGraph::Detach(Object& object) {
     auto& list = object.parent != nullptr ? object.parent->children : object.GetScene().roots;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->get() == &object) {
-            std::unique_ptr<Object> owned = std::move(*it);
-            list.erase(it);
+    // From the back: a scene or a parent is torn down from its last object, which this finds at once.
+    for (auto rit = list.rbegin(); rit != list.rend(); ++rit) {
+        if (rit->get() == &object) {
+            std::unique_ptr<Object> owned = std::move(*rit);
+            list.erase(std::next(rit).base());
             object.parent = nullptr;
             object.scene = nullptr;
             return owned;
