@@ -15,6 +15,11 @@
 
 TimeManager* TimeManager::Instance() { return static_cast<TimeManager*>(instance.Get()); }
 
+XOL::Core::TimeSource* TimeManager::Master() {
+    const TimeManager* manager = Instance();
+    return manager != nullptr ? manager->MasterSource().get() : nullptr;
+}
+
 void TimeManager::Awake() {
     instance = GetHandle();
     appIsFocused = true;

@@ -24,6 +24,8 @@ public:
     bool managefocus = true;  // pause the master clock while the application has no focus
 
     [[nodiscard]] static TimeManager* Instance();
+    /// The current manager's master clock; null without a manager.
+    [[nodiscard]] static XOL::Core::TimeSource* Master();
 
     // Clocks. They are shared: the manager keeps a registered clock alive until it is removed.
     [[nodiscard]] const std::shared_ptr<XOL::Core::TimeSource>& MasterSource() const { return masterSource; }

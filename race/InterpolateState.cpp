@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char* kLog = "InterpolateState";
 
-XOL::Core::TimeSource* MasterClock() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
-}
-
 }  // namespace
 
 void InterpolateState::Awake() {
@@ -46,13 +41,13 @@ void InterpolateState::OnInterpolateStateEnter(float /*time*/) {
         }
     }
     lerpTime = 0.0f;
-    const XOL::Core::TimeSource* clock = MasterClock();
+    const XOL::Core::TimeSource* clock = TimeManager::Master();
     stateEnterTime = clock != nullptr ? clock->TotalTime() : 0.0f;
     engine::Log::Info(kLog, "interpolate state enter " + prevStateExecMsg + " -> " + nextStateExecMsg);
 }
 
 void InterpolateState::OnInterpolateStateExec(float /*time*/) {
-    const XOL::Core::TimeSource* clock = MasterClock();
+    const XOL::Core::TimeSource* clock = TimeManager::Master();
     if (clock != nullptr && clock->IsPaused()) {
         return;
     }

@@ -6,15 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-XOL::Core::TimeSource* Master() {
-    TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
-}
-
-}  // namespace
-
 InterpolatedTimeEffects::InterpEffect::InterpEffect(float duration, float start, float end,
                                                     std::shared_ptr<XOL::Core::TimeSource> clock,
                                                     float fixedDeltaTime)
@@ -50,12 +41,12 @@ void InterpolatedTimeEffects::AddInterpEffect(float duration, float startFactor,
 
 void InterpolatedTimeEffects::ReturnToNormal(float duration) {
     interpEffects.clear();
-    const XOL::Core::TimeSource* master = Master();
+    const XOL::Core::TimeSource* master = TimeManager::Master();
     AddInterpEffect(duration, master != nullptr ? master->TimeMultiplier() : 1.0f, 1.0f);
 }
 
 void InterpolatedTimeEffects::RemoveAllInterpEffects() {
-    if (XOL::Core::TimeSource* master = Master()) {
+    if (XOL::Core::TimeSource* master = TimeManager::Master()) {
         master->SetTimeMultiplier(1.0f);
     }
     if (baseFixedDeltaTime >= 0.0f) {
@@ -65,7 +56,7 @@ void InterpolatedTimeEffects::RemoveAllInterpEffects() {
 }
 
 bool InterpolatedTimeEffects::IsRallenty() const {
-    const XOL::Core::TimeSource* master = Master();
+    const XOL::Core::TimeSource* master = TimeManager::Master();
     return master != nullptr && master->TimeMultiplier() < 1.0f;
 }
 
@@ -73,7 +64,7 @@ void InterpolatedTimeEffects::Update() {
     if (myTimeSource == nullptr) {
         static_cast<void>(TimeSource());  // made on the first frame, so it runs from then on
     }
-    XOL::Core::TimeSource* master = Master();
+    XOL::Core::TimeSource* master = TimeManager::Master();
     if (interpEffects.empty() || master == nullptr || master->IsPaused()) {
         return;
     }

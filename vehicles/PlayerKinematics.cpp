@@ -48,11 +48,6 @@ constexpr float kRadiansToDegrees = 57.29578f;
 using Constraints = engine::Rigidbody::Constraints;
 using CrashRules = vehicles::detail::CrashRules;
 
-const XOL::Core::TimeSource* Master() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
-}
-
 /// A list of two or more values gives the range; a shorter one leaves the template's range (and says so).
 void TakeRange(const std::vector<float>& list, float& min, float& max, const char* name) {
     if (list.size() < 2) {
@@ -90,7 +85,7 @@ PlayerKinematics::PlayerKinematics(const PlayerKinematics& other)
       steering(other.steering) {}
 
 float PlayerKinematics::MasterTime() {
-    const XOL::Core::TimeSource* master = Master();
+    const XOL::Core::TimeSource* master = TimeManager::Master();
     return master != nullptr ? master->TotalTime() : 0.0f;
 }
 
@@ -659,7 +654,7 @@ void PlayerKinematics::Update() {
     }
     wrongDirection = wrong;
     if (collisionProtectionTimer >= 0.0f) {
-        const XOL::Core::TimeSource* master = Master();
+        const XOL::Core::TimeSource* master = TimeManager::Master();
         collisionProtectionTimer -= master != nullptr ? master->DeltaTime() : 0.0f;
         if (collisionProtectionTimer < 0.0f) {
             OnCollisionProtectionActivation(false);

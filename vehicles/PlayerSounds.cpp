@@ -12,11 +12,6 @@
 
 namespace {
 
-const XOL::Core::TimeSource* Master() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
-}
-
 void PlayThroughManager(engine::AudioSource& source) {
     if (KorvaneSoundsManager* manager = KorvaneSoundsManager::Instance()) {
         manager->PlaySource(source, false);
@@ -129,7 +124,7 @@ void PlayerSounds::OnChangePlayerCar() {
 void PlayerSounds::Update() {
     engine::AudioSource* engine = engineSource.Get();
     const PlayerKinematics* car = playerKinematics.Get();
-    const XOL::Core::TimeSource* master = Master();
+    const XOL::Core::TimeSource* master = TimeManager::Master();
     const bool running = master == nullptr || !master->IsPaused();
     if (engine == nullptr || car == nullptr) {
         return;

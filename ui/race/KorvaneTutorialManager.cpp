@@ -39,11 +39,6 @@ void Arrows(bool visible) {
 
 void TrackStep(Type step) { faces::Face<faces::IKorvaneOmniataManager>::Get().TrackTutorialStepFinished(static_cast<int>(step)); }
 
-XOL::Core::TimeSource* Master() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
-}
-
 // One popup per step: what it explains, the tap that dismisses it, whether the lane arrows are hidden, its
 // texts and the finished step reported to the analytics (None for none).
 struct PopupStep {
@@ -77,7 +72,7 @@ void KorvaneTutorialManager::Awake() {
 void KorvaneTutorialManager::OnDestroy() {
     faces::Face<faces::IKorvaneTutorialManager>::Unregister(this);
     if (pausedMasterClock) {
-        if (XOL::Core::TimeSource* master = Master()) {
+        if (XOL::Core::TimeSource* master = TimeManager::Master()) {
             master->Resume();
         }
         pausedMasterClock = false;
@@ -248,7 +243,7 @@ void KorvaneTutorialManager::ShowTutorialPopup(const std::string& text, const st
 engine::Sequence KorvaneTutorialManager::PauseWhenSlowedDown() {
     co_await engine::WaitRealSeconds{0.75f};
     if (inRallenty && !pausedMasterClock) {
-        if (XOL::Core::TimeSource* master = Master()) {
+        if (XOL::Core::TimeSource* master = TimeManager::Master()) {
             master->Pause();
             pausedMasterClock = true;
         }
@@ -296,7 +291,7 @@ void KorvaneTutorialManager::GoNextStep() {
             slow->RemoveAllInterpEffects();
         }
         if (pausedMasterClock) {
-            if (XOL::Core::TimeSource* master = Master()) {
+            if (XOL::Core::TimeSource* master = TimeManager::Master()) {
                 master->Resume();
             }
             pausedMasterClock = false;
@@ -417,7 +412,7 @@ void KorvaneTutorialManager::StopRallenty() {
     }
     // The pause this manager holds goes with the slow motion that led to it.
     if (pausedMasterClock) {
-        if (XOL::Core::TimeSource* master = Master()) {
+        if (XOL::Core::TimeSource* master = TimeManager::Master()) {
             master->Resume();
         }
         pausedMasterClock = false;

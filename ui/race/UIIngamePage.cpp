@@ -57,13 +57,8 @@ namespace {
 using Sounds = KorvaneInterfaceSounds::InterfaceSoundsType;
 using TutorialAction = KorvaneTutorialManagerTypes::TutorialActions;
 
-XOL::Core::TimeSource* Master() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
-}
-
 float MasterStep() {
-    const XOL::Core::TimeSource* master = Master();
+    const XOL::Core::TimeSource* master = TimeManager::Master();
     return master != nullptr ? master->DeltaTime() : 0.0f;
 }
 
@@ -335,7 +330,7 @@ void UIIngamePage::ResetDisplay() {
 }
 
 void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
-    if (XOL::Core::TimeSource* master = Master(); master != nullptr && master->IsPaused()) {
+    if (XOL::Core::TimeSource* master = TimeManager::Master(); master != nullptr && master->IsPaused()) {
         master->Resume();
     }
     FindReferences();
@@ -670,7 +665,7 @@ void UIIngamePage::OnScoreMultiplierChange() {
 
 void UIIngamePage::UpdateArrows() {
     const KorvaneGameplay* controller = gameplay.Get();
-    const XOL::Core::TimeSource* master = Master();
+    const XOL::Core::TimeSource* master = TimeManager::Master();
     if (controller == nullptr || master == nullptr || !controller->Gameplaystarted()) {
         return;
     }

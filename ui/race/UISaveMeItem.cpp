@@ -52,11 +52,6 @@ void PlayClick() {
     }
 }
 
-XOL::Core::TimeSource* Master() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
-}
-
 // Rounded to one decimal, halves to even.
 float OneDecimal(float value) { return std::nearbyint(value * 10.0f) / 10.0f; }
 
@@ -171,7 +166,7 @@ void UISaveMeItem::Signal_OnBuySaveMe(UIButton* /*button*/) {
 void UISaveMeItem::Signal_OnWatchVideoForSaveMe(UIButton* /*button*/) {
     // The countdown stands still while the video plays; a video that was not watched to the end (or that
     // this platform cannot show) gives the clock back and the offer goes on.
-    XOL::Core::TimeSource* master = Master();
+    XOL::Core::TimeSource* master = TimeManager::Master();
     if (master != nullptr) {
         master->Pause();
     }
