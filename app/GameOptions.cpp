@@ -1,7 +1,7 @@
 #include "app/GameOptions.h"
 
-#include "engine/WebAddress.h"
-#include "engine/Window.h"
+#include "engine/web/WebAddress.h"
+#include "engine/platform/Window.h"
 
 #include <charconv>
 #include <limits>

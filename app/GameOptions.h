@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/ServerAddresses.h"
-#include "engine/CommandLine.h"
-#include "engine/Log.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Log.h"
 
 #include <cstdint>
 #include <optional>

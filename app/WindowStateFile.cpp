@@ -1,8 +1,8 @@
 #include "app/WindowStateFile.h"
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/SettingsFile.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SettingsFile.h"
 
 #include <charconv>
 #include <string>

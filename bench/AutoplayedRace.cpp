@@ -3,14 +3,14 @@
 #include "bench/AllocationCounter.h"
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
 #include "vehicles/PlayerAutopilot.h"
 
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 #include <cstdint>
 #include <filesystem>

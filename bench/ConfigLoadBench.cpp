@@ -1,10 +1,10 @@
 #include "data/EmbeddedDocuments.h"
 #include "data/KorvaneDataLoader.h"
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace {
 

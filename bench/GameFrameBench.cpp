@@ -6,10 +6,10 @@
 
 #include "bench/AllocationCounter.h"
 #include "content/GameScenes.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 // The running game's steady frame: the application's own scenes, loaded as a headless run loads them

@@ -8,9 +8,9 @@
 
 #include "core/XOLBounds.h"
 #include "core/XOLMath.h"
-#include "engine/World.h"
-#include "race/LevelObject.h"
-#include "race/LevelRoot.h"
+#include "engine/scene/World.h"
+#include "race/level/LevelObject.h"
+#include "race/level/LevelRoot.h"
 
 // A box query of the level root's index over 5,000 level objects, against a linear scan of the same
 // objects with the same box test, over the same query boxes. The level is a 2 km square with objects of

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
-#include "engine/BoxCollider.h"
-#include "engine/Physics.h"
-#include "engine/RaycastHit.h"
-#include "engine/Rigidbody.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
 
 // Physics steps of a busy road: N cars driving in five lanes through N/3 trigger gates, with N/6 lane
 // probes (ray casts) a step, all in the cars' per-step update as the race does. Cars that reach the end of

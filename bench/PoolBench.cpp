@@ -5,9 +5,9 @@
 #include "bench/AllocationCounter.h"
 #include "core/Pool.h"
 #include "core/PooledComponent.h"
-#include "engine/MeshRenderer.h"
-#include "engine/World.h"
-#include "race/KorvaneObjectsPool.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
+#include "race/spawning/KorvaneObjectsPool.h"
 
 // The pools in their steady state: every object is made before the run, so handing out and taking back
 // must cost no allocation. A race frame takes and returns a handful of road objects and effects.

@@ -3,9 +3,9 @@
 #include "bench/AllocationCounter.h"
 #include "bench/AutoplayedRace.h"
 
-#include "race/KorvaneEnemiesManager.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
+#include "race/spawning/KorvaneEnemiesManager.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
 #include "vehicles/HelicopterBehaviour.h"
 
 #include <algorithm>

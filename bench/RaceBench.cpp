@@ -3,8 +3,8 @@
 #include "bench/AllocationCounter.h"
 #include "bench/AutoplayedRace.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
 
 #include <algorithm>
 #include <chrono>

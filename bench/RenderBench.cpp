@@ -8,14 +8,14 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/AutoplayedRace.h"
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextMesh.h"
-#include "engine/Transform.h"
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/text/TextMesh.h"
+#include "engine/scene/Transform.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/World.h"
 
 // Drawn frames of one camera at 960 x 640. Headless, the device only builds its draw list; with a display,
 // the frame is drawn and presented in a real window (Mesa's software OpenGL under Xvfb). The sized benches

@@ -6,13 +6,13 @@
 #include "bench/AllocationCounter.h"
 #include "content/race/EnvironmentScene.h"
 #include "core/TimeManager.h"
-#include "engine/Camera.h"
-#include "engine/Random.h"
-#include "engine/RenderDevice.h"
-#include "engine/World.h"
-#include "race/LevelRoot.h"
-#include "race/NeverendingPlayer.h"
-#include "race/NeverendingTrackModified.h"
+#include "engine/render/Camera.h"
+#include "engine/math/Random.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/World.h"
+#include "race/level/LevelRoot.h"
+#include "race/road/NeverendingPlayer.h"
+#include "race/road/NeverendingTrackModified.h"
 
 // The endless road at steady state: Europe's road driven at 90 m/s after a minute of warm-up, frame by
 // frame. BM_RoadBuilderFrame times the road's own frame work (the builder's step and the runner's) and

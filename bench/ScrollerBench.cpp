@@ -9,15 +9,15 @@
 #include "ui/framework/UIScroller.h"
 #include "ui/framework/UITextField.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Object.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RenderDevice.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 // A list of thirty rows (image, button, label) in a scroller: the clip the UI manager sets on its content
 // each frame, and a whole headless frame of the screen while the list glides.

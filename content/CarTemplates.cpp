@@ -1,7 +1,7 @@
 #include "content/CarTemplates.h"
 
-#include "race/CheckpointTrigger.h"
-#include "race/NeverendingPlayer.h"
+#include "race/gameplay/CheckpointTrigger.h"
+#include "race/road/NeverendingPlayer.h"
 #include "vehicles/BigfootRotation.h"
 #include "vehicles/CarModelBuilder.h"
 #include "vehicles/FiretruckBehaviour.h"
@@ -25,17 +25,17 @@
 #include "data/KorvaneDataLoader.h"
 #include "faces/GameLayers.h"
 
-#include "engine/Audio.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/PrimitiveMesh.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <array>
 #include <string>

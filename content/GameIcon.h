@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 // The game's icon, drawn in code: a car seen from behind on a road running to a sunset, in a rounded square.
 // The window shows it, and the build writes it in the icon theme's sizes for the desktop (app/tools/).

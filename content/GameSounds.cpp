@@ -1,7 +1,7 @@
 #include "content/GameSounds.h"
 
-#include "engine/AudioSynth.h"
-#include "engine/ClipLibrary.h"
+#include "engine/audio/AudioSynth.h"
+#include "engine/animation/ClipLibrary.h"
 
 #include <array>
 #include <utility>

@@ -12,8 +12,8 @@
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIRoot.h"
 
-#include "engine/PhysicsLayers.h"
-#include "engine/World.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/scene/World.h"
 
 namespace content {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "race/KorvaneObjectsPool.h"
-#include "race/SpawnableObjectClass.h"
+#include "race/spawning/KorvaneObjectsPool.h"
+#include "race/spawning/SpawnableObjectClass.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "content/PursuerTemplates.h"
 
-#include "race/SpawnableObjectType.h"
+#include "race/spawning/SpawnableObjectType.h"
 #include "vehicles/CarModelBuilder.h"
 #include "vehicles/HelicopterAreaBehaviour.h"
 #include "vehicles/HelicopterBehaviour.h"
@@ -11,18 +11,18 @@
 #include "vehicles/ShooterBehaviour.h"
 #include "vehicles/ShooterModifiedBehaviour.h"
 
-#include "engine/Audio.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/ClipLibrary.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/PrimitiveMesh.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/animation/ClipLibrary.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 #include <tuple>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "race/KorvaneObjectsPool.h"
+#include "race/spawning/KorvaneObjectsPool.h"
 
 #include <vector>
 

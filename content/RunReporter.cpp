@@ -1,9 +1,9 @@
 #include "content/RunReporter.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneObjectsPool.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/UISharedData.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneObjectsPool.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/gameplay/UISharedData.h"
 
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
@@ -11,9 +11,9 @@
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <nlohmann/json.hpp>
 

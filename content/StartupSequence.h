@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The first scene's driver: loads the main scene, then the Europe environment on top of it, has the race
 // take the environment just loaded and shows the start page, as the game's start-up does. It stands in for

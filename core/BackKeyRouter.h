@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Base of the component that routes the device back key to the screens (the popups, the pages, the start
 // page's quit question). While one exists in the loaded scenes, the time manager leaves the key to it

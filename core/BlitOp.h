@@ -2,8 +2,8 @@
 
 #include "core/BlitOpType.h"
 
-#include "engine/Rect.h"
-#include "engine/Texture.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "core/CameraSky.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 void CameraSky::Awake() {
     if (const engine::Object* s = sky.Get(); s != nullptr && staticHeight) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Vector3.h"
 
 // Keeps a sky object centred on the camera that carries this component, at a fixed offset and, when asked,
 // at a fixed height, so the sky never comes nearer however far the camera travels.

@@ -2,7 +2,7 @@
 
 #include "core/ILerp.h"
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 
 // Linear interpolation of the platform's colours, component-wise, t clamped to [0, 1].
 namespace XOL::Math {

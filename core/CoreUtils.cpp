@@ -2,8 +2,8 @@
 
 #include "core/Truncation.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ComponentType.h"
+#include "engine/scene/ComponentType.h"
 
 #include <algorithm>
 #include <concepts>

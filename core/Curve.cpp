@@ -1,7 +1,7 @@
 #include "core/Curve.h"
 
 #include "core/XOLMath.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "core/ImageEffectsHelper.h"
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "core/EffectShader.h"
 #include "core/GaussianBlurKernelSize.h"
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Object.h"
 
 #include <array>
 #include <memory>

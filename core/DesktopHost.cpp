@@ -2,8 +2,8 @@
 
 #include "core/NativeDispatcher.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,9 +3,9 @@
 #include "core/FSM.h"
 #include "core/TimeSource.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
 
 #include <memory>
 #include <string>

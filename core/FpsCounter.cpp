@@ -1,10 +1,10 @@
 #include "core/FpsCounter.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/Rect.h"
-#include "engine/Sequence.h"
-#include "engine/TextMesh.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Rect.h"
+#include "engine/scene/Sequence.h"
+#include "engine/text/TextMesh.h"
 
 #include <string>
 

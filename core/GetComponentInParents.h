@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 // The component of type T on the object, else on its parent, and so on up to the root; null when no
 // ancestor has one. Inactive objects are searched as well.

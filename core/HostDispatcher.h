@@ -2,10 +2,10 @@
 
 #include "core/NativeEvents.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <string>
 #include <string_view>

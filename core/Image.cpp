@@ -2,7 +2,7 @@
 
 #include "core/ImageUtils.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 
 #include "core/BlitOp.h"
 
-#include "engine/Color.h"
-#include "engine/Image.h"
-#include "engine/Rect.h"
-#include "engine/Texture.h"
+#include "engine/math/Color.h"
+#include "engine/render/Image.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
 
 #include <memory>
 #include <span>

@@ -3,9 +3,9 @@
 #include "core/EffectMaterial.h"
 #include "core/EffectShader.h"
 
-#include "engine/Camera.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/render/Camera.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "core/ImageUtils.h"
 
-#include "engine/Color.h"
-#include "engine/Log.h"
+#include "engine/math/Color.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "core/BlitOpType.h"
 #include "core/EffectMaterial.h"
 
-#include "engine/Image.h"
-#include "engine/Rect.h"
-#include "engine/Texture.h"
+#include "engine/render/Image.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/IntrusiveListNode.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <cstdint>
 

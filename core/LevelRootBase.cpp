@@ -1,7 +1,7 @@
 #include "core/LevelRootBase.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 engine::Object* LevelRootBase::Find(engine::World& world) {
     LevelRootBase* root = world.FindObjectOfType<LevelRootBase>();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/World.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/World.h"
 
 // Base of the game's singleton managers: a scene component of class T (the concrete manager, which derives
 // from Manager<T>) that stores itself as T's one instance when it wakes and is reached anywhere through Get.

@@ -2,8 +2,8 @@
 
 #include "core/LevelRootBase.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 void ManagersRoot::Awake() {
     engine::Object& self = GetObject();

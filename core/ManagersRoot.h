@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Messages.h"
 
 // Keeps the manager objects placed under it alive across scene loads, and after each load hangs itself
 // under the current scene's level root, so broadcasts from the level root also reach the kept managers.

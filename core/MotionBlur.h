@@ -3,11 +3,11 @@
 #include "core/EffectMaterial.h"
 #include "core/EffectShader.h"
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Image.h"
-#include "engine/Matrix4x4.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Image.h"
+#include "engine/math/Matrix4x4.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/HostDispatcher.h"
 
-#include "engine/Messages.h"
+#include "engine/scene/Messages.h"
 
 #include <string_view>
 

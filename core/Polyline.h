@@ -2,9 +2,9 @@
 
 #include "core/TimeSource.h"
 
-#include "engine/Mesh.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/render/Mesh.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,9 +5,9 @@
 #include "core/IntrusiveListNode.h"
 #include "core/Truncation.h"
 
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "core/IPoolCollectionObject.h"
 #include "core/Pool.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <cstdint>
 #include <functional>

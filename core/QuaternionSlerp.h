@@ -2,7 +2,7 @@
 
 #include "core/ILerp.h"
 
-#include "engine/Quaternion.h"
+#include "engine/math/Quaternion.h"
 
 // Spherical interpolation of the platform's rotations (the platform's own Slerp).
 namespace XOL::Math {

@@ -2,9 +2,9 @@
 
 #include "core/SoundsManager.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Random.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Random.h"
 
 void RandomSound::Awake() {
     engine::AudioSource& source = GetObject().AddComponent<engine::AudioSource>();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 #include <memory>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "core/SignalTarget.h"
 
-#include "engine/Messages.h"
-#include "engine/Object.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
 
 #include <cstddef>
 #include <cstdint>

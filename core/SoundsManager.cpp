@@ -4,9 +4,9 @@
 #include "core/LevelRootBase.h"
 #include "core/TimeManager.h"
 
-#include "engine/Object.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 

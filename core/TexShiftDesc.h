@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/Material.h"
-#include "engine/Vector2.h"
+#include "engine/render/Material.h"
+#include "engine/math/Vector2.h"
 
 // One material whose main texture the texture-shift manager scrolls: by `shift` every `dt` seconds of game
 // time, smoothly or in steps. The material is shared with the renderers that show it.

@@ -4,7 +4,7 @@
 #include "core/Truncation.h"
 #include "core/XOLMath.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <cmath>
 #include <cstdint>

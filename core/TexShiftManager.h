@@ -2,9 +2,9 @@
 
 #include "core/TexShiftDesc.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Material.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Material.h"
 
 #include <cstddef>
 #include <memory>

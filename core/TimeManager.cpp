@@ -3,12 +3,12 @@
 #include "core/BackKeyRouter.h"
 #include "core/LevelRootBase.h"
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "core/TimeSource.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "core/TimeManager.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 

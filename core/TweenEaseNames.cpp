@@ -1,6 +1,6 @@
 #include "core/TweenEaseNames.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <string>
 #include <type_traits>

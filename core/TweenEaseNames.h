@@ -2,7 +2,7 @@
 
 #include "core/XOLEasing.h"
 
-#include "engine/Tweens.h"
+#include "engine/animation/Tweens.h"
 
 #include <string_view>
 

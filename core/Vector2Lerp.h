@@ -2,7 +2,7 @@
 
 #include "core/ILerp.h"
 
-#include "engine/Vector2.h"
+#include "engine/math/Vector2.h"
 
 // Linear interpolation of the platform's 2-vectors, t clamped to [0, 1].
 namespace XOL::Math {

@@ -2,7 +2,7 @@
 
 #include "core/IMix.h"
 
-#include "engine/Vector2.h"
+#include "engine/math/Vector2.h"
 
 #include <span>
 

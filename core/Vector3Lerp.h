@@ -2,7 +2,7 @@
 
 #include "core/ILerp.h"
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // Linear interpolation of the platform's 3-vectors, t clamped to [0, 1].
 namespace XOL::Math {

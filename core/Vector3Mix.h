@@ -2,7 +2,7 @@
 
 #include "core/IMix.h"
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 #include <span>
 

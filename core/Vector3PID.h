@@ -2,7 +2,7 @@
 
 #include "core/IPIDController.h"
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // PID controller over the platform's 3-vectors, component-wise.
 namespace XOL::Math {

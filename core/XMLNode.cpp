@@ -2,7 +2,7 @@
 
 #include "core/detail/XMLNumbers.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 
 #include "core/XMLNode.h"
 #include "core/detail/XMLNumbers.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace XOL::XML {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/XOLVector3.h"
-#include "engine/Bounds.h"
+#include "engine/math/Bounds.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #include "core/XOLClip.h"
 
 #include "core/XOLVector3Mix.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <cstddef>
 #include <string>

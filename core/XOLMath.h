@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 #include <cmath>
 #include <concepts>

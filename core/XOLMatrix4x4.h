@@ -4,7 +4,7 @@
 #include "core/XOLQuaternion.h"
 #include "core/XOLVector3.h"
 
-#include "engine/Matrix4x4.h"
+#include "engine/math/Matrix4x4.h"
 
 #include <array>
 

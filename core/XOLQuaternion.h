@@ -3,7 +3,7 @@
 #include "core/XOLAngleAxis.h"
 #include "core/XOLVector3.h"
 
-#include "engine/Quaternion.h"
+#include "engine/math/Quaternion.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "core/XOLQuaternion.h"
 #include "core/detail/FloatText.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "core/XOLMath.h"
 
-#include "engine/RandomStream.h"
-#include "engine/Vector3.h"
+#include "engine/math/RandomStream.h"
+#include "engine/math/Vector3.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "core/DesktopHost.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <array>
 #include <cctype>

@@ -3,11 +3,11 @@
 #include "data/DeviceClock.h"
 
 #include "core/Truncation.h"
-#include "engine/Device.h"
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
-#include "engine/WebService.h"
-#include "engine/World.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebService.h"
+#include "engine/scene/World.h"
 
 #include <nlohmann/json.hpp>
 

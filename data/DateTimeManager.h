@@ -3,7 +3,7 @@
 #include "data/UtcDate.h"
 
 #include "core/Manager.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Sequence.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,7 +8,7 @@
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <cryptopp/osrng.h>
 
 #include "data/BuildSettings.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 
 namespace {
 

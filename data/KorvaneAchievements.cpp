@@ -5,8 +5,8 @@
 #include "faces/Face.h"
 #include "faces/IKorvaneSocial.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <map>
 #include <utility>

@@ -14,11 +14,11 @@
 #include "faces/IUIRoot.h"
 #include "faces/UIBuyFeedbackPopupTypes.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/ParticleSystem.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Handle.h"
+#include "engine/scene/Handle.h"
 
 #include <cstdint>
 #include <memory>

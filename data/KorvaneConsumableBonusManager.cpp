@@ -10,8 +10,8 @@
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 
 #include <algorithm>
 #include <limits>

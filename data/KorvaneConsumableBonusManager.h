@@ -3,7 +3,7 @@
 #include "core/Manager.h"
 #include "faces/GameDataTypes.h"
 
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 
 #include <cstdint>
 #include <optional>

@@ -16,8 +16,8 @@
 #include "faces/IUIRoot.h"
 #include "faces/UIGaragePageTypes.h"
 
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/platform/Log.h"
+#include "engine/math/Random.h"
 
 #include <algorithm>
 #include <array>

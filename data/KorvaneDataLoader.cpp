@@ -11,13 +11,13 @@
 #include "faces/IKorvaneInAppManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
 
-#include "engine/Device.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
-#include "engine/WebService.h"
-#include "engine/World.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "engine/web/WebService.h"
+#include "engine/scene/World.h"
 
 #include <zip.h>
 

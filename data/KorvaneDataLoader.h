@@ -3,9 +3,9 @@
 #include "data/KorvaneGameData.h"
 #include "data/KorvaneTranslations.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Sequence.h"
 
 #include <cstdint>
 #include <filesystem>

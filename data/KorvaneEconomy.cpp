@@ -5,9 +5,9 @@
 
 #include "core/Truncation.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

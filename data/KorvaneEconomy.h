@@ -4,8 +4,8 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 #include <cstdint>
 #include <string_view>

@@ -8,7 +8,7 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "data/KorvaneGameData.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 #include "data/KorvanePlayTimeCounter.h"
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "core/Truncation.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <array>

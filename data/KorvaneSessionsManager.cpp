@@ -5,8 +5,8 @@
 #include "data/EncryptedPlayerPrefs.h"
 
 #include "core/Truncation.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

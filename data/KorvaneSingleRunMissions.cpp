@@ -11,11 +11,11 @@
 #include "faces/IKorvaneInterstitialsManager.h"
 #include "faces/KorvaneGameplayTypes.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/platform/Preferences.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <charconv>

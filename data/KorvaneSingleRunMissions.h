@@ -9,9 +9,9 @@
 #include "faces/KorvaneEnvironmentTypes.h"
 #include "faces/OpponentKinematicsTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Sequence.h"
 
 #include <array>
 #include <cstdint>

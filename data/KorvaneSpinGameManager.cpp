@@ -3,7 +3,7 @@
 #include "data/KorvaneFuelManager.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "data/KorvaneTranslations.h"
 
 #include "core/XMLNode.h"
-#include "engine/Log.h"
-#include "engine/Utf8.h"
+#include "engine/platform/Log.h"
+#include "engine/text/Utf8.h"
 
 #include <algorithm>
 #include <cstdlib>

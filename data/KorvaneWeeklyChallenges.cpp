@@ -3,8 +3,8 @@
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/KorvaneDataLoader.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
 
 #include <algorithm>
 #include <limits>

@@ -19,9 +19,9 @@
 #include "faces/IVlSocialApiManager.h"
 #include "faces/KorvaneGameplayTypes.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 #include "faces/KorvaneEnvironmentTypes.h"
 #include "faces/UIBuyFeedbackPopupTypes.h"
 
-#include "engine/Handle.h"
+#include "engine/scene/Handle.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "data/KorvaneEconomy.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 PriceData::PriceData(PriceDataId priceDataId, CurrencyType currencyType)
     : priceDataId(priceDataId), currencyType(currencyType) {

@@ -7,7 +7,7 @@
 
 #include "core/Truncation.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <algorithm>
 #include <limits>

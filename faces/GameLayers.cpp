@@ -1,6 +1,6 @@
 #include "faces/GameLayers.h"
 
-#include "engine/PhysicsLayers.h"
+#include "engine/physics/PhysicsLayers.h"
 
 static_assert(GameLayers::kPlayer >= engine::PhysicsLayers::kFirstGameLayer, "the game's layers follow the engine's");
 

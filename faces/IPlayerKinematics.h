@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // The player's car as the race sees it: the readings and the few writes the race controller, the camera,
 // the score and the sounds make on the car's driving component (PlayerKinematics, a vehicle). The driving

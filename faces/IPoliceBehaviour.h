@@ -2,7 +2,7 @@
 
 #include "faces/PoliceBehaviourTypes.h"
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // A pursuer (police car or road block) as the race's spawner sees it: the spawner sets how it enters and
 // its turn in its wave before it starts the pursuit, and reads the turn when a car hands over to the next.

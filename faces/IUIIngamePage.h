@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // The in-race display as the race and the vehicles reach it (UIIngamePage registers it when it wakes): the
 // labels and indicators they drive. Without the display nothing is shown and nothing is credited.

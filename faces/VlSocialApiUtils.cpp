@@ -1,6 +1,6 @@
 #include "faces/VlSocialApiUtils.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <array>
 #include <string>

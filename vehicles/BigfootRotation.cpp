@@ -1,7 +1,7 @@
 #include "vehicles/BigfootRotation.h"
 
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
 
 void BigfootRotation::FixedUpdate() {
     const engine::Object* vehicle = playerRef.Get();

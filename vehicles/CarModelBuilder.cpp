@@ -1,13 +1,13 @@
 #include "vehicles/CarModelBuilder.h"
 
-#include "engine/Image.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/PrimitiveMesh.h"
-#include "engine/Quaternion.h"
-#include "engine/Texture.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Color.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/TruckBehaviour.h"
 
-#include "race/LevelRoot.h"
+#include "race/level/LevelRoot.h"
 
-#include "engine/Collider.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 void ChangeCarBehaviour::Awake() {
     if (engine::Object* truck = GetObject().Parent()) {

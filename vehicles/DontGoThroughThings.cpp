@@ -1,8 +1,8 @@
 #include "vehicles/DontGoThroughThings.h"
 
-#include "engine/Collider.h"
-#include "engine/Physics.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,15 +5,15 @@
 #include "vehicles/detail/MasterClock.h"
 #include "vehicles/detail/SpecialLayers.h"
 
-#include "race/KorvaneEffectsSounds.h"
-#include "race/KorvaneSounds.h"
+#include "race/sounds/KorvaneEffectsSounds.h"
+#include "race/sounds/KorvaneSounds.h"
 
-#include "engine/Collider.h"
-#include "engine/Physics.h"
-#include "engine/Quaternion.h"
-#include "engine/RaycastHit.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 
 FiretruckBehaviour::FiretruckBehaviour(const FiretruckBehaviour& other)
     : engine::Component(other),

@@ -2,8 +2,8 @@
 
 #include "core/TimeManager.h"
 
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 
 void FlyingBehaviour::TestFlying() {
     if (state == FlyingStates::None) {

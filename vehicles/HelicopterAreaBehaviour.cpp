@@ -3,20 +3,20 @@
 #include "vehicles/HelicopterTargetBehaviour.h"
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneSounds.h"
-#include "race/KorvaneSpawnManager.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/spawning/KorvaneSpawnManager.h"
 
 #include "core/Truncation.h"
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
 #include "faces/IUIIngamePage.h"
 
-#include "engine/MeshRenderer.h"
-#include "engine/Quaternion.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <array>
 #include <cmath>

@@ -3,21 +3,21 @@
 #include "vehicles/HelicopterAreaBehaviour.h"
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/KorvaneEnemiesManager.h"
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSounds.h"
-#include "race/KorvaneSoundsManager.h"
-#include "race/LevelRoot.h"
+#include "race/spawning/KorvaneEnemiesManager.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/sounds/KorvaneSoundsManager.h"
+#include "race/level/LevelRoot.h"
 
 #include "faces/Face.h"
 #include "faces/IUIManager.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Quaternion.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "vehicles/HelicopterTargetBehaviour.h"
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "vehicles/LockedBehaviour.h"
 
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "vehicles/CarModelBuilder.h"
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 #include <memory>
 #include <string>

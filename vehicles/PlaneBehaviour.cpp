@@ -5,19 +5,19 @@
 #include "vehicles/detail/MasterClock.h"
 #include "vehicles/detail/SpecialLayers.h"
 
-#include "race/KorvaneEffectsSounds.h"
-#include "race/KorvaneObjectsPool.h"
-#include "race/KorvaneSounds.h"
-#include "race/LevelRoot.h"
+#include "race/sounds/KorvaneEffectsSounds.h"
+#include "race/spawning/KorvaneObjectsPool.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/level/LevelRoot.h"
 
 #include "data/KorvaneSingleRunMissionsTypes.h"
 
-#include "engine/Collider.h"
-#include "engine/Physics.h"
-#include "engine/RaycastHit.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "vehicles/CarModelBuilder.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 void PlaneShadowScaling::Awake() {
     if (engine::Object* parent = GetObject().Parent()) {

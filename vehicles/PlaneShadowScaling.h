@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
 
 // The plane's shadow, a sibling of its body: grows as the body comes down and shrinks as it climbs, along a
 // line through (ground, 1.5) and (reference height, 1).

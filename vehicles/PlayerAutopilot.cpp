@@ -2,15 +2,15 @@
 
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
 
 #include "core/TimeManager.h"
 #include "faces/Face.h"
 
-#include "engine/Physics.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

@@ -2,22 +2,22 @@
 
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSoundsManager.h"
-#include "race/LevelRoot.h"
-#include "race/UISharedData.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneSoundsManager.h"
+#include "race/level/LevelRoot.h"
+#include "race/gameplay/UISharedData.h"
 
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Physics.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RaycastHit.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <array>

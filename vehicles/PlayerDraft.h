@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
 
 #include <array>
 #include <cstdint>

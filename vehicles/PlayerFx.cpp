@@ -2,18 +2,18 @@
 
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSoundsManager.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneSoundsManager.h"
 
 #include "faces/Face.h"
 #include "faces/IUIManager.h"
 
-#include "engine/AudioSource.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Renderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace {
 

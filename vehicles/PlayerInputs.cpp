@@ -6,9 +6,9 @@
 #include "faces/Face.h"
 #include "faces/IKorvaneTutorialManager.h"
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "faces/GameDataTypes.h"
 #include "faces/IPlayerKinematics.h"
 
-#include "engine/Collision.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
-#include "engine/Vector3.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/math/Vector3.h"
 
 #include <cstdint>
 #include <optional>

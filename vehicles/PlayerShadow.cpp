@@ -1,7 +1,7 @@
 #include "vehicles/PlayerShadow.h"
 
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Vector3.h"
 
 // The blob shadow under the player's car: a child of the car that stays on the road while the car jumps
 // and turns only with the car's yaw.

@@ -2,11 +2,11 @@
 
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/KorvaneSoundsManager.h"
+#include "race/sounds/KorvaneSoundsManager.h"
 
 #include "core/TimeManager.h"
 
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 
 #include <algorithm>
 

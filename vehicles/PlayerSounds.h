@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
 
 #include <array>
 #include <cstdint>

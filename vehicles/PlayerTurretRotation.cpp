@@ -1,7 +1,7 @@
 #include "vehicles/PlayerTurretRotation.h"
 
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
 
 void PlayerTurretRotation::FixedUpdate() {
     const engine::Object* tank = playerRef.Get();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
 
 // Keeps the tank's turret model facing down the road while the hull turns with its lane changes: each
 // physics step it turns its object against the tank's yaw.

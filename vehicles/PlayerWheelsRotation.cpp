@@ -2,8 +2,8 @@
 
 #include "vehicles/PlayerKinematics.h"
 
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 void PlayerWheelsRotation::Start() {
     if (auto* car = GetObject().GetComponentInParent<PlayerKinematics>()) {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "race/KorvaneObjectsPool.h"
+#include "race/spawning/KorvaneObjectsPool.h"
 
 #include "faces/IPoliceBehaviour.h"
 
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/RandomStream.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/math/RandomStream.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/PoliceBehaviour.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 void SeekForPlayerBehaviour::Awake() {
     if (auto* car = GetComponent<OpponentKinematics>()) {

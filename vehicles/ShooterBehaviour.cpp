@@ -4,9 +4,9 @@
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/PoliceBehaviour.h"
 
-#include "race/KorvaneEffectsSounds.h"
+#include "race/sounds/KorvaneEffectsSounds.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 void ShooterBehaviour::Awake() {
     if (auto* car = GetComponent<OpponentKinematics>()) {

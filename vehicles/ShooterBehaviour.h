@@ -2,10 +2,10 @@
 
 #include "vehicles/detail/MuzzleFlash.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/RandomStream.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/math/RandomStream.h"
 
 class OpponentKinematics;
 class PlayerKinematics;

@@ -3,10 +3,10 @@
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/PoliceBehaviour.h"
 
-#include "race/KorvaneEffectsSounds.h"
+#include "race/sounds/KorvaneEffectsSounds.h"
 
-#include "engine/Physics.h"
-#include "engine/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
 
 void ShooterModifiedBehaviour::Awake() {
     if (auto* car = GetComponent<OpponentKinematics>()) {

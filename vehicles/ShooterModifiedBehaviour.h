@@ -2,9 +2,9 @@
 
 #include "vehicles/detail/MuzzleFlash.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
 
 class OpponentKinematics;
 class PoliceBehaviour;

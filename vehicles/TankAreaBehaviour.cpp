@@ -2,8 +2,8 @@
 
 #include "vehicles/OpponentKinematics.h"
 
-#include "engine/Collider.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 

@@ -4,17 +4,17 @@
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/detail/MasterClock.h"
 
-#include "race/FollowCharacter.h"
-#include "race/KorvaneObjectsPool.h"
-#include "race/KorvaneEffectsSounds.h"
-#include "race/KorvaneSounds.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/LevelRoot.h"
+#include "race/camera/FollowCharacter.h"
+#include "race/spawning/KorvaneObjectsPool.h"
+#include "race/sounds/KorvaneEffectsSounds.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/level/LevelRoot.h"
 
-#include "engine/ParticleSystem.h"
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 #include <string>

@@ -4,10 +4,10 @@
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSounds.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/LevelRoot.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/level/LevelRoot.h"
 
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "data/UnlockingManager.h"
@@ -15,14 +15,14 @@
 #include "faces/GameLayers.h"
 #include "faces/IKorvaneTutorialManager.h"
 
-#include "engine/Collider.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RaycastHit.h"
-#include "engine/Time.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace {
 

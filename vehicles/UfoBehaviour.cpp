@@ -1,8 +1,8 @@
 #include "vehicles/UfoBehaviour.h"
 
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 

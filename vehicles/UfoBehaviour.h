@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The flying saucer's gentle sway: each physics step its body pitches and rolls on two sines and bobs up
 // and down on a third.

@@ -2,16 +2,16 @@
 
 #include "vehicles/detail/MasterClock.h"
 
-#include "race/KorvaneSounds.h"
-#include "race/LevelRoot.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/level/LevelRoot.h"
 
 #include "core/XOLEasing.h"
 #include "data/KorvaneSingleRunMissionsTypes.h"
 
-#include "engine/Collider.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/AnimationCurve.h"
+#include "engine/animation/AnimationCurve.h"
 
 // Unit factors and small enumerations shared by the vehicle models. The game's own cars use only
 // ToMetersPerSecs (their speeds are set in km/h); the rest serves the framework's vehicle physics.

@@ -1,7 +1,7 @@
 #include "content/race/BillboardPosters.h"
 
-#include "engine/Color.h"
-#include "engine/Image.h"
+#include "engine/math/Color.h"
+#include "engine/render/Image.h"
 
 #include <cmath>
 #include <cstdint>

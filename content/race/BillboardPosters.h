@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Material.h"
-#include "engine/Texture.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 #include <array>
 #include <memory>

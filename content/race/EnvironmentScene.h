@@ -1,6 +1,6 @@
 #pragma once
 
-#include "race/BlockCatalogue.h"
+#include "race/road/BlockCatalogue.h"
 
 #include <string>
 

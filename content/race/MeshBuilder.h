@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Mesh.h"
-#include "engine/Quaternion.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,16 +7,16 @@
 
 #include "content/PopulationTemplates.h"
 
-#include "race/LevelObject.h"
-#include "race/NeverendingBlock.h"
-#include "race/NeverendingBlockLink.h"
-#include "race/NeverendingObject.h"
-#include "race/Token.h"
+#include "race/level/LevelObject.h"
+#include "race/road/NeverendingBlock.h"
+#include "race/road/NeverendingBlockLink.h"
+#include "race/road/NeverendingObject.h"
+#include "race/road/Token.h"
 
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "content/race/RoadLook.h"
 
-#include "race/BlockCatalogue.h"
+#include "race/road/BlockCatalogue.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "content/race/RoadLook.h"
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Material.h"
-#include "engine/Texture.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/math/Vector3.h"
 
 #include <memory>
 #include <string>

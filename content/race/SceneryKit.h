@@ -3,8 +3,8 @@
 #include "content/race/MeshBuilder.h"
 #include "content/race/RoadLook.h"
 
-#include "engine/Color.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 #include <cstdint>
 #include <random>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/XOLMath.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <cstddef>
 #include <span>

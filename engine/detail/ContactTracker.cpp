@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Collider.h"
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/detail/PhysicsScene.h"
 
 namespace engine::detail {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Collision.h"
-#include "engine/Handle.h"
-#include "engine/Vector3.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Vector3.h"
 
 // Turns Bullet's contact manifolds after each step into enter, stay and exit reports per pair of colliders,
 // and delivers them to the components of both objects (and of the bodies the colliders belong to).

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Handle.h"
+#include "engine/scene/Handle.h"
 
 namespace engine {
 class Component;

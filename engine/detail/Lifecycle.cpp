@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/detail/ScratchBuffers.h"
 #include "engine/detail/Sequencer.h"
 

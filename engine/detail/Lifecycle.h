@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Handle.h"
+#include "engine/scene/Handle.h"
 
 namespace engine {
 class Component;

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/RaycastHit.h"
-#include "engine/Vector3.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/math/Vector3.h"
 #include "engine/detail/PhysicsScene.h"
 
 // Ray casts and shape sweeps against a physics scene, with a layer mask and the scene's trigger setting.
 // Each query syncs the scene first, so it sees transforms written since the last step. Private to the
-// engine; engine/Physics.h is the way in.
+// engine; engine/physics/Physics.h is the way in.
 namespace engine::detail {
 
 class PhysicsQueries {

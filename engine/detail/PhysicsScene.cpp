@@ -7,8 +7,8 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
 #include "engine/detail/BulletMemory.h"
 
 namespace engine::detail {

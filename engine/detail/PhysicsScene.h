@@ -6,17 +6,17 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/Collider.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Quaternion.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/math/Vector3.h"
 
 // The Bullet side of the physics device: one record per registered collider and body, kept in step with
 // the scene (structure and poses) before every step and query, and the forces of a step. The filters that
 // decide which pairs may touch live here too; queries are in PhysicsQueries.
-// Private to the engine; engine/Physics.h is the way in.
+// Private to the engine; engine/physics/Physics.h is the way in.
 //
 // Frame mapping: the engine frame is left-handed, y up, z forward. Bullet's formulas never assume a
 // handedness (a quaternion turns a vector, quaternions compose and vectors cross with the same expressions

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // How raw 32-bit draws become ranges and points. The global generator and every random stream share these
 // mappings, so both replay the same way on every platform (the standard library's distributions differ

@@ -1,6 +1,6 @@
 #include "engine/detail/RichText.h"
 
-#include "engine/Utf8.h"
+#include "engine/text/Utf8.h"
 
 #include <algorithm>
 #include <array>

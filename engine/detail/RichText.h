@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Font.h"
-#include "engine/TextLayout.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "engine/detail/SceneGraph.h"
 
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
 
 #include <iterator>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Object;

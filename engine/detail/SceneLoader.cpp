@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/scene/Component.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 #include "engine/detail/Lifecycle.h"
 
 namespace engine::detail {

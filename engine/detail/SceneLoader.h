@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Handle.h"
+#include "engine/scene/Handle.h"
 
 namespace engine {
 class Object;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/Component.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 

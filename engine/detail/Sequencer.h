@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Sequence.h"
 
 namespace engine {
 class Component;

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 // What the render device hands its backend each frame: per camera, in drawing order, the triangles to
 // draw with their pose and colouring. Everything it points at is borrowed for the one call that draws it.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Mesh.h"
-#include "engine/Texture.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 namespace engine::render {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 #include "engine/render/DrawList.h"
 
 // The drawing half of the render device: takes a frame's draw list and puts it on a screen. The window

@@ -2,10 +2,10 @@
 
 #include "faces/IPlayerKinematics.h"
 
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace race::detail {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Collider.h"
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace race::detail {
 

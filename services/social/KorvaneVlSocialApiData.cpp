@@ -2,7 +2,7 @@
 
 #include "faces/Face.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 KorvaneVlSocialApiData* KorvaneVlSocialApiData::Instance() {
     return static_cast<KorvaneVlSocialApiData*>(instance.Get());

@@ -2,8 +2,8 @@
 
 #include "faces/IKorvaneInAppManager.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 // The in-app purchase manager, a scene component that registers itself as the instance (and its face) when it
 // wakes. The store and its purchases come with the online services; until then nobody has bought anything.

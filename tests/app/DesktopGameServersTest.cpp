@@ -7,8 +7,8 @@
 #include "data/EmbeddedDocuments.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/UtcDate.h"
-#include "engine/Application.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/LocalHttpServer.h"

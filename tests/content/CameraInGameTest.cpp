@@ -3,12 +3,12 @@
 #include "tests/content/GameScenesFixture.h"
 
 #include "core/FiniteStateMachine.h"
-#include "race/InterpolateState.h"
-#include "race/KorvaneGameplay.h"
+#include "race/camera/InterpolateState.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "ui/framework/UIManager.h"
 
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <functional>
 #include <vector>

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "race/KorvaneEffectsSounds.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
+#include "race/sounds/KorvaneEffectsSounds.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "vehicles/OpponentKinematics.h"
 
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/AudioClip.h"
-#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 #include <set>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "race/KorvaneObjectsPool.h"
+#include "race/spawning/KorvaneObjectsPool.h"
 #include "vehicles/ChangeCarBehaviour.h"
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/TruckBehaviour.h"
 
-#include "engine/Collider.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 // Hands the player's car a special vehicle the way the road does: a transform truck carrying it is put just
 // ahead of the car in its lane, the car climbs its ramp and touches the ramp's trigger. False when there is

@@ -7,9 +7,9 @@
 #include "content/GameScenes.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
-#include "engine/Random.h"
-#include "engine/World.h"
-#include "race/KorvaneGameplay.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 
 /// The game's own scenes loaded headless on a manual clock, in a simulated process of their own, with the first

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "content/GameSounds.h"
-#include "engine/AudioClip.h"
-#include "engine/ClipLibrary.h"
-#include "engine/PhysicsLayers.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/animation/ClipLibrary.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "faces/GameLayers.h"
 
 namespace {

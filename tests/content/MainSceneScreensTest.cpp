@@ -10,7 +10,7 @@
 
 #include "core/TimeManager.h"
 #include "data/PlayerPersistentData.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <string>

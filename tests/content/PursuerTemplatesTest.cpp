@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneObjectsPool.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneObjectsPool.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "vehicles/HelicopterAreaBehaviour.h"
 #include "vehicles/HelicopterBehaviour.h"
@@ -12,9 +12,9 @@
 #include "data/PlayerPersistentData.h"
 #include "faces/GameDataTypes.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Collider.h"
-#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "race/KorvaneEnemiesManager.h"
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/SpawnableObjectType.h"
+#include "race/spawning/KorvaneEnemiesManager.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/spawning/SpawnableObjectType.h"
 #include "tests/content/GameScenesFixture.h"
 #include "vehicles/HelicopterAreaBehaviour.h"
 #include "vehicles/HelicopterBehaviour.h"
@@ -13,11 +13,11 @@
 #include "vehicles/PlayerKinematics.h"
 #include "vehicles/PoliceBehaviour.h"
 
-#include "engine/ComponentType.h"
-#include "engine/Messages.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/Messages.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

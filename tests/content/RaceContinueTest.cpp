@@ -3,7 +3,7 @@
 #include "tests/content/RaceScreensFixture.h"
 #include "tests/support/TestNames.h"
 
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIManagerFace.h"
@@ -24,8 +24,8 @@
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/World.h"
 
 #include <string>
 #include <vector>

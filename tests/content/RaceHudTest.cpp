@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/UISharedData.h"
-#include "race/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/gameplay/UISharedData.h"
+#include "race/gameplay/KorvaneEnvironment.h"
 #include "tests/content/ForceSpecialVehicle.h"
 #include "tests/content/RaceScreensFixture.h"
 #include "ui/framework/AdaptText.h"
@@ -33,13 +33,13 @@
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "engine/Font.h"
-#include "engine/Input.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/text/Font.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "content/GameScenes.h"
 #include "content/race/RoadLook.h"
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSoundsManager.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneSoundsManager.h"
 #include "tests/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 
@@ -13,11 +13,11 @@
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Camera.h"
-#include "engine/DrawInterpolation.h"
-#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawInterpolation.h"
+#include "engine/scene/World.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/LevelRoot.h"
-#include "race/UISharedData.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/level/LevelRoot.h"
+#include "race/gameplay/UISharedData.h"
 #include "tests/content/GameScenesFixture.h"
 #include "tests/support/TestNames.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
@@ -23,12 +23,12 @@
 #include "faces/IOpponentKinematics.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Collision.h"
-#include "engine/Messages.h"
-#include "engine/Preferences.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/Messages.h"
+#include "engine/platform/Preferences.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
@@ -15,11 +15,11 @@
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "race/InterpolatedTimeEffects.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSounds.h"
+#include "race/gameplay/InterpolatedTimeEffects.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneSounds.h"
 #include "tests/content/RaceScreensFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UINineSlice.h"
@@ -15,8 +15,8 @@
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 #include <string>

@@ -8,14 +8,14 @@
 
 #include "content/race/EnvironmentScene.h"
 #include "core/TimeManager.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/World.h"
-#include "race/AmbientController.h"
-#include "race/LevelRoot.h"
-#include "race/NeverendingBlock.h"
-#include "race/NeverendingPlayer.h"
-#include "race/NeverendingTrackModified.h"
+#include "engine/platform/Log.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
+#include "race/road/AmbientController.h"
+#include "race/level/LevelRoot.h"
+#include "race/road/NeverendingBlock.h"
+#include "race/road/NeverendingPlayer.h"
+#include "race/road/NeverendingTrackModified.h"
 
 // The whole road of an environment driven end to end: a scripted object (not the player's car) moves along
 // +z at a fixed speed with the road runner on it, the ambient controller is told the distance every frame,

@@ -2,17 +2,17 @@
 
 #include "content/GameScenes.h"
 #include "content/race/BillboardPosters.h"
-#include "race/ExternalTexturesManager.h"
-#include "race/FriendMarkerBehaviour.h"
-#include "race/KorvaneFBFriendsSpawner.h"
-#include "race/KorvaneGameplay.h"
+#include "race/objects/ExternalTexturesManager.h"
+#include "race/objects/FriendMarkerBehaviour.h"
+#include "race/spawning/KorvaneFBFriendsSpawner.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "tests/content/GameScenesFixture.h"
 
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "race/KorvaneFireworks.h"
-#include "race/KorvaneGameplay.h"
-#include "race/UISharedData.h"
+#include "race/objects/KorvaneFireworks.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/gameplay/UISharedData.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
@@ -22,11 +22,11 @@
 #include "data/PlayerPersistentData.h"
 #include "faces/IPlayerKinematics.h"
 
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 
 #include <functional>
 #include <memory>

@@ -3,9 +3,9 @@
 #include "tests/support/TestNames.h"
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
-#include "race/NeverendingBlock.h"
-#include "race/NeverendingPlayer.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/road/NeverendingBlock.h"
+#include "race/road/NeverendingPlayer.h"
 #include "tests/content/ForceSpecialVehicle.h"
 #include "tests/content/GameScenesFixture.h"
 #include "ui/framework/UITextField.h"
@@ -17,7 +17,7 @@
 #include "data/PlayerPersistentData.h"
 #include "data/UnlockingManager.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <memory>

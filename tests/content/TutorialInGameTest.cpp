@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UITextField.h"
 #include "ui/race/KorvaneTutorialManager.h"
@@ -12,9 +12,9 @@
 #include "data/PlayerPersistentData.h"
 #include "faces/IPlayerKinematics.h"
 
-#include "engine/Object.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace {
 

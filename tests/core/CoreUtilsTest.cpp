@@ -11,8 +11,8 @@
 #include "core/Asserts.h"
 #include "core/CoreUtils.h"
 #include "core/GetComponentInParents.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "core/DesktopHost.h"
 #include "core/NativeDispatcher.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "core/FSM.h"
 #include "core/TimeManager.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/FiniteStateMachine.h"
 #include "core/TimeManager.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/Input.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextMesh.h"
-#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/text/TextMesh.h"
+#include "engine/scene/World.h"
 #include "tests/support/TestNames.h"
 
 namespace {

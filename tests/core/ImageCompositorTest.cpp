@@ -7,9 +7,9 @@
 #include "core/BlitOp.h"
 #include "core/Image.h"
 #include "core/ImageUtils.h"
-#include "engine/Log.h"
-#include "engine/Texture.h"
-#include "engine/TextureGenerator.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureGenerator.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "core/DepthOfField.h"
 #include "core/ImageEffectsHelper.h"
 #include "core/MotionBlur.h"
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace {
 

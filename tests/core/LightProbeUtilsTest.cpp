@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

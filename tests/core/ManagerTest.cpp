@@ -7,7 +7,7 @@
 #include "core/Manager.h"
 #include "core/ManagersRoot.h"
 #include "tests/support/core/FakeLevelRoot.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/WebViewBindings.h"
 #include "core/iOSUtils.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/NativeDispatcher.h"
 #include "core/ObjCDispatcher.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 

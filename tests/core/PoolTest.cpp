@@ -4,8 +4,8 @@
 #include "core/PoolCollection.h"
 #include "core/PooledComponent.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <set>
 #include <string>

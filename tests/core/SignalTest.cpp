@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/Signal.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace signal_test {
 class TestPage {};

@@ -3,12 +3,12 @@
 #include "core/TimeManager.h"
 #include "tests/support/core/FakeLevelRoot.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 

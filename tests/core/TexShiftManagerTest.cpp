@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "core/TimeManager.h"
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Material.h"
+#include "engine/scene/World.h"
 
 namespace {
 

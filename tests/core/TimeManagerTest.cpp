@@ -7,9 +7,9 @@
 #include "core/BackKeyRouter.h"
 #include "core/TimeManager.h"
 #include "tests/support/core/FakeLevelRoot.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

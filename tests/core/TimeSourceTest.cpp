@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/TimeSource.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace {
 

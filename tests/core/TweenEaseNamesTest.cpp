@@ -2,7 +2,7 @@
 
 #include "core/TweenEaseNames.h"
 #include "core/XOLEasing.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/XMLNode.h"
 
 #include "core/XMLReader.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

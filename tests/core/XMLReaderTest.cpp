@@ -1,6 +1,6 @@
 #include "core/XMLReader.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/XMLNode.h"
 #include "core/XMLReader.h"
 #include "core/XMLUtils.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

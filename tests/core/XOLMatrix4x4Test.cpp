@@ -1,7 +1,7 @@
 #include "core/XOLMatrix4x4.h"
 
-#include "engine/Matrix4x4.h"
-#include "engine/Quaternion.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
 #include "tests/support/core/MathTestUtil.h"
 #include "tests/support/TestNames.h"
 

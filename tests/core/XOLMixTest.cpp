@@ -3,7 +3,7 @@
 #include "core/Vector2Mix.h"
 #include "core/Vector3Mix.h"
 #include "core/XOLVector3Mix.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>

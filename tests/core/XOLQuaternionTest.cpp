@@ -1,6 +1,6 @@
 #include "core/XOLQuaternion.h"
 
-#include "engine/Quaternion.h"
+#include "engine/math/Quaternion.h"
 #include "tests/support/core/MathTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/XOLVector3.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "tests/support/core/MathTestUtil.h"
 #include "tests/support/TestNames.h"
 

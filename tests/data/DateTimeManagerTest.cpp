@@ -13,9 +13,9 @@
 #include "data/DateTimeManager.h"
 #include "data/DeviceClock.h"
 #include "data/UtcDate.h"
-#include "engine/Device.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "core/XMLReader.h"
 #include "faces/GameDataTypes.h"
 #include "data/KorvaneDataLoader.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "data/BuildSettings.h"
 #include "data/EncryptedPlayerPrefs.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "faces/IKorvaneFireworks.h"
 #include "faces/IUIManager.h"
 
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "data/KorvaneSessionsManager.h"
 #include "tests/support/data/SavedStateFixture.h"
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "data/KorvaneSessionsManager.h"
 #include "data/PlayerPersistentData.h"
 #include "data/UtcDate.h"
-#include "engine/Device.h"
-#include "engine/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
 #include "faces/UIGaragePageTypes.h"
 #include "tests/support/faces/FakeUIRoot.h"
 

@@ -7,7 +7,7 @@
 #include "data/PriceData.h"
 #include "tests/support/data/SavedStateFixture.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

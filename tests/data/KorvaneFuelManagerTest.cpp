@@ -13,12 +13,12 @@
 #include "data/KorvaneFuelManager.h"
 #include "data/KorvaneSessionsManager.h"
 #include "data/UtcDate.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "faces/GameDataTypes.h"
 #include "data/KorvaneDataLoader.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "data/KorvaneAchievements.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/math/Random.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/KorvaneFuelManager.h"
 #include "data/KorvaneSessionsManager.h"
 #include "data/KorvaneSpinGameManager.h"
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 #include "tests/support/data/SavedStateFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "tests/data/LoaderTestSupport.h"
 
 #include "data/KorvaneDataLoader.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "data/KorvaneSessionsManager.h"
 #include "data/KorvaneWeeklyChallenges.h"
 #include "data/UtcDate.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "tests/support/data/SavedStateFixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include "data/BuildSettings.h"
 #include "data/KorvaneDataLoader.h"
-#include "engine/Device.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

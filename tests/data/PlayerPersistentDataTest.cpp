@@ -13,7 +13,7 @@
 #include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/faces/FaceComponent.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

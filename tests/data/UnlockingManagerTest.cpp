@@ -2,7 +2,7 @@
 
 #include "tests/support/data/SavedStateFixture.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

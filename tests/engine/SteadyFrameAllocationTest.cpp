@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/DrawInterpolation.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/render/DrawInterpolation.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 #include "tests/support/TestFolder.h"
 
 // What a steady frame may not do: allocate. The program's plain operator new is counted here (the C++

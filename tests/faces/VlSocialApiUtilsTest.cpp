@@ -4,7 +4,7 @@
 
 #include "faces/VlSocialApiUtils.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

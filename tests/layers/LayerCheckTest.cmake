@@ -48,8 +48,8 @@ function(korvane_case name expected fault)
 endfunction()
 
 korvane_case(downward pass ""
-  "race/Road.cpp=race/Road.h,data/Fuel.h,faces/IUIRoot.h,core/Signal.h,engine/World.h,gtest/gtest.h"
-  "race/Road.h=" "data/Fuel.h=" "faces/IUIRoot.h=" "core/Signal.h=" "engine/World.h=")
+  "race/Road.cpp=race/Road.h,data/Fuel.h,faces/IUIRoot.h,core/Signal.h,engine/scene/World.h,gtest/gtest.h"
+  "race/Road.h=" "data/Fuel.h=" "faces/IUIRoot.h=" "core/Signal.h=" "engine/scene/World.h=")
 korvane_case(upward fail "data/Fuel.cpp: includes \"race/Road.h\" of layer race, above its own layer data"
   "data/Fuel.cpp=data/Fuel.h,race/Road.h" "data/Fuel.h=" "race/Road.h=")
 korvane_case(sibling_services_in_order fail "includes \"services/store/Shop.h\" of layer services/store, above its own layer services/social"
@@ -58,7 +58,7 @@ korvane_case(header_upward fail "core/Clock.h: includes \"faces/IUIRoot.h\" of l
   "core/Clock.h=faces/IUIRoot.h" "faces/IUIRoot.h=")
 # Folder names that no layer will ever have, so the cases hold while folders join the order.
 korvane_case(folder_not_yet_in_the_order fail "experimental/Thing.cpp: its folder has no place in the layer order"
-  "experimental/Thing.cpp=engine/World.h" "engine/World.h=")
+  "experimental/Thing.cpp=engine/scene/World.h" "engine/scene/World.h=")
 korvane_case(include_of_a_folder_not_in_the_order fail "includes \"ui/wizard/Wizard.h\", whose folder has no place"
   "race/Road.cpp=ui/wizard/Wizard.h" "ui/wizard/Wizard.h=")
 korvane_case(private_detail fail "race/Road.cpp: includes \"data/detail/Parser.h\", a private detail of data"

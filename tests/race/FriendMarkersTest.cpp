@@ -1,12 +1,12 @@
 #include "tests/race/RaceTestWorld.h"
 #include "tests/support/faces/FaceComponent.h"
 
-#include "race/FriendMarkerBehaviour.h"
-#include "race/KorvaneFBFriendsSpawner.h"
+#include "race/objects/FriendMarkerBehaviour.h"
+#include "race/spawning/KorvaneFBFriendsSpawner.h"
 
 #include "faces/IKorvaneTutorialManager.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 // Friends' signs by the road: placed in the order of their records' ranks, 300 world metres ahead of the car
 // once the run comes within 200 game metres of a score; none during the tutorial, none with no friends.

@@ -7,17 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/BoxCollider.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/World.h"
-#include "race/NeverendingBlock.h"
-#include "race/NeverendingBlockLink.h"
-#include "race/NeverendingObject.h"
-#include "race/NeverendingPlayer.h"
-#include "race/NeverendingTrackModified.h"
-#include "race/Token.h"
-#include "race/TrackBranch.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Log.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
+#include "race/road/NeverendingBlock.h"
+#include "race/road/NeverendingBlockLink.h"
+#include "race/road/NeverendingObject.h"
+#include "race/road/NeverendingPlayer.h"
+#include "race/road/NeverendingTrackModified.h"
+#include "race/road/Token.h"
+#include "race/road/TrackBranch.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 #include "tests/race/RaceTestWorld.h"
 
-#include "race/BonusBehaviour.h"
-#include "race/EffectBehaviour.h"
-#include "race/GuardRailBehaviour.h"
-#include "race/KorvaneObjectsPool.h"
-#include "race/RoadWorkBehaviour.h"
-#include "race/SpawnableObjectType.h"
-#include "race/TrackObstaclesManager.h"
+#include "race/objects/BonusBehaviour.h"
+#include "race/objects/EffectBehaviour.h"
+#include "race/objects/GuardRailBehaviour.h"
+#include "race/spawning/KorvaneObjectsPool.h"
+#include "race/objects/RoadWorkBehaviour.h"
+#include "race/spawning/SpawnableObjectType.h"
+#include "race/road/TrackObstaclesManager.h"
 
-#include "engine/BoxCollider.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody.h"
-#include "engine/SphereCollider.h"
-#include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 
 #include "tests/support/faces/FakeUIRoot.h"
 
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/LevelRoot.h"
-#include "race/UISharedData.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/level/LevelRoot.h"
+#include "race/gameplay/UISharedData.h"
 
 #include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
 
-#include "engine/Messages.h"
-#include "engine/World.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/World.h"
 
 #include <string>
 #include <vector>

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "race/BounceBehaviour.h"
-#include "race/ExplosionTriggerBehaviour.h"
-#include "race/KorvaneObject.h"
-#include "race/KorvaneObjectManager.h"
+#include "race/objects/BounceBehaviour.h"
+#include "race/objects/ExplosionTriggerBehaviour.h"
+#include "race/objects/KorvaneObject.h"
+#include "race/objects/KorvaneObjectManager.h"
 
 #include "core/TimeManager.h"
 #include "core/XOLEasing.h"
 
-#include "engine/BoxCollider.h"
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/PrimitiveMesh.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/scene/Transform.h"
+#include "engine/animation/Tween.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
-#include "engine/MeshRenderer.h"
-#include "engine/World.h"
-#include "race/KorvaneSkyManager.h"
-#include "race/TextureShifter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
+#include "race/camera/KorvaneSkyManager.h"
+#include "race/road/TextureShifter.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "race/AmbientController.h"
-#include "race/KorvaneInterfaceSounds.h"
-#include "race/KorvaneSounds.h"
-#include "race/KorvaneSoundsManager.h"
+#include "race/road/AmbientController.h"
+#include "race/sounds/KorvaneInterfaceSounds.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/sounds/KorvaneSoundsManager.h"
 
 #include "core/TimeManager.h"
 
-#include "engine/AudioClip.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 #include <set>

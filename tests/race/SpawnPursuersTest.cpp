@@ -1,15 +1,15 @@
 #include "tests/race/RaceTestWorld.h"
 
-#include "race/KorvaneEnemiesManager.h"
-#include "race/KorvaneObjectsPool.h"
-#include "race/SpawnableObjectType.h"
+#include "race/spawning/KorvaneEnemiesManager.h"
+#include "race/spawning/KorvaneObjectsPool.h"
+#include "race/spawning/SpawnableObjectType.h"
 
 #include "faces/IOpponentKinematics.h"
 #include "faces/IPoliceBehaviour.h"
 
-#include "engine/Log.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 

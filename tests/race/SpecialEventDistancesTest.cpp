@@ -1,12 +1,12 @@
 #include "tests/race/RaceTestWorld.h"
 
-#include "race/BonusBehaviour.h"
-#include "race/KorvaneEnemiesManager.h"
-#include "race/SpawnableObjectClass.h"
+#include "race/objects/BonusBehaviour.h"
+#include "race/spawning/KorvaneEnemiesManager.h"
+#include "race/spawning/SpawnableObjectClass.h"
 
 #include "tests/support/TestNames.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

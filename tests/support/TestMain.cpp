@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 // Tests keep their output short: log lines are captured by the tests that assert on them, not echoed.
 int main(int argc, char** argv) {

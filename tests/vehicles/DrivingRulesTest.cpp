@@ -5,10 +5,10 @@
 #include "vehicles/detail/JumpMotion.h"
 #include "vehicles/detail/LaneSteering.h"
 
-#include "race/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneEnvironment.h"
 
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 #include <tuple>

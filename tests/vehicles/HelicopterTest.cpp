@@ -4,9 +4,9 @@
 #include "vehicles/HelicopterBehaviour.h"
 #include "vehicles/HelicopterTargetBehaviour.h"
 
-#include "race/KorvaneEnemiesManager.h"
+#include "race/spawning/KorvaneEnemiesManager.h"
 
-#include "engine/MeshRenderer.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <cmath>
 #include <set>

@@ -6,8 +6,8 @@
 #include "vehicles/PlayerSounds.h"
 #include "vehicles/PlayerWheelsRotation.h"
 
-#include "engine/Input.h"
-#include "engine/MeshRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <set>
 #include <tuple>

@@ -1,6 +1,6 @@
 #include "tests/vehicles/VehicleTestWorld.h"
 
-#include "engine/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/vehicles/VehicleTestWorld.h"
 
 #include "core/Truncation.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #include <cmath>
 #include <tuple>

@@ -4,13 +4,13 @@
 #include "vehicles/PoliceBehaviour.h"
 #include "vehicles/SeekForPlayerBehaviour.h"
 
-#include "race/KorvaneEnemiesManager.h"
+#include "race/spawning/KorvaneEnemiesManager.h"
 
-#include "engine/Audio.h"
-#include "engine/AudioSource.h"
-#include "engine/ClipLibrary.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/animation/ClipLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 #include <cmath>
 

@@ -15,10 +15,10 @@
 #include "vehicles/TruckBehaviour.h"
 #include "vehicles/UfoTrigger.h"
 
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/PrimitiveMesh.h"
-#include "engine/Quaternion.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/math/Quaternion.h"
 
 #include <array>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/TruckBehaviour.h"
 
-#include "race/SpawnableObjectType.h"
+#include "race/spawning/SpawnableObjectType.h"
 #include "tests/support/faces/FaceComponent.h"
 
 #include "faces/IKorvaneTutorialManager.h"

@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "engine/platform/Window.h"
 #include "tests/window/TestWindow.h"
 #include "tests/window/WindowPixels.h"
 
@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 // Clip rectangles drawn for real: a renderer covering the whole view shows only inside its rectangle, and
 // the renderers drawn after it are not clipped by it.

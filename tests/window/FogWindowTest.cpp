@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "engine/platform/Window.h"
 #include "tests/window/TestWindow.h"
 #include "tests/window/WindowPixels.h"
 
@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 // Linear fog drawn for real: the far one of two like boxes takes on the camera's background colour, the
 // near one keeps its own, and without fog both look alike.

@@ -4,15 +4,15 @@
 #include "tests/window/WindowPixels.h"
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Image.h"
-#include "engine/RenderDevice.h"
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/World.h"
 
 #include <functional>
 #include <memory>

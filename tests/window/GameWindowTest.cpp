@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 #include <SDL.h>
 

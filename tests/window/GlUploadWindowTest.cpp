@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "engine/platform/Window.h"
 #include "tests/window/TestWindow.h"
 #include "tests/window/WindowPixels.h"
 
@@ -9,16 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Material.h"
-#include "engine/Mesh.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/Texture.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 // What the window shows follows a mesh's and a texture's data when they change, whichever way the OpenGL
 // renderer takes them up: into the storage they have (same size or smaller), into new storage (larger), or

@@ -8,8 +8,8 @@
 
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Image.h"
-#include "engine/RenderDevice.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
 
 // The game itself in a window: the level-up that the player's record asks for shows its popup over the
 // main scene's camera, with its title and button drawn by the UI camera, and the game behind it dimmed.

@@ -11,13 +11,13 @@
 #include "ui/framework/overlays/OverlaysLayer.h"
 #include "ui/framework/overlays/UIManager_OLD.h"
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/World.h"
 #include "tests/window/WindowPixels.h"
 
 // The older overlay toolkit as a player would see it: quads from two batches, one of them clipped to a

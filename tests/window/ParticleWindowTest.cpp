@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/platform/Window.h"
 #include "tests/window/TestWindow.h"
 #include "tests/window/WindowPixels.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 // Particles through the real OpenGL path: a quad turned edge-on to the camera in its object's space still
 // shows face-on, as a round dot of its colour.

@@ -3,8 +3,8 @@
 #include "tests/window/WindowPixels.h"
 
 #include "content/GameScenes.h"
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
@@ -18,13 +18,13 @@
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/World.h"
 
 #include <functional>
 #include <memory>

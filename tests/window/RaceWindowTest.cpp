@@ -3,14 +3,14 @@
 #include "tests/window/GameSceneWindow.h"
 #include "tests/window/WindowPixels.h"
 
-#include "race/FollowCharacter.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/SpawnableObjectType.h"
+#include "race/camera/FollowCharacter.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/spawning/SpawnableObjectType.h"
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Transform.h"
 
 #include <optional>
 #include <set>

@@ -4,7 +4,7 @@
 
 #include "tests/window/GameSceneWindow.h"
 
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPopup.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
@@ -18,13 +18,13 @@
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/IPlayerKinematics.h"
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 // The reward screens in the game itself, in a window at the design size: each is opened the way the game
 // opens it, driven as a player would, and kept as a screenshot in the build's screenshots folder.

@@ -15,19 +15,19 @@
 
 #include "core/TimeManager.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RenderDevice.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Transform.h"
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/scene/Transform.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/World.h"
 
 // A list of thirty rows in a scroller, in a real window: only the rows inside the scroller's window are
 // drawn, a drag with the mouse moves the list, and a row scrolled out of the window cannot be clicked where

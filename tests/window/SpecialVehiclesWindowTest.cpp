@@ -3,13 +3,13 @@
 #include "tests/window/GameSceneWindow.h"
 #include "tests/window/WindowPixels.h"
 
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "tests/content/ForceSpecialVehicle.h"
 #include "vehicles/CarModelBuilder.h"
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 #include <array>

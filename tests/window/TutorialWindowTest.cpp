@@ -3,7 +3,7 @@
 #include "tests/window/WindowPixels.h"
 
 #include "content/GameScenes.h"
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/race/KorvaneTutorialManager.h"
@@ -12,10 +12,10 @@
 #include "core/TimeManager.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Image.h"
-#include "engine/RenderDevice.h"
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "engine/platform/Window.h"
 #include "tests/window/TestWindow.h"
 
 #include <SDL.h>
@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
 
 // F11 and Alt+Enter switch the window between the desktop's whole screen and its windowed size, which is
 // what a next run gets back; the keys never reach the game as input.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Image.h"
-#include "engine/Vector3.h"
+#include "engine/render/Image.h"
+#include "engine/math/Vector3.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "engine/platform/Window.h"
 #include "tests/window/TestWindow.h"
 #include "tests/window/WindowPixels.h"
 
@@ -11,16 +11,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextMesh.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextMesh.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 // What a player would see: a real window and OpenGL context (under a virtual X server in CI), a scene with
 // a box, a sprite, a text and a screen-space overlay, and a screenshot whose pixels are checked.

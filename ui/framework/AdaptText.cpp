@@ -3,7 +3,7 @@
 #include "ui/framework/UITextField.h"
 #include "ui/framework/detail/Utf8.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 void AdaptText::Awake() {
     if (UITextField* field = GetObject().GetComponent<UITextField>()) {

@@ -4,9 +4,9 @@
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <array>

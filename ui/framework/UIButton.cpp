@@ -2,8 +2,8 @@
 
 #include "ui/framework/UIManager.h"
 
-#include "engine/Collider2D.h"
-#include "engine/Object.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/scene/Object.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 #include "core/IntrusiveListNode.h"
 #include "core/Signal.h"
 
-#include "engine/Handle.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,7 @@
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UITextField.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 void UIButtonTextColor::Collect() {
     textFields.clear();

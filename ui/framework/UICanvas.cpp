@@ -1,6 +1,6 @@
 #include "ui/framework/UICanvas.h"
 
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <cmath>

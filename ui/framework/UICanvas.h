@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Image.h"
-#include "engine/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/render/Image.h"
+#include "engine/math/Vector2.h"
 
 #include <functional>
 #include <memory>

@@ -3,12 +3,12 @@
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UINineSlice.h"
 
-#include "engine/Object.h"
-#include "engine/Renderer.h"
-#include "engine/Sequence.h"
-#include "engine/Transform.h"
-#include "engine/Tweens.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sequence.h"
+#include "engine/scene/Transform.h"
+#include "engine/animation/Tweens.h"
+#include "engine/scene/World.h"
 
 #include <optional>
 #include <utility>

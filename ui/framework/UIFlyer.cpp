@@ -1,8 +1,8 @@
 #include "ui/framework/UIFlyer.h"
 
-#include "engine/Animation.h"
-#include "engine/AnimationState.h"
-#include "engine/Object.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationState.h"
+#include "engine/scene/Object.h"
 
 #include <algorithm>
 

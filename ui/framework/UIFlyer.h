@@ -3,7 +3,7 @@
 #include "core/PooledComponent.h"
 #include "core/Signal.h"
 
-#include "engine/Handle.h"
+#include "engine/scene/Handle.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 
 #include "ui/framework/UIManager.h"
 
-#include "engine/Camera.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 

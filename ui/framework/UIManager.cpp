@@ -10,13 +10,13 @@
 
 #include "core/TimeManager.h"
 
-#include "engine/Collider2D.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Physics2D.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,13 +7,13 @@
 #include "core/PoolCollection.h"
 #include "core/TimeSource.h"
 
-#include "engine/Camera.h"
-#include "engine/ComponentType.h"
-#include "engine/Handle.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Quaternion.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/Handle.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 #include <array>
 #include <cstdint>

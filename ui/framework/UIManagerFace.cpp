@@ -7,7 +7,7 @@
 
 #include "faces/Face.h"
 
-#include "engine/Quaternion.h"
+#include "engine/math/Quaternion.h"
 
 #include <algorithm>
 

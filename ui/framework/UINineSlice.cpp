@@ -2,12 +2,12 @@
 
 #include "ui/framework/UIManager.h"
 
-#include "engine/Animation.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <string>

@@ -2,13 +2,13 @@
 
 #include "core/IntrusiveListNode.h"
 
-#include "engine/Bounds.h"
-#include "engine/Color.h"
-#include "engine/Handle.h"
-#include "engine/Material.h"
-#include "engine/Rect.h"
-#include "engine/Sprite.h"
-#include "engine/Vector2.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Material.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Sprite.h"
+#include "engine/math/Vector2.h"
 
 #include <array>
 #include <cstdint>

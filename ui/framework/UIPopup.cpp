@@ -6,9 +6,9 @@
 #include "ui/framework/UITextField.h"
 #include "ui/framework/UITheme.h"
 
-#include "engine/Object.h"
-#include "engine/Renderer.h"
-#include "engine/TextMesh.h"
+#include "engine/scene/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/TextMesh.h"
 
 #include <algorithm>
 #include <array>

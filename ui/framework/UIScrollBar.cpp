@@ -5,12 +5,12 @@
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIScroller.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 

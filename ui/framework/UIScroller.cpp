@@ -5,12 +5,12 @@
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UITextField.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Object.h"
-#include "engine/Renderer.h"
-#include "engine/TextMesh.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/scene/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/TextMesh.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <limits>

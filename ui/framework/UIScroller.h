@@ -5,10 +5,10 @@
 #include "core/IntrusiveListNode.h"
 #include "core/Signal.h"
 
-#include "engine/Bounds.h"
-#include "engine/Handle.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/math/Bounds.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 #include <vector>
 

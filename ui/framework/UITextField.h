@@ -3,15 +3,15 @@
 #include "core/IntrusiveListNode.h"
 #include "core/Signal.h"
 
-#include "engine/Bounds.h"
-#include "engine/Color.h"
-#include "engine/Font.h"
-#include "engine/Handle.h"
-#include "engine/Material.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
-#include "engine/TextLayout.h"
-#include "engine/Vector2.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/text/Font.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Material.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/text/TextLayout.h"
+#include "engine/math/Vector2.h"
 
 #include <array>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "ui/framework/UICanvas.h"
 
-#include "engine/RenderDevice.h"
-#include "engine/Texture.h"
-#include "engine/World.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
 
 #include <array>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Font.h"
-#include "engine/Rect.h"
-#include "engine/Sprite.h"
+#include "engine/math/Color.h"
+#include "engine/text/Font.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Sprite.h"
 
 #include <memory>
 

@@ -9,16 +9,16 @@
 #include "ui/framework/UITextEffects.h"
 #include "ui/framework/UITextField.h"
 
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/AnimationCurve.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Object.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextMesh.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextMesh.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,10 +2,10 @@
 
 #include "ui/framework/UITheme.h"
 
-#include "engine/Color.h"
-#include "engine/TextLayout.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/text/TextLayout.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 #include <string>
 

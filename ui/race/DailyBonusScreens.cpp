@@ -13,12 +13,12 @@
 #include "ui/framework/UITheme.h"
 #include "ui/framework/UIWidgets.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Object.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "ui/race/UIIngameRanks.h"
 #include "ui/race/detail/RewardUi.h"
 
-#include "race/KorvaneFBFriendsSpawner.h"
-#include "race/KorvaneGameplay.h"
-#include "race/UISharedData.h"
+#include "race/spawning/KorvaneFBFriendsSpawner.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/gameplay/UISharedData.h"
 
 #include "ui/framework/UITheme.h"
 
@@ -14,7 +14,7 @@
 #include "faces/IUIRoot.h"
 #include "faces/IVlSocialApiManager.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 
 #include "faces/VlSocialApiUtils.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
 
 #include <cstdint>
 #include <deque>

@@ -7,9 +7,9 @@
 
 #include "vehicles/PlayerKinematics.h"
 
-#include "race/InterpolatedTimeEffects.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
+#include "race/gameplay/InterpolatedTimeEffects.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
 
 #include "core/TimeManager.h"
 #include "data/EncryptedPlayerPrefs.h"
@@ -20,8 +20,8 @@
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "core/Manager.h"
 
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Sequence.h"
 
 #include <array>
 #include <string>

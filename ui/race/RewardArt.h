@@ -2,8 +2,8 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Sprite.h"
-#include "engine/Vector2.h"
+#include "engine/render/Sprite.h"
+#include "engine/math/Vector2.h"
 
 #include <string>
 

@@ -11,16 +11,16 @@
 #include "ui/framework/UITheme.h"
 #include "ui/framework/UIWidgets.h"
 
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/AnimationCurve.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <string>
 #include <tuple>

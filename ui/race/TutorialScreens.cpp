@@ -5,9 +5,9 @@
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIWidgets.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 engine::Object& TutorialScreens::BuildTutorialPopup(engine::World& w, engine::Object& parent) {
     engine::Object& popup = UIWidgets::Popup(w, parent, KorvaneTutorialManager::kPopupName);

@@ -6,9 +6,9 @@
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
 
-#include "engine/Camera.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

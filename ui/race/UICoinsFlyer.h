@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Messages.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Messages.h"
+#include "engine/math/Vector3.h"
 
 #include <cstdint>
 #include <string>

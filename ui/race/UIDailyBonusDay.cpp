@@ -4,8 +4,8 @@
 
 #include "ui/framework/UITextField.h"
 
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/animation/Tween.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <string>

@@ -4,10 +4,10 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/render/Sprite.h"
 
 #include <array>
 #include <cstdint>

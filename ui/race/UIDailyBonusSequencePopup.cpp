@@ -16,8 +16,8 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <string>
 

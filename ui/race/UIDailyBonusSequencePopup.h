@@ -2,9 +2,9 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
 
 #include <cstdint>
 

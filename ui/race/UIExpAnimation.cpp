@@ -12,14 +12,14 @@
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Animation.h"
-#include "engine/Object.h"
-#include "engine/Quaternion.h"
-#include "engine/RandomStream.h"
-#include "engine/Renderer.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/RandomStream.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "ui/race/UIGenericEvents.h"
 
-#include "race/FollowCharacter.h"
-#include "race/KorvaneInterfaceSounds.h"
-#include "race/KorvaneSounds.h"
+#include "race/camera/FollowCharacter.h"
+#include "race/sounds/KorvaneInterfaceSounds.h"
+#include "race/sounds/KorvaneSounds.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 void UIGenericEvents::UnlockAndShakeCam() {
     if (engine::Object* camera = GetObject().GetWorld().FindWithTag("MainCamera")) {

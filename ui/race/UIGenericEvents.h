@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Messages.h"
 
 // What the screens' animations call at their events: the unlock's camera shake with its sound, and the
 // mission-completed sound.

@@ -13,9 +13,9 @@
 #include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <string>

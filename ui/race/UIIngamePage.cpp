@@ -1,12 +1,12 @@
 #include "ui/race/UIIngamePage.h"
 
-#include "race/KorvaneFBFriendsSpawner.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSpawnManager.h"
-#include "race/KorvaneInterfaceSounds.h"
-#include "race/KorvaneSounds.h"
-#include "race/KorvaneSoundsManager.h"
-#include "race/UISharedData.h"
+#include "race/spawning/KorvaneFBFriendsSpawner.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
+#include "race/sounds/KorvaneInterfaceSounds.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/sounds/KorvaneSoundsManager.h"
+#include "race/gameplay/UISharedData.h"
 #include "vehicles/PlayerDraft.h"
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
@@ -34,13 +34,13 @@
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Camera.h"
-#include "engine/Font.h"
-#include "engine/RandomStream.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/Utf8.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/text/Font.h"
+#include "engine/math/RandomStream.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/text/Utf8.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <array>

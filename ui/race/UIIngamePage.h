@@ -3,10 +3,10 @@
 #include "faces/IUIIngamePage.h"
 #include "faces/KorvaneTutorialManagerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
 
 #include <cstdint>
 #include <initializer_list>

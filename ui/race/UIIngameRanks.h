@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Vector3.h"
 
 #include <array>
 #include <cstdint>

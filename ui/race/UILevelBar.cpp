@@ -16,11 +16,11 @@
 #include "faces/Face.h"
 #include "faces/IKorvaneUITransitionManager.h"
 
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "data/KorvaneSingleRunMissionsTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Messages.h"
 
 #include <vector>
 

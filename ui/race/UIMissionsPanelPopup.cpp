@@ -8,8 +8,8 @@
 #include "data/DriverMission.h"
 #include "data/KorvaneSingleRunMissions.h"
 
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <string>
 

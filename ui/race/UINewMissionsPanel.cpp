@@ -16,14 +16,14 @@
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Animation.h"
-#include "engine/AnimationState.h"
-#include "engine/Object.h"
-#include "engine/Preferences.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationState.h"
+#include "engine/scene/Object.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,11 +3,11 @@
 #include "data/DriverMission.h"
 #include "faces/KorvaneEnvironmentTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Sequence.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Sequence.h"
+#include "engine/render/Sprite.h"
 
 #include <cstdint>
 #include <map>

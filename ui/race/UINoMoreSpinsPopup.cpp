@@ -12,7 +12,7 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 void UINoMoreSpinsPopup::Signal_OnCancelRelease(UIButton* /*button*/) {
     uirace::detail::RewardSounds::Click();

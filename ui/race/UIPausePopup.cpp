@@ -1,8 +1,8 @@
 #include "ui/race/UIPausePopup.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneInterfaceSounds.h"
-#include "race/KorvaneSoundsManager.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneInterfaceSounds.h"
+#include "race/sounds/KorvaneSoundsManager.h"
 
 #include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIIngamePage.h"
@@ -18,7 +18,7 @@
 #include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "data/KorvaneConsumableBonusManager.h"
 
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -6,8 +6,8 @@
 
 #include "data/KorvaneConsumableBonusManager.h"
 
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 #include <charconv>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "faces/IUIRankFeedbackPopup.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Sequence.h"
 
 #include <cstdint>
 #include <string>

@@ -4,9 +4,9 @@
 
 #include "ui/framework/UITextField.h"
 
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 
 void UIRankPlayer::Initialize(const engine::Sprite& sprite, std::string_view text) {
     if (!text.empty()) {

@@ -21,12 +21,12 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>

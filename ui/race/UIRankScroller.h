@@ -2,10 +2,10 @@
 
 #include "ui/framework/UIScroller.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/math/Vector2.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,9 +4,9 @@
 
 #include "ui/framework/UITextField.h"
 
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
 
 #include <cmath>
 

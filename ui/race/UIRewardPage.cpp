@@ -7,8 +7,8 @@
 #include "ui/race/detail/RewardSounds.h"
 #include "ui/race/detail/RewardUi.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/UISharedData.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/gameplay/UISharedData.h"
 #include "vehicles/PlayerKinematics.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
@@ -30,12 +30,12 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Preferences.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/Transform.h"
+#include "engine/animation/Tween.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include "ui/race/UISaveMePopup.h"
 #include "ui/race/detail/RewardUi.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneInterfaceSounds.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneInterfaceSounds.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
@@ -21,10 +21,10 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 #include <string>

@@ -4,10 +4,10 @@
 #include "ui/race/UISaveMeItem.h"
 #include "ui/race/detail/RewardUi.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneInterfaceSounds.h"
-#include "race/KorvaneUtils.h"
-#include "race/UISharedData.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneInterfaceSounds.h"
+#include "race/gameplay/KorvaneUtils.h"
+#include "race/gameplay/UISharedData.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIEnterExitAnimations.h"
@@ -26,9 +26,9 @@
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Camera.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <string>

@@ -5,9 +5,9 @@
 #include "ui/race/detail/RewardSounds.h"
 #include "ui/race/detail/RewardUi.h"
 
-#include "engine/Object.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/Transform.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,8 +4,8 @@
 #include "ui/race/UIWheelPopup.h"
 #include "ui/race/detail/RewardSounds.h"
 
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 #include <charconv>
 #include <cmath>

@@ -12,11 +12,11 @@
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

@@ -26,17 +26,17 @@
 #include "faces/IUIRoot.h"
 #include "faces/UIGaragePageTypes.h"
 
-#include "engine/Camera.h"
-#include "engine/HingeJoint2D.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Physics2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/Tweens.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/animation/Tweens.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <charconv>

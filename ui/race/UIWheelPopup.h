@@ -4,13 +4,13 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/RandomStream.h"
-#include "engine/Rect.h"
-#include "engine/Sprite.h"
-#include "engine/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/math/RandomStream.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Sprite.h"
+#include "engine/math/Vector2.h"
 
 #include <array>
 #include <cstdint>

@@ -17,14 +17,14 @@
 
 #include "core/FiniteStateMachine.h"
 
-#include "engine/CircleCollider2D.h"
-#include "engine/HingeJoint2D.h"
-#include "engine/Object.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 #include <numbers>

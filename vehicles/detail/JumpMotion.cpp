@@ -1,8 +1,8 @@
 #include "vehicles/detail/JumpMotion.h"
 
-#include "engine/Quaternion.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 #include <cmath>

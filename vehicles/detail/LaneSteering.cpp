@@ -1,6 +1,6 @@
 #include "vehicles/detail/LaneSteering.h"
 
-#include "race/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneEnvironment.h"
 
 #include <algorithm>
 #include <cmath>

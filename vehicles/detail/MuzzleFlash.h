@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 // The muzzle flash of a shooter pursuer: shown at a starting size for a tenth of a second, growing while
 // it shows. Both shooters own one; they differ in the starting size and the growth.

@@ -2,7 +2,7 @@
 
 #include "faces/GameLayers.h"
 
-#include "engine/PhysicsLayers.h"
+#include "engine/physics/PhysicsLayers.h"
 
 #include <cstdint>
 

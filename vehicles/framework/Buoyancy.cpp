@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
-#include "race/OceanBase.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "race/road/OceanBase.h"
 
 using engine::Vector3;
 

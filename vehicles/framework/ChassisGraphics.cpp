@@ -1,8 +1,8 @@
 #include "vehicles/framework/ChassisGraphics.h"
 
-#include "engine/Object.h"
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
 #include "vehicles/framework/VehiclePhysics.h"
 
 using engine::Vector3;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Collider.h"
-#include "engine/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
 
 namespace XOL::Racing {
 

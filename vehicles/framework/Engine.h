@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Vector3.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/math/Vector3.h"
 #include "vehicles/framework/RotationalAxle.h"
 
 // The combustion engine of the drivetrain model: a torque curve over rpm scaled by the throttle, internal

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/TimeManager.h"
-#include "engine/Object.h"
-#include "engine/Physics.h"
-#include "engine/RaycastHit.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "vehicles/framework/IVehiclePhysics.h"
 #include "vehicles/framework/VehicleTrackData.h"
 #include "vehicles/framework/VehiclesManager.h"

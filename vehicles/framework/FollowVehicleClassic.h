@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "core/XOLMath.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Quaternion.h"
-#include "engine/RandomStream.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/RandomStream.h"
+#include "engine/math/Vector3.h"
 #include "vehicles/VehicleUtils.h"
 
 class VehicleTrackData;

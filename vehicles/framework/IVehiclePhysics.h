@@ -4,7 +4,7 @@ namespace engine {
 class Transform;
 }  // namespace engine
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // What a driver or an AI reads of a framework vehicle model, whichever model it is: both the full drivetrain
 // model (VehiclePhysics) and the arcade one (VehiclePhysicsSimple) implement it.

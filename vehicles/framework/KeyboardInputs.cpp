@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 using engine::KeyCode;
 

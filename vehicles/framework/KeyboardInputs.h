@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Messages.h"
+#include "engine/scene/Messages.h"
 #include "vehicles/framework/VehicleInputs.h"
 
 // Driving a framework vehicle from the keyboard: up and W for the throttle, down and S for the brake,

@@ -1,10 +1,10 @@
 #include "vehicles/framework/KorvaneTraffic.h"
 
-#include "engine/Collider.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 #include "faces/IPlayerKinematics.h"
-#include "race/KorvaneObjectsPool.h"
+#include "race/spawning/KorvaneObjectsPool.h"
 
 namespace {
 

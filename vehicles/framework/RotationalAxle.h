@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 // A spinning part of a drivetrain (the engine's crank, a wheel): orientation, angular momentum and the torque
 // gathered for the next step, with a diagonal inertia tensor in its own axes. Integration is split in two:

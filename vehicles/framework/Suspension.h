@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // One wheel's suspension: a spring over its travel, a damper (bounce while compressing, rebound while
 // extending), an anti-roll share against the other wheel of its axle and a bump stop past the travel. The

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/AnimationCurve.h"
+#include "engine/animation/AnimationCurve.h"
 
 // A tyre after the Magic Formula: the longitudinal force over the slip ratio (11 coefficients b0..b10), the
 // lateral force over the slip angle (15: a0..a10, a111, a112, a12, a13) and the aligning moment (18: c0..c17),

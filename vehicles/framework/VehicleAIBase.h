@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/math/Vector3.h"
 #include "vehicles/framework/VehicleInputs.h"
 
 class Token;

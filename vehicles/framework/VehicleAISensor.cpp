@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Collider.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "race/RacingManager.h"
-#include "race/Token.h"
-#include "race/Track.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "race/laps/RacingManager.h"
+#include "race/road/Token.h"
+#include "race/laps/Track.h"
 #include "vehicles/framework/VehicleTrackData.h"
 
 void VehicleAISensor::Awake() {

@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
 
 namespace engine {
 class Collider;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The base of every source of driving input that the framework vehicle models read: a throttle (−1 full
 // brake or reverse .. 1 full throttle), a steering (−1 left .. 1 right) and a handbrake. The base only holds

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Bounds.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RaycastHit.h"
-#include "engine/Vector3.h"
+#include "engine/math/Bounds.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/math/Vector3.h"
 #include "vehicles/VehicleUtils.h"
 #include "vehicles/framework/ContactData.h"
 #include "vehicles/framework/IVehiclePhysics.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 #include "vehicles/VehicleUtils.h"
 #include "vehicles/framework/VehicleInputs.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Object.h"
-#include "race/RacingManager.h"
-#include "race/Token.h"
-#include "race/Track.h"
-#include "race/TrackBranch.h"
+#include "engine/scene/Object.h"
+#include "race/laps/RacingManager.h"
+#include "race/road/Token.h"
+#include "race/laps/Track.h"
+#include "race/road/TrackBranch.h"
 #include "vehicles/framework/IVehiclePhysics.h"
 #include "vehicles/framework/VehicleAIBase.h"
 #include "vehicles/framework/VehicleAISensor.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/TimeManager.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "race/RacingManager.h"
-#include "race/Track.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "race/laps/RacingManager.h"
+#include "race/laps/Track.h"
 #include "vehicles/framework/VehicleTrackData.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/RandomStream.h"
-#include "race/ChecklinesManager.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/math/RandomStream.h"
+#include "race/laps/ChecklinesManager.h"
 
 class VehicleTrackData;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "vehicles/framework/detail/BodyMath.h"
 
 using engine::Vector3;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Keeps a framework vehicle from lying on its side or roof: once its up axis leans further than maxAngle from
 // the world's, a torque turns it back and most of its spin about that axis is taken away.

@@ -8,7 +8,7 @@
 #include "core/XMLNode.h"
 #include "core/XMLReader.h"
 #include "core/XMLUtils.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 using XOL::XML::XMLNode;
 

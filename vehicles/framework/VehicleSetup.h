@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "vehicles/VehicleUtils.h"
 #include "vehicles/framework/Brake.h"
 #include "vehicles/framework/Differential.h"

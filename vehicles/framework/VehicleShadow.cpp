@@ -1,7 +1,7 @@
 #include "vehicles/framework/VehicleShadow.h"
 
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
 #include "vehicles/framework/WheelRay.h"
 
 using engine::Vector3;

@@ -1,7 +1,7 @@
 #include "vehicles/framework/VehicleSimpleTest.h"
 
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
 #include "vehicles/framework/VehiclesManager.h"
 
 void VehicleSimpleTest::AdjustCenterOfMass() {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Vector3.h"
 
 // Sets up an arcade framework vehicle for a try-out scene: moves its centre of mass, widens its inertia to
 // match, registers it with the VehiclesManager with two front and two rear wheels on its first wheel ray,

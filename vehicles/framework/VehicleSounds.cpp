@@ -6,11 +6,11 @@
 
 #include "core/SoundsManager.h"
 #include "core/TimeManager.h"
-#include "engine/AudioSource.h"
-#include "engine/Collision.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collision.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "vehicles/framework/ContactData.h"
 #include "vehicles/framework/VehiclePhysics.h"
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AudioClip.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/RandomStream.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/math/RandomStream.h"
 
 namespace engine {
 class AudioSource;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/Transform.h"
-#include "race/RacingManager.h"
-#include "race/Token.h"
-#include "race/TokensManager.h"
-#include "race/Track.h"
-#include "race/TrackBranch.h"
+#include "engine/scene/Transform.h"
+#include "race/laps/RacingManager.h"
+#include "race/road/Token.h"
+#include "race/road/TokensManager.h"
+#include "race/laps/Track.h"
+#include "race/road/TrackBranch.h"
 
 void VehicleTrackData::Update() {
     if (alwaysUpdate) {

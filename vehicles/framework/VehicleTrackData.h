@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/XOLVector3.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 class Token;
 namespace XOL::Racing {

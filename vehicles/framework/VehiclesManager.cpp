@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "vehicles/framework/Buoyancy.h"
 #include "vehicles/framework/IVehiclePhysics.h"
 #include "vehicles/framework/VehiclePhysicsSimple.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Manager.h"
-#include "engine/Handle.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Object;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "vehicles/framework/RotationalAxle.h"
 
 // One wheel of the drivetrain model: its spin, driven by the drivetrain's torque, held by the road's force on

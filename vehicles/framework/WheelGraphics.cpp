@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/LevelRootBase.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Quaternion.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "vehicles/framework/ContactData.h"
 #include "vehicles/framework/VehiclePhysics.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/Polyline.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Material.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Messages.h"
 #include "vehicles/VehicleUtils.h"
 
 namespace engine {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Object.h"
-#include "engine/Physics.h"
-#include "engine/Quaternion.h"
-#include "engine/Rigidbody.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Physics.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
 #include "vehicles/framework/detail/BodyMath.h"
 
 using engine::Vector3;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RaycastHit.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Object;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // An aerodynamic surface of the body (the body itself counts as one): drag against the air speed and lift
 // along the body's up axis, both growing with the square of the speed. A negative lift presses down.

@@ -7,8 +7,8 @@
 #include "services/analytics/KorvaneOmniataManager.h"
 #include "tests/support/faces/FaceRegistration.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "services/gifts/KorvaneNotificationManager.h"
 #include "tests/support/faces/FaceRegistration.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "services/googleplus/KorvaneSocial.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

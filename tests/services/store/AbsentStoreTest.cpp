@@ -5,7 +5,7 @@
 #include "services/store/KorvaneInAppManager.h"
 #include "tests/support/faces/FaceRegistration.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/XOLMatrix4x4.h"
 #include "core/XOLQuaternion.h"
 #include "core/XOLVector3.h"
-#include "engine/Matrix4x4.h"
+#include "engine/math/Matrix4x4.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/PlayerPersistentData.h"
 #include "data/UnlockingManager.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/World.h"
 #include "tests/support/TestFolder.h"
 
 // What the test game data varies.

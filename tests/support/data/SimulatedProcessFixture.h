@@ -10,10 +10,10 @@
 #include "data/DeviceClock.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/UtcDate.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
 #include "tests/support/TestFolder.h"
 
 // Runs of the application in a row on one data folder, as separate processes would see it: a temporary

@@ -2,7 +2,7 @@
 
 #include "faces/Face.h"
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // A scene component that stands in for a higher layer's class behind one face: it registers the face when it
 // wakes and unregisters it when it goes, like the real class, so a test of a lower layer can see what the

@@ -2,8 +2,8 @@
 
 #include "faces/Face.h"
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <gtest/gtest.h>
 

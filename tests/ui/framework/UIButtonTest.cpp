@@ -8,11 +8,11 @@
 #include "ui/framework/UIButtonTextColor.h"
 #include "ui/framework/UITextField.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextMesh.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/text/TextMesh.h"
 
 namespace {
 

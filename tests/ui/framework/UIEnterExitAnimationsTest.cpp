@@ -6,10 +6,10 @@
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UINineSlice.h"
 
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace {
 

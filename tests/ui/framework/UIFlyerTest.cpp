@@ -8,9 +8,9 @@
 #include "ui/framework/UITextField.h"
 #include "ui/framework/UIWidgets.h"
 
-#include "engine/Animation.h"
-#include "engine/AnimationState.h"
-#include "engine/TextMesh.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationState.h"
+#include "engine/text/TextMesh.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/support/ui/framework/UITestWorld.h"
 #include "ui/framework/UILayoutAndScaling.h"
 
-#include "engine/RenderDevice.h"
+#include "engine/render/RenderDevice.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "tests/support/ui/framework/UITestWorld.h"
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

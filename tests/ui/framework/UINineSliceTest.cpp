@@ -7,9 +7,9 @@
 #include "tests/support/ui/framework/UITestWorld.h"
 #include "ui/framework/UINineSlice.h"
 
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextureGenerator.h"
+#include "engine/platform/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureGenerator.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIScroller.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

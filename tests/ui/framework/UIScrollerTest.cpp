@@ -13,13 +13,13 @@
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UITextField.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RenderDevice.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UITextField.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextMesh.h"
-#include "engine/TextureGenerator.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/text/TextMesh.h"
+#include "engine/render/TextureGenerator.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "ui/framework/UIWidgets.h"
 #include "ui/framework/UICanvas.h"
 
-#include "engine/SpriteRenderer.h"
-#include "engine/TextMesh.h"
-#include "engine/Texture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextMesh.h"
+#include "engine/render/Texture.h"
 
 #include <cmath>
 #include <utility>

@@ -8,11 +8,11 @@
 #include "ui/framework/UITextField.h"
 #include "ui/framework/UIWidgets.h"
 
-#include "engine/Font.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/RenderDevice.h"
-#include "engine/TextMesh.h"
-#include "engine/TextureGenerator.h"
+#include "engine/text/Font.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/text/TextMesh.h"
+#include "engine/render/TextureGenerator.h"
 
 namespace {
 

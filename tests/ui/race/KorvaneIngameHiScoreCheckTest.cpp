@@ -6,9 +6,9 @@
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 #include "ui/race/UIIngameRanks.h"
 
-#include "race/KorvaneFBFriendsSpawner.h"
-#include "race/KorvaneGameplay.h"
-#include "race/UISharedData.h"
+#include "race/spawning/KorvaneFBFriendsSpawner.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/gameplay/UISharedData.h"
 #include "ui/framework/UITextField.h"
 
 #include "faces/IKorvaneTutorialManager.h"
@@ -16,7 +16,7 @@
 #include "faces/IUIRoot.h"
 #include "faces/IVlSocialApiManager.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 #include <memory>
 #include <optional>

@@ -13,9 +13,9 @@
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIManager.h"
 
-#include "engine/Preferences.h"
-#include "engine/Rigidbody.h"
-#include "engine/World.h"
+#include "engine/platform/Preferences.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
 
 #include <filesystem>
 #include <memory>

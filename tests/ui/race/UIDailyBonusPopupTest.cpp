@@ -9,7 +9,7 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UIWidgets.h"
 
-#include "race/KorvaneFireworks.h"
+#include "race/objects/KorvaneFireworks.h"
 
 #include "data/DateTimeManager.h"
 #include "data/DeviceClock.h"
@@ -20,12 +20,12 @@
 #include "data/PlayerPersistentData.h"
 #include "data/UtcDate.h"
 
-#include "engine/Device.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
 
 #include <optional>
 #include <string>

@@ -9,7 +9,7 @@
 #include "data/KorvaneSingleRunMissions.h"
 #include "faces/IKorvaneTutorialManager.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 #include <string>
 

@@ -10,11 +10,11 @@
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/Object.h"
-#include "engine/Preferences.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/scene/Object.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <string>
 

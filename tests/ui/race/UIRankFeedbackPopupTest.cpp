@@ -8,7 +8,7 @@
 
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "data/KorvaneRankManager.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 #include <cmath>

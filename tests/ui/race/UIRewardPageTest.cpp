@@ -16,9 +16,9 @@
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/Object.h"
-#include "engine/Preferences.h"
-#include "engine/Transform.h"
+#include "engine/scene/Object.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/Transform.h"
 
 #include <string>
 #include <vector>

@@ -10,10 +10,10 @@
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/HingeJoint2D.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody2D.h"
 
 #include <cmath>
 #include <numbers>

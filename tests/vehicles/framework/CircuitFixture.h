@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Vector3.h"
-#include "tests/race/LapCircuit.h"
+#include "engine/math/Vector3.h"
+#include "tests/race/laps/LapCircuit.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 
 // The lap circuit, 16 m wide, initialised, on flat ground, for the racing components of the vehicles.

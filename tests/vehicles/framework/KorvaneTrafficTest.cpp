@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/BoxCollider.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 #include "faces/IPlayerKinematics.h"
-#include "race/KorvaneObjectsPool.h"
+#include "race/spawning/KorvaneObjectsPool.h"
 #include "vehicles/framework/KorvaneTraffic.h"
 
 namespace {

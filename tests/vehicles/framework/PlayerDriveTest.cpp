@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "engine/Collision.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody.h"
-#include "engine/World.h"
-#include "race/NeverendingPlayer.h"
-#include "race/NeverendingTrackTypes.h"
-#include "race/Token.h"
-#include "race/TrackBranch.h"
+#include "engine/physics/Collision.h"
+#include "engine/platform/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "race/road/NeverendingPlayer.h"
+#include "race/road/NeverendingTrackTypes.h"
+#include "race/road/Token.h"
+#include "race/road/TrackBranch.h"
 #include "vehicles/framework/PlayerDrive.h"
 #include "vehicles/framework/VehicleAIBase.h"
 #include "vehicles/framework/VehicleAISensor.h"

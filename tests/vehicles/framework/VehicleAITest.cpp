@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "race/Token.h"
-#include "race/TokensManager.h"
-#include "race/TrackBranch.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "race/road/Token.h"
+#include "race/road/TokensManager.h"
+#include "race/road/TrackBranch.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 #include "vehicles/framework/KeyboardInputs.h"
 #include "vehicles/framework/VehicleAIBase.h"

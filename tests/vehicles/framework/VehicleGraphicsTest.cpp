@@ -4,9 +4,9 @@
 
 #include "core/FiniteStateMachine.h"
 #include "core/TimeManager.h"
-#include "engine/ParticleSystem.h"
-#include "race/Token.h"
-#include "race/TokensManager.h"
+#include "engine/render/ParticleSystem.h"
+#include "race/road/Token.h"
+#include "race/road/TokensManager.h"
 #include "tests/support/core/FakeLevelRoot.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 #include "vehicles/framework/ChassisGraphics.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 #include "vehicles/VehicleUtils.h"
 #include "vehicles/framework/VehicleInputs.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 
 using engine::Vector3;

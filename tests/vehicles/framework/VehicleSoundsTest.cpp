@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/AudioSource.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/Log.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 #include "vehicles/framework/VehicleSounds.h"
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/BoxCollider.h"
-#include "engine/Object.h"
-#include "engine/Physics.h"
-#include "engine/Quaternion.h"
-#include "engine/Rigidbody.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Physics.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
 #include "vehicles/framework/VehicleInputs.h"
 #include "vehicles/framework/VehiclePhysics.h"
 #include "vehicles/framework/VehiclePhysicsSimple.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/World.h"
-#include "race/Token.h"
-#include "race/TokensManager.h"
-#include "race/TrackBranch.h"
+#include "engine/scene/World.h"
+#include "race/road/Token.h"
+#include "race/road/TokensManager.h"
+#include "race/road/TrackBranch.h"
 #include "vehicles/framework/VehicleTrackData.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "tests/vehicles/framework/VehicleTestWorld.h"
 #include "vehicles/framework/VehicleRestore.h"
 #include "vehicles/framework/VehicleShadow.h"

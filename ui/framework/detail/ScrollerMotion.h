@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 // The motion of a scroller's content, apart from any scene object: the range the offset must end in and
 // may overshoot to, the glide and its damping, the springs that pull the content back into its range or

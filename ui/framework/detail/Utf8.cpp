@@ -1,6 +1,6 @@
 #include "ui/framework/detail/Utf8.h"
 
-#include "engine/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace uiframework::detail {
 

@@ -11,8 +11,8 @@
 #include "ui/framework/overlays/UIManager_OLD.h"
 #include "ui/framework/overlays/detail/Utf8.h"
 
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/render/Image.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Font.h"
-#include "engine/Handle.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
-#include "engine/Texture.h"
-#include "engine/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/text/Font.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
+#include "engine/math/Vector2.h"
 
 class OverlaysBatch;
 namespace XOL::UI {

@@ -7,11 +7,11 @@
 #include "ui/framework/overlays/Overlay.h"
 #include "ui/framework/overlays/UIElement.h"
 
-#include "engine/Color.h"
-#include "engine/Handle.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 class BitmapFont;
 class OverlaysBatch;

@@ -8,7 +8,7 @@
 #include "ui/framework/overlays/OverlaysLayer.h"
 #include "ui/framework/overlays/UIManager_OLD.h"
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 namespace XOL::UI {
 

@@ -8,10 +8,10 @@
 #include "ui/framework/overlays/BitmapFontText.h"
 #include "ui/framework/overlays/UIElement.h"
 
-#include "engine/Color.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 class BitmapFont;
 

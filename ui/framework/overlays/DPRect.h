@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/Rect.h"
+#include "engine/math/Rect.h"
 
 // A rectangle in density-independent units (one unit is a pixel at 160 dots per inch), by its edges.
 // `dpi` is the device's density, set once by whoever knows it.

@@ -3,16 +3,16 @@
 #include <limits>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextMesh.h"
-#include "engine/TextureGenerator.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/text/TextMesh.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace {
 

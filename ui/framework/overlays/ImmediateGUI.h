@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 class Camera;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/Vector2.h"
+#include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Vector2.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Mesh.h"
-#include "engine/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Mesh.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class MeshRenderer;

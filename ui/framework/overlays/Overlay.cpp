@@ -5,8 +5,8 @@
 #include "ui/framework/overlays/OverlaysBatch.h"
 #include "ui/framework/overlays/OverlaysLayer.h"
 
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 namespace XOL::UI {
 

@@ -6,11 +6,11 @@
 
 #include "ui/framework/overlays/OverlaysLayer.h"
 
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 void OverlaysBatch::Initialize(int objectLayer, std::shared_ptr<const engine::Texture> texture,
                                const engine::Matrix4x4& transform, int initialCapacity,

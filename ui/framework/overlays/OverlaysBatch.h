@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Material.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Mesh.h"
-#include "engine/Rect.h"
-#include "engine/Texture.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/render/Material.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Mesh.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class MeshRenderer;

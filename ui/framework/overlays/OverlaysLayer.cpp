@@ -6,11 +6,11 @@
 
 #include "ui/framework/overlays/OverlaysBatch.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ui/framework/overlays/Button.h"
 #include "ui/framework/overlays/UIElement.h"
 
-#include "engine/Rect.h"
+#include "engine/math/Rect.h"
 
 class ImmediateGUI;
 

@@ -5,9 +5,9 @@
 
 #include "ui/framework/overlays/UICollection.h"
 
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 // A scrolling window of the overlay toolkit: a collection whose elements and buttons are clipped to its
 // scroll area (a clip rectangle named after the scroller) and moved by its offset, which a finger drags and

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/Rect.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Rect.h"
 
 class OverlaysBatch;
 

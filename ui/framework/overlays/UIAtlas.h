@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Rect.h"
-#include "engine/Texture.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
 
 // A picture with named cuts (sprite rectangles) for the overlay toolkit. A data holder only: nothing in the
 // program fills or reads it; batches carry their own named rectangles.

@@ -8,8 +8,8 @@
 #include "ui/framework/overlays/Button.h"
 #include "ui/framework/overlays/UIElement.h"
 
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
 
 // A named set of overlay elements and buttons moved, clipped, shown and destroyed together. It owns its
 // elements; buttons belong to the overlay manager and are held weakly (removing one destroys it through

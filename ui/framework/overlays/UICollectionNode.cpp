@@ -2,9 +2,9 @@
 
 #include "ui/framework/overlays/UIManager_OLD.h"
 
-#include "engine/Matrix4x4.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 void UICollectionNode::LateUpdate() {
     const engine::Transform& t = GetObject().GetTransform();

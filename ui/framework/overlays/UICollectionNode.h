@@ -4,7 +4,7 @@
 
 #include "ui/framework/overlays/UICollection.h"
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Puts an overlay collection under a scene object: after every object's frame step the collection follows
 // the object (its x and y in fractions of the screen, its z and rotation as they are); enabling and

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 namespace XOL::UI {
 

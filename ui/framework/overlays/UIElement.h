@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
 
 // What the overlay toolkit's collections, buttons and scrollers hold of a visual element (a quad, a
 // stretched composition, a bitmap text): its screen rectangle in pixels from the top left, a transform in

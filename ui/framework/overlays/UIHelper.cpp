@@ -7,7 +7,7 @@
 #include "ui/framework/overlays/OverlaysBatch.h"
 #include "ui/framework/overlays/UIManager_OLD.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 using XOL::UI::BitmapFontText;
 

@@ -14,9 +14,9 @@
 
 #include "core/Manager.h"
 
-#include "engine/Color.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 // The overlay toolkit's factory, a scene singleton: quads from a batch's named sprites (sized by the
 // device simulation's scaling), compositions and buttons from named templates (sized for the screen: its

@@ -14,13 +14,13 @@
 #include "core/TimeManager.h"
 #include "faces/Face.h"
 
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/render/Image.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 using XOL::UI::Button;
 using XOL::UI::Scroller;

@@ -19,12 +19,12 @@
 
 #include "faces/IUIManager_OLD.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Rect.h"
-#include "engine/Texture.h"
-#include "engine/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
+#include "engine/math/Vector2.h"
 
 class BitmapFont;
 class ImmediateGUI;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Rect.h"
+#include "engine/math/Rect.h"
 
 // A rectangle of the overlay toolkit in fractions of the screen, by its edges (y grows downwards). A plain
 // value; ToPixels gives the pixel rectangle (x, y from the top left, width, height) on the current screen.

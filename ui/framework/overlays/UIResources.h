@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Rect.h"
-#include "engine/Texture.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture.h"
 
 class BitmapFont;
 

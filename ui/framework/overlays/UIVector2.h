@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector2.h"
+#include "engine/math/Vector2.h"
 
 // A point of the overlay toolkit in fractions of the screen (0..1 across, 0..1 down from the top). A
 // plain value; ToPixels places it on the current screen (or the custom screen rectangle when one is set).

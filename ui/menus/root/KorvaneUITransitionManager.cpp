@@ -16,10 +16,10 @@
 #include "faces/Face.h"
 #include "faces/GameDataTypes.h"
 
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/Renderer.h"
-#include "engine/Transform.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 #include <array>

@@ -7,11 +7,11 @@
 #include "ui/race/UILevelBar.h"
 #include "ui/race/UIRewardPage.h"
 
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneInterfaceSounds.h"
-#include "race/KorvaneSounds.h"
-#include "race/LevelRoot.h"
-#include "race/UISharedData.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneInterfaceSounds.h"
+#include "race/sounds/KorvaneSounds.h"
+#include "race/level/LevelRoot.h"
+#include "race/gameplay/UISharedData.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIManager.h"
@@ -37,10 +37,10 @@
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IVlSocialApiManager.h"
 
-#include "engine/Camera.h"
-#include "engine/Messages.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 #include <charconv>

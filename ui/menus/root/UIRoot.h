@@ -4,10 +4,10 @@
 #include "faces/GameDataTypes.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Handle.h"
-#include "engine/Messages.h"
-#include "engine/RandomStream.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
+#include "engine/math/RandomStream.h"
+#include "engine/scene/Sequence.h"
 
 #include <cstdint>
 #include <functional>

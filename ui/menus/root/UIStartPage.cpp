@@ -2,16 +2,16 @@
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 
-#include "race/KorvaneEnvironment.h"
-#include "race/KorvaneGameplay.h"
-#include "race/KorvaneSounds.h"
+#include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
+#include "race/sounds/KorvaneSounds.h"
 
 #include "data/PlayerPersistentData.h"
 #include "ui/framework/UIManager.h"
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 #include <algorithm>
 

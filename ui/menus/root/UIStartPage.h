@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Messages.h"
 
 // The start page ("StartPage"). Until the menus exist it does only what a run needs of it: it starts a
 // run in the selected location as Play does (at once after start-up, later on Space, Return or a tap),

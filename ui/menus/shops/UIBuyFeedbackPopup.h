@@ -2,7 +2,7 @@
 
 #include "faces/UIBuyFeedbackPopupTypes.h"
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 #include <cstdint>
 #include <string>

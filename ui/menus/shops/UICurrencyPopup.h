@@ -2,7 +2,7 @@
 
 #include "faces/GameDataTypes.h"
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The currency shop ("CurrencyPopup"): coins, diamonds, fuel and fuel-freeze packs on tabs. Its tabs and
 // purchases come with the menus; until then it opens on no tab.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Messages.h"
 
 // The booster shop before a race. Its cards and purchases come with the menus; until then there are no cards,
 // so the surprise-pack draw does not start. The boosters, below the screens, ask for the draw by message.

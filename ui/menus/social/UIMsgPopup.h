@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Messages.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Messages.h"
 
 #include <string>
 

@@ -6,16 +6,16 @@
 #include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 
-#include "race/KorvaneFireworks.h"
+#include "race/objects/KorvaneFireworks.h"
 
 #include "core/TimeManager.h"
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace uirace::detail {
 

@@ -1,9 +1,9 @@
 #include "ui/race/detail/ScreenParts.h"
 
-#include "engine/Object.h"
-#include "engine/PhysicsLayers.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,8 +3,8 @@
 #include "ui/framework/UITheme.h"
 #include "ui/framework/UIWidgets.h"
 
-#include "engine/Color.h"
-#include "engine/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 
 #include <string>
 

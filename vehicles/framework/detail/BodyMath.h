@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Rigidbody.h"
-#include "engine/Vector3.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/math/Vector3.h"
 
 // Rigid-body arithmetic the framework vehicle models share: the body's inverse inertia in world axes and the
 // mass a push along a direction at a point meets.

@@ -12,7 +12,7 @@
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 // A world with the time manager and a UI manager at 100 pixels per unit, and screens made on demand.
 namespace uitest {

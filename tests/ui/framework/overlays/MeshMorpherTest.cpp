@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/MeshRenderer.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 namespace {
 

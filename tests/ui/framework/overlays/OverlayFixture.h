@@ -10,12 +10,12 @@
 #include "ui/framework/overlays/UIManager_OLD.h"
 #include "ui/framework/overlays/UIResources.h"
 
-#include "engine/Camera.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
-#include "engine/RenderDevice.h"
-#include "engine/Texture.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
 
 // A headless world at 960 x 640 with a host camera carrying the overlays layer and an overlay manager,
 // stepped at 60 frames a second. Touch helpers take pixels from the top left, as the toolkit does.

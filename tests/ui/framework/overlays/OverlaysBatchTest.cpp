@@ -9,7 +9,7 @@
 #include "tests/ui/framework/overlays/OverlayFixture.h"
 #include "ui/framework/overlays/Overlay.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/ui/framework/overlays/OverlayFixture.h"
 #include "ui/framework/overlays/Overlay.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIRoot.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 
 namespace {
 

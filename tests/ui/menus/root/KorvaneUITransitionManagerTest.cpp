@@ -13,10 +13,10 @@
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIRoot.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/RenderDevice.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextureGenerator.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureGenerator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 
-#include "race/KorvaneGameplay.h"
+#include "race/gameplay/KorvaneGameplay.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
@@ -27,7 +27,7 @@
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IVlSocialApiManager.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,0 @@
-#include "engine/Scene.h"
-
-#include "engine/Object.h"
-
-namespace engine {
-
-Scene::~Scene() = default;
-
-}  // namespace engine

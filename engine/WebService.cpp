@@ -1,9 +1,0 @@
-#include "engine/WebService.h"
-
-namespace engine {
-
-WebService::WebService(World& /*world*/) {}
-
-void WebService::OnFrameStart() { client.Poll(); }
-
-}  // namespace engine

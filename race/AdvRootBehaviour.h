@@ -1,9 +1,0 @@
-#pragma once
-
-#include "engine/Component.h"
-
-// Keeps the advert holder of the preloaded billboard materials across scene loads.
-class AdvRootBehaviour final : public engine::Component {
-public:
-    void Awake() override;
-};
