@@ -58,17 +58,18 @@ private:
     std::unique_ptr<engine::Preferences> store;
 };
 
-// A headless run simulates 350 s of frames in a few seconds of the wall clock; its dates once followed the
-// simulated time and lay in the future (a session end 22 hours ahead after 5 s).
+// A headless run simulates a minute of frames in a few seconds of the wall clock; its dates once followed the
+// simulated time and lay in the future (a session end 22 hours ahead after 5 s). A date that followed the
+// simulated minute would lie past the run's end as long as the run takes less than a minute of wall time:
+// a Release build needs about two seconds, a sanitizer build on a busy machine well under half a minute.
 TEST(DesktopGameDatesTest, AHeadlessRunLeavesNoDateLaterThanTheWallClock) {
     GameHome home;
-    // The bound only guards against a hang: a sanitizer build on a busy machine needs well over 120 s for
-    // these frames now that the road is full of traffic.
-    const Outcome run = gametest::Run(home, {"--headless", "--frames", "21000", "--seed", "3"}, {}, 280s);
+    // The bound only guards against a hang.
+    const Outcome run = gametest::Run(home, {"--headless", "--frames", "3600", "--seed", "3"}, {}, 280s);
     const std::int64_t exit = DeviceClock::UtcNow();
     ASSERT_TRUE(run.exited);
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_NE(run.out.find("350.00 s of game time"), std::string::npos) << run.out;
+    ASSERT_NE(run.out.find("60.00 s of game time"), std::string::npos) << run.out;
 
     StoredState state(home.Data() / "prefs.json");
     for (const char* date : {"fld", "lsbd", "lsed"}) {

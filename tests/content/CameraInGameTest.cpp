@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 
 #include "core/FiniteStateMachine.h"
 #include "race/camera/InterpolateState.h"

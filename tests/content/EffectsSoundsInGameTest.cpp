@@ -4,7 +4,7 @@
 #include "race/sounds/KorvaneEffectsSounds.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/spawning/KorvaneSpawnManager.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "vehicles/OpponentKinematics.h"
 
 #include "data/EncryptedPlayerPrefs.h"
@@ -21,20 +21,9 @@
 // sounds, and a traffic car destroyed on the road heard through it.
 namespace {
 
-class EffectsSoundsInGameTest : public SimulatedProcessFixture {
+class EffectsSoundsInGameTest : public GameScenesFixture {
 protected:
-    EffectsSoundsInGameTest() : SimulatedProcessFixture("korvane-effect-sounds-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
-    }
-    ~EffectsSoundsInGameTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
+    EffectsSoundsInGameTest() : GameScenesFixture("korvane-effect-sounds-") {}
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
             world->Step(1.0 / 60.0);
@@ -47,8 +36,6 @@ protected:
         }
         return n;
     }
-
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(EffectsSoundsInGameTest, ATrafficCarDestroyedOnTheRoadIsHeardThroughTheEffectSources) {

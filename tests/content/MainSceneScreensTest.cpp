@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIPopup.h"
@@ -17,25 +17,13 @@
 
 namespace {
 
-class MainSceneScreensTest : public SimulatedProcessFixture {
+class MainSceneScreensTest : public GameScenesFixture {
 protected:
-    MainSceneScreensTest() : SimulatedProcessFixture("korvane-screens-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
+    MainSceneScreensTest() : GameScenesFixture("korvane-screens-") {
         for (int frame = 0; frame < 10; ++frame) {
             world->Step();
         }
     }
-    ~MainSceneScreensTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
-
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(MainSceneScreensTest, TheLevelUpThatTheRecordAsksForShowsItsPopupWithTheGameRunning) {

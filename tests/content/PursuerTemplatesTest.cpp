@@ -3,7 +3,7 @@
 #include "content/GameScenes.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/spawning/KorvaneObjectsPool.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "vehicles/HelicopterAreaBehaviour.h"
 #include "vehicles/HelicopterBehaviour.h"
 #include "vehicles/OpponentKinematics.h"
@@ -25,24 +25,9 @@ namespace {
 
 using Kind = KorvaneObjectsPool::ObjectType;
 
-class PursuerTemplatesTest : public SimulatedProcessFixture {
+class PursuerTemplatesTest : public GameScenesFixture {
 protected:
-    PursuerTemplatesTest() : SimulatedProcessFixture("korvane-pursuers-") {
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
-        for (int i = 0; i < 360; ++i) {
-            world->Step(1.0 / 60.0);
-        }
-    }
-    ~PursuerTemplatesTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
-    std::unique_ptr<engine::World> world;
+    PursuerTemplatesTest() : GameScenesFixture("korvane-pursuers-") { Frames(360); }
 };
 
 TEST_F(PursuerTemplatesTest, EveryPursuerTemplateCarriesWhatItsBehaviourLooksFor) {

@@ -5,7 +5,7 @@
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/spawning/KorvaneSpawnManager.h"
 #include "race/spawning/SpawnableObjectType.h"
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "vehicles/HelicopterAreaBehaviour.h"
 #include "vehicles/HelicopterBehaviour.h"
 #include "vehicles/OpponentKinematics.h"

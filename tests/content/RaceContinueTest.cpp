@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/content/RaceScreensFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "tests/support/TestNames.h"
 
 #include "race/gameplay/KorvaneGameplay.h"
@@ -104,9 +104,9 @@ TEST(SaveMeDiamondPrices, EachLaterContinueTakesTheNextPriceAndTheLastPastTheEnd
     EXPECT_EQ(popup.CurrentSaveMeCost(), 0) << "no list: no index before its start";
 }
 
-class RaceContinueTest : public RaceScreensFixture {
+class RaceContinueTest : public GameScenesFixture {
 protected:
-    RaceContinueTest() : RaceScreensFixture("korvane-race-continue-") {
+    RaceContinueTest() : GameScenesFixture("korvane-race-continue-") {
         events = &log;
         frame = 0;
     }

@@ -6,7 +6,7 @@
 #include "race/gameplay/UISharedData.h"
 #include "race/gameplay/KorvaneEnvironment.h"
 #include "tests/content/ForceSpecialVehicle.h"
-#include "tests/content/RaceScreensFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/AdaptText.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIFlyer.h"
@@ -65,9 +65,9 @@ public:
                                                       engine::Answer<"OnResume", &PauseListener::OnResume>>{};
 };
 
-class RaceHudTest : public RaceScreensFixture {
+class RaceHudTest : public GameScenesFixture {
 protected:
-    RaceHudTest() : RaceScreensFixture("korvane-race-hud-") {
+    RaceHudTest() : GameScenesFixture("korvane-race-hud-") {
         pauses = 0;
         resumes = 0;
     }

@@ -5,7 +5,7 @@
 #include "race/gameplay/KorvaneEnvironment.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/sounds/KorvaneSoundsManager.h"
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 
 #include "data/PlayerPersistentData.h"

@@ -5,9 +5,8 @@
 #include "race/spawning/KorvaneSpawnManager.h"
 #include "race/level/LevelRoot.h"
 #include "race/gameplay/UISharedData.h"
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "tests/support/TestNames.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/race/UIRewardPage.h"
 #include "vehicles/PlayerAutopilot.h"
@@ -244,9 +243,9 @@ struct BestCase {
     std::int32_t savedBefore;
 };
 
-class RaceTimeOutInGameTest : public SimulatedProcessFixture, public ::testing::WithParamInterface<BestCase> {
+class RaceTimeOutInGameTest : public GameScenesFixture, public ::testing::WithParamInterface<BestCase> {
 protected:
-    RaceTimeOutInGameTest() : SimulatedProcessFixture("korvane-race-timeout-") {
+    RaceTimeOutInGameTest() : GameScenesFixture("korvane-race-timeout-", std::nullopt, Boot::Later) {
         engine::Preferences::Default().Open(file);  // the game's saved state, in this test's folder
         UIRewardPage::runResults = nullptr;
         UIRewardPage::alreadyEntered = false;
@@ -255,22 +254,9 @@ protected:
     }
     ~RaceTimeOutInGameTest() override {
         world.reset();
-        PlayerPersistentData::ResetInstance();
-        EncryptedPlayerPrefs::UseStore(nullptr);
         UIRewardPage::alreadyEntered = false;
         UIRewardPage::firstStep = true;
     }
-    void StartGame() {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played
-        world->LoadScene(content::GameScenes::kFirstScene);
-    }
-
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_P(RaceTimeOutInGameTest, TheCarCoastsToAStopAndTheBestDistanceIsStoredForTheNextRun) {

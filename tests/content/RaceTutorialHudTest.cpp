@@ -3,7 +3,7 @@
 #include "race/gameplay/InterpolatedTimeEffects.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/sounds/KorvaneSounds.h"
-#include "tests/content/RaceScreensFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPopup.h"
@@ -29,9 +29,9 @@ namespace {
 using Type = KorvaneTutorialManager::TutorialType;
 using Action = KorvaneTutorialManager::TutorialActions;
 
-class RaceTutorialHudTest : public RaceScreensFixture {
+class RaceTutorialHudTest : public GameScenesFixture {
 protected:
-    RaceTutorialHudTest() : RaceScreensFixture("korvane-race-tutorial-hud-") {}
+    RaceTutorialHudTest() : GameScenesFixture("korvane-race-tutorial-hud-") {}
 
     /// Until the tutorial run drives freely. The tutorial's manager and popup are added when the scenes
     /// carry none, before the run starts.
@@ -174,12 +174,7 @@ TEST_F(RaceTutorialHudTest, RestartAndQuitFromThePauseStopTheTutorialsPopupAndSl
             EXPECT_EQ(tutorial.CurrentTutorial(), Type::FreeDrive) << "a new tutorial run from its start";
         }
         // Back to a fresh start of the game for the next button.
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        world->LoadScene(content::GameScenes::kFirstScene);
+        StartGame(std::nullopt, false);
     }
 }
 

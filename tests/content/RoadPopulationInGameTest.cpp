@@ -11,7 +11,7 @@
 #include "race/spawning/SpawnableObjectType.h"
 #include "race/road/TrackObstaclesManager.h"
 #include "race/gameplay/UISharedData.h"
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 #include "vehicles/PlayerAutopilot.h"
 #include "vehicles/PlayerKinematics.h"

@@ -6,7 +6,7 @@
 #include "race/objects/FriendMarkerBehaviour.h"
 #include "race/spawning/KorvaneFBFriendsSpawner.h"
 #include "race/gameplay/KorvaneGameplay.h"
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 
 #include "data/PlayerPersistentData.h"
 

@@ -4,7 +4,7 @@
 #include "race/objects/KorvaneFireworks.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/gameplay/UISharedData.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
@@ -38,23 +38,17 @@ namespace {
 
 using States = KorvaneGameplay::GameplayStates;
 
-class RunResultsInGameTest : public SimulatedProcessFixture {
+class RunResultsInGameTest : public GameScenesFixture {
 protected:
-    RunResultsInGameTest() : SimulatedProcessFixture("korvane-run-results-") {
+    RunResultsInGameTest() : GameScenesFixture("korvane-run-results-", std::nullopt, Boot::Later) {
         engine::Preferences::Default().Open(file);  // the game's saved state, in this test's folder
-        PlayerPersistentData::ResetInstance();
         UIRewardPage::runResults = nullptr;
         UIRewardPage::alreadyEntered = false;
         UIRewardPage::firstStep = true;
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
-        world->LoadScene(content::GameScenes::kFirstScene);
+        StartGame();
     }
     ~RunResultsInGameTest() override {
         world.reset();
-        PlayerPersistentData::ResetInstance();
         UIRewardPage::alreadyEntered = false;
         UIRewardPage::firstStep = true;
     }
@@ -71,8 +65,6 @@ protected:
         return text != nullptr ? text->text : std::string("<none>");
     }
     [[nodiscard]] static std::string ActivePage() { return UIManager::Get()->ActivePageName(); }
-
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(RunResultsInGameTest, ARunOutOfTimeEndsOnTheResultsWithItsNumbersAndGoesOnToTheRewardBar) {

@@ -7,7 +7,7 @@
 #include "race/road/NeverendingBlock.h"
 #include "race/road/NeverendingPlayer.h"
 #include "tests/content/ForceSpecialVehicle.h"
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UITextField.h"
 #include "ui/race/UIIngamePage.h"
 #include "vehicles/CarModelBuilder.h"

@@ -2,7 +2,7 @@
 
 #include "content/GameScenes.h"
 #include "race/gameplay/KorvaneGameplay.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UITextField.h"
 #include "ui/race/KorvaneTutorialManager.h"
 #include "vehicles/PlayerAutopilot.h"
@@ -77,34 +77,19 @@ bool ChevronsFaceTheirSides(const engine::World& world) {
            sized(leftUp, leftDown) && sized(rightUp, rightDown);
 }
 
-class TutorialInGameTest : public SimulatedProcessFixture {
+class TutorialInGameTest : public GameScenesFixture {
 protected:
-    TutorialInGameTest() : SimulatedProcessFixture("korvane-tutorial-game-"), seedBefore(engine::Random::RunSeed()) {}
-    ~TutorialInGameTest() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-        engine::Random::Seed(seedBefore);
-    }
-    /// A start of the game on the test's save; with a seed, the run's random streams are seeded from it as
-    /// `--seed` would.
+    TutorialInGameTest() : GameScenesFixture("korvane-tutorial-game-", std::nullopt, Boot::Later) {}
+    /// A start of the game on the test's save, the first run's tutorial as the save has it, driven by the
+    /// autopilot; with a seed, the run's random streams are seeded from it as `--seed` would.
     void Start(float steerSeconds = -1.0f, std::optional<std::uint32_t> seed = std::nullopt) {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-        if (seed.has_value()) {
-            engine::Random::Seed(*seed);
-        }
-        world = std::make_unique<engine::World>();
-        world->GetTime().UseManualSource();
-        content::GameScenes::Register(*world);
-        world->LoadScene(content::GameScenes::kFirstScene);
+        StartGame(seed, false);
         engine::Object& driver = world->CreateObject("Autopilot");
         world->KeepAcrossLoads(driver);
         driver.AddComponent<PlayerAutopilot>().steerSeconds = steerSeconds;
     }
     void Step() { world->Step(1.0 / 60.0); }
 
-    std::uint32_t seedBefore;
-    std::unique_ptr<engine::World> world;
     // The next start of the game, on the same save: no tutorial, and the race runs at once.
     void ExpectTheNextStartRacesAtOnce(std::optional<std::uint32_t> seed = std::nullopt) {
         Start(-1.0f, seed);

@@ -2,15 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/faces/FakeUIRoot.h"
+#include "tests/support/race/RaceWorld.h"
 
-#include "race/gameplay/KorvaneEnvironment.h"
-#include "race/gameplay/KorvaneGameplay.h"
-#include "race/spawning/KorvaneSpawnManager.h"
-#include "race/level/LevelRoot.h"
-#include "race/gameplay/UISharedData.h"
-
-#include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
@@ -126,30 +119,17 @@ public:
     }
 };
 
-// A small race: the time manager, the kept level root with the race controller's object and a car under
-// it, the screens' root with the run's shared data, a screen manager with one page, and a recorder on every
-// object that listens.
-class RaceTestWorld : public ::testing::Test {
+// A small race on the shared race world: a car whose readings the test sets, a screen manager with one page,
+// and a recorder on every object that listens.
+class RaceTestWorld : public RaceWorld {
 protected:
     RaceTestWorld() {
-        world.GetTime().UseManualSource();
-        engine::Object& time = world.CreateObject("TimeManager");
-        time.AddComponent<TimeManager>();
-        level = &world.CreateObject("LevelRoot");
-        level->AddComponent<LevelRoot>();
-        levelRecorder = &level->AddComponent<RaceRecorder>();
-        managers = &world.CreateObject("GameplayManagers", level);
-        managers->SetTag("GameplayManagers");
-        environment = &managers->AddComponent<KorvaneEnvironment>();
-        spawner = &managers->AddComponent<KorvaneSpawnManager>();
-        car = &world.CreateObject("Player", level);
-        car->SetTag("Player");
-        carRecorder = &car->AddComponent<RaceRecorder>();
-        fakeCar = &car->AddComponent<FakeCar>();
-        gameplay = &managers->AddComponent<KorvaneGameplay>();
-        engine::Object& ui = world.CreateObject("UIRoot");
-        uiRoot = &ui.AddComponent<FakeUIRoot>();
-        shared = &ui.AddComponent<UISharedData>();
+        BuildRace(
+            [this](engine::Object& player) {
+                carRecorder = &player.AddComponent<RaceRecorder>();
+                fakeCar = &player.AddComponent<FakeCar>();
+            },
+            [this](engine::Object& root) { levelRecorder = &root.AddComponent<RaceRecorder>(); });
         engine::Object& screens = world.CreateObject("UIManager");
         uiManager = &screens.AddComponent<FakeUIManager>();
         engine::Object& page = world.CreateObject("IngamePage", &screens);
@@ -158,25 +138,9 @@ protected:
         world.Step();
     }
 
-    /// Frames of `dt` seconds.
-    void Run(float seconds, float dt = 1.0f / 60.0f) {
-        for (float t = 0.0f; t < seconds - 1e-6f; t += dt) {
-            world.Step(dt);
-        }
-    }
-
-    engine::World world;
-    engine::Object* level = nullptr;
-    engine::Object* managers = nullptr;
-    engine::Object* car = nullptr;
     RaceRecorder* levelRecorder = nullptr;
     RaceRecorder* carRecorder = nullptr;
     RaceRecorder* pageRecorder = nullptr;
     FakeCar* fakeCar = nullptr;
-    KorvaneEnvironment* environment = nullptr;
-    KorvaneSpawnManager* spawner = nullptr;
-    KorvaneGameplay* gameplay = nullptr;
-    FakeUIRoot* uiRoot = nullptr;
-    UISharedData* shared = nullptr;
     FakeUIManager* uiManager = nullptr;
 };

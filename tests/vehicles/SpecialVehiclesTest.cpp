@@ -17,6 +17,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/math/Quaternion.h"
 

@@ -2,38 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/faces/FakeUIRoot.h"
+#include "tests/support/race/RaceWorld.h"
 
 #include "vehicles/PlayerDraft.h"
 #include "vehicles/PlayerGameData.h"
 #include "vehicles/PlayerKinematics.h"
 
 #include "race/sounds/KorvaneEffectsSounds.h"
-#include "race/gameplay/KorvaneEnvironment.h"
-#include "race/gameplay/KorvaneGameplay.h"
-#include "race/spawning/KorvaneSpawnManager.h"
 #include "race/sounds/KorvaneSoundsManager.h"
-#include "race/level/LevelRoot.h"
-#include "race/gameplay/UISharedData.h"
 
-#include "core/TimeManager.h"
-#include "data/EncryptedPlayerPrefs.h"
-#include "data/KorvaneDataLoader.h"
 #include "data/PlayerPersistentData.h"
-#include "data/UnlockingManager.h"
 #include "faces/GameLayers.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/scene/Messages.h"
-#include "engine/platform/Paths.h"
-#include "engine/physics/PhysicsLayers.h"
-#include "engine/platform/Preferences.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Messages.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,10 +56,9 @@ public:
     }
 };
 
-// A race on flat ground with the game data of the tests: the time manager, the kept level root with the
-// race controller, a car built as the garage's (a dynamic body with a box, the driving and the slipstream)
-// and the screens' root with the run's shared data. The saved state lives in a temporary folder.
-class VehicleTestWorld : public ::testing::Test {
+// A race on flat ground on the shared race world, with the game data of the tests and a car built as the
+// garage's (a dynamic body with a box, the driving and the slipstream).
+class VehicleTestWorld : public RaceWorld {
 protected:
     static constexpr const char* kGameData =
         "<config version=\"1\"><cars>"
@@ -88,58 +76,25 @@ protected:
         "<checkpoints distance=\"1500\" time_list=\"40,32\" init_time=\"20\" decrease_time=\"1\" min_time=\"12\"/>"
         "<turbo_duration seconds=\"5\"/>"
         "</general></config>";
-    static constexpr const char* kTranslations =
-        "<translations version=\"1\"><language id=\"en\"></language></translations>";
 
-    VehicleTestWorld()
-        : dir(std::filesystem::temp_directory_path() /
-              ("korvane-vehicles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          store(std::make_unique<engine::Preferences>(dir / "prefs.json")) {
-        std::filesystem::create_directories(dir);
-        engine::Paths::SetDataFolder(dir);
-        engine::Preferences::Default().Open(dir / "plain.json");
-        EncryptedPlayerPrefs::UseStore(store.get());
-        PlayerPersistentData::ResetInstance();
-        UnlockingManager::ResetInstance();
-        world.GetTime().UseManualSource();
-        GameLayers::Register();
-        auto& loader = world.CreateObject("DataLoader").AddComponent<KorvaneDataLoader>();
-        loader.configuration = kGameData;
-        loader.localization = kTranslations;
-        loader.version = "1";
+    VehicleTestWorld() : RaceWorld(kGameData) {
         PlayerPersistentData::Instance().Load();
-        world.CreateObject("TimeManager").AddComponent<TimeManager>();
-        level = &world.CreateObject("LevelRoot");
-        level->AddComponent<LevelRoot>();
-        listener = &level->AddComponent<CarListener>();
-        managers = &world.CreateObject("GameplayManagers", level);
-        managers->SetTag("GameplayManagers");
-        environment = &managers->AddComponent<KorvaneEnvironment>();
-        managers->AddComponent<KorvaneSpawnManager>();
-        engine::Object& ui = world.CreateObject("UIRoot");
-        ui.AddComponent<FakeUIRoot>();
-        shared = &ui.AddComponent<UISharedData>();
-        car = &BuildCar("Player");
-        car->SetTag("Player");
-        gameplay = &managers->AddComponent<KorvaneGameplay>();
+        BuildRace([this](engine::Object& player) { EquipCar(player); },
+                  [this](engine::Object& root) { listener = &root.AddComponent<CarListener>(); });
         world.Step(kStep);
         kinematics = car->GetComponent<PlayerKinematics>();
         body = car->GetComponent<engine::Rigidbody>();
-    }
-    ~VehicleTestWorld() override {
-        PlayerPersistentData::ResetInstance();
-        UnlockingManager::ResetInstance();
-        EncryptedPlayerPrefs::UseStore(nullptr);
-        engine::Preferences::Default().Open(dir / "unused.json");
-        engine::Paths::SetDataFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     static constexpr double kStep = 0.02;  // one physics step a frame
 
     engine::Object& BuildCar(const char* name) {
         engine::Object& object = world.CreateObject(name, level);
+        EquipCar(object);
+        return object;
+    }
+    /// The garage's parts on a car's object.
+    static void EquipCar(engine::Object& object) {
         object.SetLayer(GameLayers::kPlayer);
         auto& rb = object.AddComponent<engine::Rigidbody>();
         rb.SetMass(100.0f);
@@ -151,7 +106,6 @@ protected:
         object.AddComponent<PlayerDraft>();
         object.AddComponent<PlayerGameData>();
         object.AddComponent<PlayerKinematics>().carId = gamedata::CarId::Car_1_europe;
-        return object;
     }
 
     /// A solid box (a traffic car) moved by code at `speed` along z.
@@ -199,22 +153,9 @@ protected:
         return n;
     }
 
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) {
-            world.Step(kStep);
-        }
-    }
+    void Steps(int n) { Frames(n, kStep); }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::Preferences> store;
-    engine::World world;
-    engine::Object* level = nullptr;
-    engine::Object* managers = nullptr;
-    engine::Object* car = nullptr;
     CarListener* listener = nullptr;
-    KorvaneEnvironment* environment = nullptr;
-    KorvaneGameplay* gameplay = nullptr;
-    UISharedData* shared = nullptr;
     PlayerKinematics* kinematics = nullptr;
     engine::Rigidbody* body = nullptr;
     KorvaneEffectsSounds* effects = nullptr;

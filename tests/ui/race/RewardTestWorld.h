@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/RaceWorld.h"
 
 #include "ui/race/RewardChrome.h"
 #include "ui/race/UIExpAnimation.h"
@@ -10,7 +10,6 @@
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UITextField.h"
 
-#include "core/TimeManager.h"
 #include "data/KorvaneConsumableBonusManager.h"
 #include "data/KorvaneRankManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
@@ -101,9 +100,9 @@ public:
     int closed = 0;
 };
 
-// A world with the master clock, a UI manager at 100 pixels per unit, the progression managers, and the chrome
+// The shared race world with a UI manager at 100 pixels per unit, the progression managers, and the chrome
 // built under a screen root whose face the screens call.
-class RewardTestWorld : public SavedStateFixture {
+class RewardTestWorld : public RaceWorld {
 public:
     // Game data for the reward screens: the record's cars and locations, plus level-up diamonds that grow from
     // 5 (every 5 levels), bonuses at levels 3 and 4, and what the caller adds (to the document and to <general>).
@@ -122,9 +121,7 @@ public:
     }
 
 protected:
-    explicit RewardTestWorld(const std::string& gameData = RewardGameData()) {
-        StartLoader(gameData);
-        world.CreateObject("TimeManager").AddComponent<TimeManager>();
+    explicit RewardTestWorld(const std::string& gameData = RewardGameData()) : RaceWorld(gameData) {
         engine::Object& holder = world.CreateObject("UIManager");
         holder.SetActive(false);
         manager = &holder.AddComponent<UIManager>();
@@ -142,23 +139,6 @@ protected:
         root = &rootObject->AddComponent<ChromeRoot>();
         screens.SetActive(true);
         Frames(1);
-    }
-
-    void Frames(int count, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < count; ++i) {
-            world.Step(dt);
-        }
-    }
-    /// Steps until the predicate holds, at most `limit` frames; whether it came true.
-    template <class F>
-    bool FramesUntil(F predicate, int limit = 2000) {
-        for (int i = 0; i < limit; ++i) {
-            if (predicate()) {
-                return true;
-            }
-            world.Step(1.0 / 60.0);
-        }
-        return predicate();
     }
 
     engine::Object& Chrome(std::string_view path) { return *rootObject->Find(path); }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/data/SimulatedProcessFixture.h"
+
 #include "content/GameScenes.h"
 #include "race/gameplay/KorvaneGameplay.h"
-#include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
-#include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 
 #include "core/TimeManager.h"
@@ -15,37 +15,77 @@
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
 
-#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
+#include "engine/math/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-// The game's own scenes, headless, with the first run starting by itself after start-up and driven by the
-// autopilot's car: the in-race screens as the player meets them.
-class RaceScreensFixture : public SimulatedProcessFixture {
+/// The game's own scenes loaded headless on a manual clock, in a simulated process of their own, with the first
+/// run's tutorial marked as played so that the run races at once. With a seed, the run's random streams are
+/// seeded from it as `--seed` would (the run seed before is put back afterwards). A test that prepares the
+/// saved state or the screens' statics first boots later itself, and one that plays a second start of the
+/// game boots again on the same save.
+class GameScenesFixture : public SimulatedProcessFixture {
 protected:
     using States = KorvaneGameplay::GameplayStates;
 
-    explicit RaceScreensFixture(const char* prefix) : SimulatedProcessFixture(prefix) {
+    enum class Boot { Now, Later };
+
+    explicit GameScenesFixture(const char* folderPrefix, std::optional<std::uint32_t> seed = std::nullopt,
+                               Boot boot = Boot::Now)
+        : SimulatedProcessFixture(folderPrefix), seedBefore(engine::Random::RunSeed()) {
+        if (boot == Boot::Now) {
+            StartGame(seed);
+        }
+    }
+    ~GameScenesFixture() override {
+        world.reset();
         PlayerPersistentData::ResetInstance();
+        if (seeded) {
+            engine::Random::Seed(seedBefore);
+        }
+    }
+
+    /// A start of the game on the test's save, ending the one before: a fresh record, the scenes registered
+    /// and the first one loaded. `tutorialPlayed` marks the first run's tutorial as played first.
+    void StartGame(std::optional<std::uint32_t> seed = std::nullopt, bool tutorialPlayed = true) {
+        world.reset();
+        PlayerPersistentData::ResetInstance();
+        if (seed.has_value()) {
+            engine::Random::Seed(*seed);
+            seeded = true;
+        }
         world = std::make_unique<engine::World>();
         world->GetTime().UseManualSource();
         content::GameScenes::Register(*world);
-        EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
+        if (tutorialPlayed) {
+            EncryptedPlayerPrefs::SetInt("tut_act", 0);
+        }
         world->LoadScene(content::GameScenes::kFirstScene);
     }
-    ~RaceScreensFixture() override {
-        world.reset();
-        PlayerPersistentData::ResetInstance();
-    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             world->Step(1.0 / 60.0);
         }
+    }
+
+    /// Frames of 1/60 s until the race runs; false when it never starts.
+    bool UntilRacing() {
+        for (int i = 0; i < 20000; ++i) {
+            if (const KorvaneGameplay* gameplay = KorvaneGameplay::Instance(); gameplay != nullptr && gameplay->Gameplaystarted()) {
+                return true;
+            }
+            world->Step(1.0 / 60.0);
+        }
+        return false;
     }
     /// Until the run races with its countdown going.
     KorvaneGameplay& Racing() {
@@ -61,6 +101,7 @@ protected:
         EXPECT_TRUE(gameplay != nullptr && gameplay->Gameplaystarted());
         return *gameplay;
     }
+
     /// The in-race page's object, shown or hidden.
     [[nodiscard]] engine::Object& Page() const {
         UIPage* page = UIManager::Get() != nullptr ? UIManager::Get()->GetPage("IngamePage") : nullptr;
@@ -112,6 +153,9 @@ protected:
         Frames(1);
     }
     [[nodiscard]] static XOL::Core::TimeSource& Master() { return *TimeManager::Instance()->MasterSource(); }
+
+    std::uint32_t seedBefore;
+    bool seeded = false;
 
     std::unique_ptr<engine::World> world;
 };
