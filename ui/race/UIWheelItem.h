@@ -4,7 +4,6 @@
 
 #include "engine/scene/Component.h"
 
-#include <cstdint>
 #include <string>
 
 // One prize icon inside a slice of the prize wheel: the kind of prize it shows. A slice holds one icon per
@@ -21,21 +20,4 @@ public:
 
     /// The translated name of a prize kind ("car", "coin", "diamond", "fuel", "extra_spin", "fuel_freeze").
     [[nodiscard]] static std::string GetWheelItemString(WheelItem item);
-};
-
-// A prize on the wheel: its kind, amount and tier.
-class WheelItem {
-public:
-    using Level = gamedata::WheelItem::Level;
-
-    WheelItem() = default;
-    WheelItem(UIWheelItem::WheelItem item, std::int32_t quantity, Level level) : item(item), quantity(quantity), level(level) {}
-    explicit WheelItem(const gamedata::WheelItem& configured)
-        : item(configured.item), quantity(configured.quantity), level(configured.level) {}
-
-    UIWheelItem::WheelItem item = UIWheelItem::WheelItem::Coin;
-    std::int32_t quantity = 0;
-    Level level = Level::cheap;
-
-    bool operator==(const WheelItem&) const = default;
 };

@@ -15,7 +15,6 @@
 #include "core/FiniteStateMachine.h"
 #include "data/DateTimeManager.h"
 #include "data/DeviceClock.h"
-#include "data/EncryptedPlayerPrefs.h"
 #include "data/KorvaneAchievements.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneFuelManager.h"
@@ -51,11 +50,6 @@ using CarId = gamedata::CarId;
 
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 constexpr const char* kLog = "UIWheelPopup";
-
-// The fourth car of each location's list, by location index (Europe, Asia, New York, USA): the car the wheel
-// can give away.
-constexpr std::array<CarId, 4> kWheelCarOfLocation = {CarId::Car_4_europe, CarId::Car_4_oriental,
-                                                      CarId::Car_4_muscle, CarId::Car_4_american};
 
 std::string Key(const char* stem, int index) { return std::string(stem) + std::to_string(index); }
 
@@ -136,9 +130,8 @@ void UIWheelPopup::TakeParts() {
 void UIWheelPopup::Awake() {
     TakeParts();
     if (const KorvaneDataLoader* loader = KorvaneDataLoader::Instance()) {
-        cheapPerc = loader->GetWheelDataPercentage(0);
-        mediumPerc = loader->GetWheelDataPercentage(1);
-        richPerc = loader->GetWheelDataPercentage(2);
+        prizes.SetPercentages(loader->GetWheelDataPercentage(0), loader->GetWheelDataPercentage(1),
+                              loader->GetWheelDataPercentage(2));
         const std::array<std::int32_t, 2> extra = loader->GetExtraSpinData();
         extraSpinGained = extra[0];
         extraSpinCost = extra[1];
@@ -208,49 +201,17 @@ void UIWheelPopup::Signal_OnExit(UIPopup* /*popup*/) {
 
 // ---- The prizes ---------------------------------------------------------------------------------------------
 
-std::vector<WheelItem>& UIWheelPopup::TierList(Level level) {
-    switch (level) {
-        case Level::cheap: return wheelCheapPrices;
-        case Level::medium: return wheelMediumPrices;
-        case Level::rich: return wheelRichPrices;
-    }
-    return wheelMediumPrices;
-}
+namespace {
 
-bool UIWheelPopup::Eligible(const WheelItem& prize) const {
+bool FuelFreezeActive() {
     const KorvaneFuelManager* fuel = KorvaneFuelManager::Instance();
-    if (prize.item == Prize::FuelFreeze && fuel != nullptr && fuel->IsFuelFreezeActive()) {
-        return false;
-    }
-    return prize.item != Prize::Car || nextCarToWin != CarId::None;
+    return fuel != nullptr && fuel->IsFuelFreezeActive();
 }
 
-std::optional<WheelItem> UIWheelPopup::TakeRandom(std::vector<WheelItem>& list) {
-    if (list.empty()) {
-        return std::nullopt;
-    }
-    const auto index = static_cast<std::size_t>(draws.Range(0, static_cast<int>(list.size())));
-    WheelItem prize = list[index];
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    return prize;
-}
+}  // namespace
 
 void UIWheelPopup::SetupAvailableWheelCars() {
-    PlayerPersistentData& record = PlayerPersistentData::Instance();
-    carAvailableForReward.clear();
-    for (std::int32_t tier = 0; tier < PlayerPersistentData::kLocationsCount; ++tier) {
-        if (record.IsParkingLotLocked(tier)) {
-            continue;
-        }
-        const CarId car = kWheelCarOfLocation[static_cast<std::size_t>(tier)];
-        const PlayerPersistentData::PlayerData* data = record.GetPlayerData(car);
-        if (data != nullptr && !data->owned) {
-            carAvailableForReward.push_back(car);
-        }
-    }
-    nextCarToWin = carAvailableForReward.empty()
-                       ? CarId::None
-                       : carAvailableForReward[static_cast<std::size_t>(draws.Range(0, static_cast<int>(carAvailableForReward.size())))];
+    prizes.SetupAvailableWheelCars(WheelPrizes::CarsToWin(PlayerPersistentData::Instance()), draws);
 }
 
 void UIWheelPopup::InitializeWheel() {
@@ -264,100 +225,18 @@ void UIWheelPopup::InitializeWheel() {
         }
         return out;
     };
-    cheapPrices = copy("cheap");
-    mediumPrices = copy("medium");
-    richPrices = copy("rich");
+    prizes.SetTables(copy("cheap"), copy("medium"), copy("rich"));
     SetupAvailableWheelCars();
-    wheelCheapPrices.clear();
-    wheelMediumPrices.clear();
-    wheelRichPrices.clear();
-    wheelItems.clear();
-    if (!ReadSavedLayout()) {
-        wheelItems.clear();
-        wheelCheapPrices.clear();
-        wheelMediumPrices.clear();
-        wheelRichPrices.clear();
-        DrawLayout();
+    const bool freeze = FuelFreezeActive();
+    if (!prizes.ReadSavedLayout(freeze)) {
+        const std::array<std::int32_t, 3> quantities = {
+            loader != nullptr ? loader->GetWheelDataQuantities(0) : 0, loader != nullptr ? loader->GetWheelDataQuantities(1) : 0,
+            loader != nullptr ? loader->GetWheelDataQuantities(2) : 0};
+        if (prizes.DrawLayout(quantities, freeze, draws)) {
+            SaveWheelConfiguration();
+        }
     }
     RefreshWheelGraphic();
-}
-
-bool UIWheelPopup::ReadSavedLayout() {
-    if (EncryptedPlayerPrefs::GetString("wspin_date", "").empty()) {
-        return false;
-    }
-    for (int i = 0; i < kSlices; ++i) {
-        const std::optional<Prize> item = gamedata::FromName<Prize>(EncryptedPlayerPrefs::GetString(Key("wspin_item_", i), ""));
-        const std::int32_t tier = EncryptedPlayerPrefs::GetInt(Key("wspin_item_l_", i), 1);
-        const std::int32_t quantity = EncryptedPlayerPrefs::GetInt(Key("wspin_item_q_", i), 1);
-        // A layout the wheel cannot show (a name it does not know, a tier or an amount out of range) is drawn
-        // anew rather than shown with made-up slices.
-        if (!item || tier < 0 || tier > 2 || quantity <= 0) {
-            engine::Log::Warning(kLog, "the saved wheel layout is damaged at slice " + std::to_string(i) + "; drawing a new one");
-            return false;
-        }
-        const WheelItem prize(*item, quantity, static_cast<Level>(tier));
-        if (!Eligible(prize)) {
-            return false;  // a car with none left to win, or a freeze while one runs
-        }
-        wheelItems.push_back(prize);
-        TierList(prize.level).push_back(prize);
-    }
-    return true;
-}
-
-void UIWheelPopup::DrawLayout() {
-    const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
-    const std::array<std::int32_t, 3> quantities = {
-        loader != nullptr ? loader->GetWheelDataQuantities(0) : 0, loader != nullptr ? loader->GetWheelDataQuantities(1) : 0,
-        loader != nullptr ? loader->GetWheelDataQuantities(2) : 0};
-    std::vector<WheelItem> cheap = cheapPrices;
-    std::vector<WheelItem> medium = mediumPrices;
-    std::vector<WheelItem> rich = richPrices;
-    const auto place = [this](const WheelItem& prize) {
-        if (static_cast<int>(wheelItems.size()) < kSlices) {
-            wheelItems.push_back(prize);
-            TierList(prize.level).push_back(prize);
-        }
-    };
-    for (std::int32_t i = 0; i < quantities[0]; ++i) {
-        if (const auto prize = TakeRandom(cheap)) {
-            place(*prize);
-        }
-    }
-    for (std::int32_t i = 0; i < quantities[1]; ++i) {
-        if (const auto prize = TakeRandom(medium)) {
-            place(*prize);
-        }
-    }
-    for (std::int32_t i = 0; i < quantities[2]; ++i) {
-        // The draw ends when the rich prizes run out: a medium prize takes the slice instead.
-        std::optional<WheelItem> prize;
-        for (int tries = 0; tries < kMaxRedraws && !rich.empty(); ++tries) {
-            prize = TakeRandom(rich);
-            if (prize && Eligible(*prize)) {
-                break;
-            }
-            prize.reset();
-        }
-        if (!prize) {
-            prize = medium.empty() ? TakeRandom(cheap) : TakeRandom(medium);
-        }
-        if (prize) {
-            place(*prize);
-        }
-    }
-    // Tiers that give fewer than eight prizes in all leave the rest of the wheel to the cheap table again.
-    for (std::size_t i = 0; static_cast<int>(wheelItems.size()) < kSlices && !cheapPrices.empty(); ++i) {
-        place(cheapPrices[i % cheapPrices.size()]);
-    }
-    if (static_cast<int>(wheelItems.size()) < kSlices) {
-        engine::Log::Warning(kLog, "the game data gives the wheel no prizes; it cannot spin");
-        wheelItems.clear();
-        return;
-    }
-    std::shuffle(wheelItems.begin(), wheelItems.end(), draws);
-    SaveWheelConfiguration();
 }
 
 void UIWheelPopup::SaveWheelConfiguration() const {
@@ -369,17 +248,12 @@ void UIWheelPopup::SaveWheelConfiguration() const {
     if (!valid) {
         date = DeviceClock::UtcNow();
     }
-    EncryptedPlayerPrefs::SetString("wspin_date", std::to_string(date));
-    for (int i = 0; i < kSlices && i < static_cast<int>(wheelItems.size()); ++i) {
-        const WheelItem& prize = wheelItems[static_cast<std::size_t>(i)];
-        EncryptedPlayerPrefs::SetString(Key("wspin_item_", i), gamedata::NameOf(prize.item));
-        EncryptedPlayerPrefs::SetInt(Key("wspin_item_l_", i), static_cast<std::int32_t>(prize.level));
-        EncryptedPlayerPrefs::SetInt(Key("wspin_item_q_", i), prize.quantity);
-    }
-    EncryptedPlayerPrefs::Save();
+    prizes.SaveLayout(date);
 }
 
 void UIWheelPopup::RefreshWheelGraphic() {
+    const std::vector<WheelItem>& wheelItems = prizes.WheelItems();
+    const CarId nextCarToWin = prizes.NextCarToWin();
     for (int i = 0; i < kSlices; ++i) {
         engine::Object* slice = slices[static_cast<std::size_t>(i)].Get();
         if (slice == nullptr || i >= static_cast<int>(wheelItems.size())) {
@@ -410,130 +284,38 @@ void UIWheelPopup::RefreshWheelGraphic() {
 
 void UIWheelPopup::CheckForAvailableCars() {
     SetupAvailableWheelCars();
-    if (nextCarToWin == CarId::None) {
-        const auto car = std::find_if(wheelItems.begin(), wheelItems.end(), [](const WheelItem& p) { return p.item == Prize::Car; });
-        if (car != wheelItems.end()) {
-            // A rich prize that is not a car takes the car's slice; without one, a medium prize does.
-            std::vector<WheelItem> candidates;
-            std::copy_if(richPrices.begin(), richPrices.end(), std::back_inserter(candidates),
-                         [this](const WheelItem& p) { return p.item != Prize::Car && Eligible(p); });
-            if (candidates.empty()) {
-                candidates = mediumPrices;
-            }
-            if (!candidates.empty()) {
-                std::vector<WheelItem>& tier = TierList(car->level);
-                if (const auto it = std::find(tier.begin(), tier.end(), *car); it != tier.end()) {
-                    tier.erase(it);
-                }
-                *car = candidates[static_cast<std::size_t>(draws.Range(0, static_cast<int>(candidates.size())))];
-                TierList(car->level).push_back(*car);
-            }
-        }
-    }
+    prizes.ReplaceCarWithoutWinner(FuelFreezeActive(), draws);
     SaveWheelConfiguration();
     RefreshWheelGraphic();
 }
 
-WheelItem::Level UIWheelPopup::TierFor(float c, float rich, float medium) {
-    if (c < rich) {
-        return Level::rich;
-    }
-    return c < rich + medium ? Level::medium : Level::cheap;
-}
-
 int UIWheelPopup::ComputeReward() {
-    const int a = draws.Range(0, 100000);
-    const int b = draws.Range(0, 100000);
-    float c = static_cast<float>(a % 1000) / 10.0f;
     const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
-    const float nearWin = loader != nullptr ? loader->GetNearMissPercentage() : 0.0f;
-    if (nearWin > static_cast<float>(b % 1000) && richPerc < c) {
-        nearWinActive = true;
-        c = richPerc - 0.001f;
-    }
-    Level tier = TierFor(c, richPerc, mediumPerc);
-    // A tier without a prize on the wheel falls back on the medium one (then on any tier with a prize), so
-    // the draw never takes an index modulo nothing.
-    for (Level fallback : {Level::medium, Level::cheap, Level::rich}) {
-        if (!TierList(tier).empty()) {
-            break;
-        }
-        tier = fallback;
-    }
-    const std::vector<WheelItem>& candidates = TierList(tier);
-    if (candidates.empty()) {
-        engine::Log::Warning(kLog, "the wheel has no prize to draw");
-        return 0;
-    }
-    const int size = static_cast<int>(candidates.size());
-    int index = draws.Range(0, 10000) % size;
-    for (int tries = 0; size > 1 && index == lastSliceIndex && tries < kMaxRedraws; ++tries) {
-        index = draws.Range(0, 10000) % size;
-    }
-    if (size > 1 && index == lastSliceIndex) {
-        index = (index + 1) % size;  // unlucky draws: the next prize, never the same one again
-    }
-    lastSliceIndex = index;
-    const auto at = std::find(wheelItems.begin(), wheelItems.end(), candidates[static_cast<std::size_t>(index)]);
-    int slice = at != wheelItems.end() ? static_cast<int>(at - wheelItems.begin()) : 0;
-    if (nearWinActive) {
-        const int direction = draws.Range(0, 100000) % 100 <= 50 ? -1 : 1;
-        nearWinDirection = direction;
-        slice = (slice + direction + kSlices) % kSlices;
-    }
-    return slice;
+    return prizes.ComputeReward(loader != nullptr ? loader->GetNearMissPercentage() : 0.0f, draws);
 }
 
 void UIWheelPopup::GetYourReward(const WheelItem& prize) {
-    lastCarWon = CarId::None;
-    lastWinText = std::string(gamedata::NameOf(prize.item));
-    PlayerPersistentData& record = PlayerPersistentData::Instance();
     switch (prize.item) {
-        case Prize::Car: {
-            uirace::detail::RewardSounds::WheelCarOrFuel();
-            PlayerPersistentData::PlayerData* car = nextCarToWin != CarId::None ? record.GetPlayerData(nextCarToWin) : nullptr;
-            if (car == nullptr) {
-                lastWinText = "NO MORE CARS AVAILABLE";
-                break;
-            }
-            const CarId won = nextCarToWin;
-            car->UnlockCar();
-            lastWinText = std::string(gamedata::NameOf(won));
-            lastCarWon = won;
-            UIGaragePageTypes::lastWonCarId = won;
-            CheckForAvailableCars();
-            std::string name(gamedata::NameOf(won));
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-            faces::Face<faces::IKorvaneOmniataManager>::Get().TrackVirtualPurchase(name, gamedata::CurrencyType::FirstCurrency,
-                                                                                   "0", "unlock");
-            break;
-        }
-        case Prize::Coin:
-            uirace::detail::RewardSounds::WheelCoinOrDiamonds();
-            record.IncrementCurrency(gamedata::CurrencyType::FirstCurrency, static_cast<float>(prize.quantity));
-            break;
-        case Prize::Diamond:
-            uirace::detail::RewardSounds::WheelCoinOrDiamonds();
-            record.IncrementCurrency(gamedata::CurrencyType::SecondCurrency, static_cast<float>(prize.quantity));
-            break;
+        case Prize::Car:
         case Prize::Fuel:
-            uirace::detail::RewardSounds::WheelCarOrFuel();
-            if (KorvaneFuelManager* fuel = KorvaneFuelManager::Instance()) {
-                fuel->SetFuel(fuel->Fuel() + prize.quantity);
-            }
-            break;
-        case Prize::ExtraSpin:
-            uirace::detail::RewardSounds::WheelExtraSpin();
-            record.SetExtraSpin(record.ExtraSpin() + prize.quantity);
-            record.Save(false);
-            UpdateInterface();
-            break;
-        case Prize::FuelFreeze:
-            uirace::detail::RewardSounds::WheelCarOrFuel();
-            if (KorvaneFuelManager* fuel = KorvaneFuelManager::Instance()) {
-                fuel->StartFuelFreeze();
-            }
-            break;
+        case Prize::FuelFreeze: uirace::detail::RewardSounds::WheelCarOrFuel(); break;
+        case Prize::Coin:
+        case Prize::Diamond: uirace::detail::RewardSounds::WheelCoinOrDiamonds(); break;
+        case Prize::ExtraSpin: uirace::detail::RewardSounds::WheelExtraSpin(); break;
+    }
+    const WheelPrizes::Grant grant = prizes.GetYourReward(prize, PlayerPersistentData::Instance(), KorvaneFuelManager::Instance());
+    lastCarWon = grant.carWon;
+    lastWinText = grant.winText;
+    if (grant.carWon != CarId::None) {
+        UIGaragePageTypes::lastWonCarId = grant.carWon;
+        CheckForAvailableCars();
+        std::string name(gamedata::NameOf(grant.carWon));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        faces::Face<faces::IKorvaneOmniataManager>::Get().TrackVirtualPurchase(name, gamedata::CurrencyType::FirstCurrency,
+                                                                               "0", "unlock");
+    }
+    if (prize.item == Prize::ExtraSpin) {
+        UpdateInterface();
     }
     faces::Face<faces::IUIRoot>::Get().UpdateCurrenciesItem();
 }
@@ -683,8 +465,8 @@ void UIWheelPopup::OnRotateDotsExec(float /*time*/) {
     }
     currentWheelAngle = CurrentWheelAngle();
     currentWheelSlice = SliceAtAngle(currentWheelAngle);
-    if (currentWheelSlice < static_cast<int>(wheelItems.size())) {
-        currentReward = wheelItems[static_cast<std::size_t>(currentWheelSlice)];
+    if (currentWheelSlice < static_cast<int>(WheelItems().size())) {
+        currentReward = WheelItems()[static_cast<std::size_t>(currentWheelSlice)];
     }
 }
 
@@ -697,11 +479,11 @@ void UIWheelPopup::OnRotateDotsExit(float /*time*/) {
 }
 
 void UIWheelPopup::OnSpinEnter(float /*time*/) {
-    EncryptedPlayerPrefs::SetString("wspin_date", "");  // the next opening draws a new layout
+    WheelPrizes::ForgetSavedLayout();  // the next opening draws a new layout
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     // No spin without a spin in stock and prizes to land on.
     if (wheelHinge.Get() == nullptr || isWheelRotating || record.ExtraSpin() <= 0 ||
-        static_cast<int>(wheelItems.size()) < kSlices) {
+        static_cast<int>(prizes.WheelItems().size()) < kSlices) {
         SetState(0);
         return;
     }
@@ -718,9 +500,9 @@ void UIWheelPopup::OnSpinEnter(float /*time*/) {
     prevRotation = a;
     const float turns = TurnsFor(wheelSpeed);
     float offset = draws.Range(-12.0f, 12.0f);
-    if (nearWinActive) {
-        offset = nearWinDirection < 0 ? -13.0f : 24.0f;
-        nearWinActive = false;
+    if (prizes.NearWinActive()) {
+        offset = prizes.NearWinDirection() < 0 ? -13.0f : 24.0f;
+        prizes.ClearNearWin();
     }
     deltaRot = DeltaRotation(goalSlice, turns, a, offset);
     v0 = wheelSpeed;
@@ -782,13 +564,13 @@ void UIWheelPopup::OnCollectRewardEnter(float /*time*/) {
     const UIManager* manager = UIManager::Instance();
     UIPopup* front = manager != nullptr ? manager->FrontPopup() : nullptr;
     if (front == nullptr || front->GetObject().Name() != "WheelFeedbackPopup" || lastPrizeIndex < 0 ||
-        lastPrizeIndex >= static_cast<int>(wheelItems.size())) {
+        lastPrizeIndex >= static_cast<int>(WheelItems().size())) {
         // Nothing shows the prize: it is granted at once, so no spin is lost.
         OnPopupClosed(nullptr);
         return;
     }
     engine::Object& popup = front->GetObject();
-    const WheelItem& prize = wheelItems[static_cast<std::size_t>(lastPrizeIndex)];
+    const WheelItem& prize = WheelItems()[static_cast<std::size_t>(lastPrizeIndex)];
     uirace::detail::SetText(popup, "content/numText", uirace::detail::FormatNumber(prize.quantity));
     if (UIButton* collect = uirace::detail::ButtonAt(popup, "content/CollectButton")) {
         collect->onReleaseEvent.AddTarget(GetObject(), "OnPopupClosed");
@@ -821,8 +603,8 @@ void UIWheelPopup::OnCollectRewardEnter(float /*time*/) {
 void UIWheelPopup::OnCollectRewardExit(float /*time*/) {}
 
 void UIWheelPopup::OnPopupClosed(UIButton* button) {
-    if (lastPrizeIndex >= 0 && lastPrizeIndex < static_cast<int>(wheelItems.size())) {
-        const WheelItem prize = wheelItems[static_cast<std::size_t>(lastPrizeIndex)];
+    if (lastPrizeIndex >= 0 && lastPrizeIndex < static_cast<int>(WheelItems().size())) {
+        const WheelItem prize = WheelItems()[static_cast<std::size_t>(lastPrizeIndex)];
         GetYourReward(prize);
         faces::Face<faces::IKorvaneOmniataManager>::Get().TrackSpinGame(gamedata::NameOf(prize.item), prize.quantity);
     }

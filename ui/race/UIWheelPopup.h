@@ -2,6 +2,7 @@
 
 #include "ui/race/UIWheelItem.h"
 
+#include "data/WheelPrizes.h"
 #include "faces/GameDataTypes.h"
 
 #include "engine/scene/Component.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +35,7 @@ class UIWheelArrow;
 // spring-loaded pointer that the disc's pins push aside. The prize is drawn before the wheel turns; the
 // motor then decelerates the disc evenly onto that slice. A spin costs one of the player's extra spins and
 // starts from the spin button or a clockwise swipe over the disc; more spins are bought with diamonds. The
-// layout of the eight prizes is saved until the next spin. Its four states run on a FiniteStateMachine of the
+// layout of the eight prizes is saved until the next spin; the prize rules are WheelPrizes's. Its four states run on a FiniteStateMachine of the
 // same object: 0 idle (lights chase), 1 spinning, 2 stopped (the slice blinks), 3 collecting the prize.
 class UIWheelPopup final : public engine::Component {
 public:
@@ -47,13 +47,12 @@ public:
         engine::Sprite icon;
     };
 
-    static constexpr int kSlices = 8;
+    static constexpr int kSlices = WheelPrizes::kSlices;
     static constexpr int kDots = 24;
     static constexpr float kSliceDegrees = 45.0f;
     static constexpr float kMotorTorque = 10000.0f;
     static constexpr float kCollectDelay = 1.2f;  // seconds between the stop and the prize popup
     static constexpr int kPrizeFireworks = 25;      // bursts over the prize popup
-    static constexpr int kMaxRedraws = 64;         // a draw that cannot find an eligible prize gives up then
     static constexpr float kArrowRestDegrees = 0.0f;
 
     /// Whether the pin lights follow the wheel (false while idle).
@@ -79,7 +78,9 @@ public:
     /// The slice index under the pointer at the disc's angle (0..7).
     [[nodiscard]] static int SliceAtAngle(float wheelDegrees);
     /// The tier of a draw c (a percentage): rich below richPerc, medium below richPerc + mediumPerc, else cheap.
-    [[nodiscard]] static WheelItem::Level TierFor(float c, float richPerc, float mediumPerc);
+    [[nodiscard]] static WheelItem::Level TierFor(float c, float richPerc, float mediumPerc) {
+        return WheelPrizes::TierFor(c, richPerc, mediumPerc);
+    }
 
     // Signals and messages.
     void Signal_OnEnter(UIPopup* popup);
@@ -135,13 +136,13 @@ public:
     int ComputeReward();
     /// Grants a prize to the player.
     void GetYourReward(const WheelItem& prize);
-    [[nodiscard]] const std::vector<WheelItem>& WheelItems() const { return wheelItems; }
-    [[nodiscard]] CarId NextCarToWin() const { return nextCarToWin; }
+    [[nodiscard]] const std::vector<WheelItem>& WheelItems() const { return prizes.WheelItems(); }
+    [[nodiscard]] CarId NextCarToWin() const { return prizes.NextCarToWin(); }
     [[nodiscard]] CarId LastCarWon() const { return lastCarWon; }
     [[nodiscard]] const std::string& LastWinText() const { return lastWinText; }
     [[nodiscard]] int LastPrizeIndex() const { return lastPrizeIndex; }
-    [[nodiscard]] bool NearWinActive() const { return nearWinActive; }
-    [[nodiscard]] int NearWinDirection() const { return nearWinDirection; }
+    [[nodiscard]] bool NearWinActive() const { return prizes.NearWinActive(); }
+    [[nodiscard]] int NearWinDirection() const { return prizes.NearWinDirection(); }
     /// Seeds the draws again (the streams are named, so a run replays its prizes).
     void ReseedDraws(std::uint32_t seed);
 
@@ -168,8 +169,6 @@ private:
     void SetupAvailableWheelCars();
     void CheckForAvailableCars();
     void SaveWheelConfiguration() const;
-    [[nodiscard]] bool ReadSavedLayout();
-    void DrawLayout();
     void RefreshWheelGraphic();
     void UpdateInterface();
     void SetButtonsState(bool enabled);
@@ -180,10 +179,6 @@ private:
     void StartSwipe(engine::Vector2 position);
     void SetMotorSpeed(float degreesPerSecond);
     void SetState(int state);
-    [[nodiscard]] bool Eligible(const WheelItem& prize) const;
-    [[nodiscard]] std::vector<WheelItem>& TierList(WheelItem::Level level);
-    /// A prize drawn and taken from the list; none when the list is empty.
-    [[nodiscard]] std::optional<WheelItem> TakeRandom(std::vector<WheelItem>& list);
     void SetLight(engine::Object* light, bool on) const;
     void SetSliceLight(int slice, bool on) const;
     void ResetSlices() const;
@@ -208,13 +203,8 @@ private:
     engine::Vector3 redArrowBakcupPos{};
     bool partsTaken = false;
 
-    // Prize tables.
-    std::vector<WheelItem> cheapPrices, mediumPrices, richPrices;  // copies of the configured tables
-    std::vector<WheelItem> wheelItems;                             // the eight prizes, by slice
-    std::vector<WheelItem> wheelCheapPrices, wheelMediumPrices, wheelRichPrices;
-    float cheapPerc = 0.0f, mediumPerc = 0.0f, richPerc = 0.0f;
-    std::vector<CarId> carAvailableForReward;
-    CarId nextCarToWin = CarId::None;
+    // Prizes.
+    WheelPrizes prizes;  // the tables, the layout and the draws of the spins
     CarId lastCarWon = CarId::None;
     std::string lastWinText;
     engine::RandomStream draws{"UIWheelPopup"};
@@ -224,9 +214,6 @@ private:
     bool isWheelRotating = false;
     bool spinFromSwipe = false;
     float goalSlice = 0.0f;
-    int lastSliceIndex = -1;
-    bool nearWinActive = false;
-    int nearWinDirection = 0;
     float prevRotation = 0.0f;
     float swipeRotation = 0.0f;  // degrees turned since the spin started
     float angDec = 0.0f;         // the even deceleration, degrees per second squared

@@ -284,12 +284,8 @@ TEST_F(UIWheelNearWinTest, ANearWinAimsBesideTheRichPrizeAndWrapsAround) {
     EXPECT_EQ(targets, (std::set<int>{1, 7}));
 }
 
-TEST(UIWheelRulesTest, TiersTurnsAndTheRotationThatReachesASlice) {
-    EXPECT_EQ(UIWheelPopup::TierFor(9.95f, 10.0f, 30.0f), Level::rich);
-    EXPECT_EQ(UIWheelPopup::TierFor(10.0f, 10.0f, 30.0f), Level::medium);
-    EXPECT_EQ(UIWheelPopup::TierFor(39.9f, 10.0f, 30.0f), Level::medium);
-    EXPECT_EQ(UIWheelPopup::TierFor(40.0f, 10.0f, 30.0f), Level::cheap);
-
+// The tiers of a draw are tested with the prize rules (WheelPrizesTest).
+TEST(UIWheelRulesTest, TurnsAndTheRotationThatReachesASlice) {
     const std::pair<float, float> turns[] = {{300.0f, 720.0f}, {350.0f, 720.0f}, {400.0f, 1080.0f},
                                              {450.0f, 720.0f}, {451.0f, 1440.0f}, {500.0f, 1440.0f}};
     for (const auto& [speed, expected] : turns) {
