@@ -66,6 +66,11 @@ float Cross(engine::Vector2 a, engine::Vector2 b) { return a.x * b.y - a.y * b.x
 
 float Length(engine::Vector2 v) { return std::hypot(v.x, v.y); }
 
+bool FuelFreezeActive() {
+    const KorvaneFuelManager* fuel = KorvaneFuelManager::Instance();
+    return fuel != nullptr && fuel->IsFuelFreezeActive();
+}
+
 }  // namespace
 
 UIWheelPopup::UIWheelPopup(const UIWheelPopup& other)
@@ -200,15 +205,6 @@ void UIWheelPopup::Signal_OnExit(UIPopup* /*popup*/) {
 }
 
 // ---- The prizes ---------------------------------------------------------------------------------------------
-
-namespace {
-
-bool FuelFreezeActive() {
-    const KorvaneFuelManager* fuel = KorvaneFuelManager::Instance();
-    return fuel != nullptr && fuel->IsFuelFreezeActive();
-}
-
-}  // namespace
 
 void UIWheelPopup::SetupAvailableWheelCars() {
     prizes.SetupAvailableWheelCars(WheelPrizes::CarsToWin(PlayerPersistentData::Instance()), draws);
