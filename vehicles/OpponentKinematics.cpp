@@ -2,6 +2,7 @@
 
 #include "vehicles/PoliceBehaviour.h"
 #include "vehicles/SeekForPlayerBehaviour.h"
+#include "vehicles/detail/OpponentCollisionRules.h"
 
 #include "race/objects/BonusBehaviour.h"
 #include "race/sounds/KorvaneEffectsSounds.h"
@@ -690,113 +691,92 @@ void OpponentKinematics::OnTrappedByUfo() {
 bool OpponentKinematics::IsPlayer(const engine::Object& object) const { return object.CompareTag("Player"); }
 
 void OpponentKinematics::OnCollisionEnter(const engine::Collision& collision) {
+    using Rules = vehicles::detail::OpponentCollisionRules;
     engine::Object* other = collision.GetObject();
     if (exploded || other == nullptr || collision.ContactCount() == 0) {
         return;
     }
-    const engine::Vector3 n = collision.GetContact(0).normal;
-    const bool side = std::fabs(n.x) >= 0.9f;
-    const bool edge = currentLane == 0 || currentLane == kLanes - 1;
     const auto* otherCar = other->GetComponent<OpponentKinematics>();
     const bool player = IsPlayer(*other);
-    const bool otherIsTruck = otherCar != nullptr && otherCar->IsTruck();
-    const bool otherBadGuy = otherCar != nullptr && otherCar->IsBadGuy();
-    if (isTruck && side && otherBadGuy) {
-        other->SendMessage("OnTruckLateralcollision", engine::SendOptions::DontRequireReceiver);
-        return;
-    }
-    if ((otherIsTruck && !side && !isTruck) || wandering) {
-        ExplodeAtFront();
-        return;
-    }
-    if (other->Name().find("mine") != std::string::npos) {
-        return;
-    }
-    if (!player && lastCollisionTime != -1.0f) {
-        return;
-    }
     const faces::IPlayerKinematics* car = player ? other->GetComponent<faces::IPlayerKinematics>() : nullptr;
-    if (player && car != nullptr && car->IsJumping() && !isTruck) {
+    Rules::Contact contact;
+    contact.normalX = collision.GetContact(0).normal.x;
+    contact.lane = currentLane;
+    contact.lanes = kLanes;
+    contact.now = Now();
+    contact.isTruck = isTruck;
+    contact.isBadGuy = IsBadGuy();
+    contact.wandering = wandering;
+    contact.changingLaneCollision = isChangingLaneCollision;
+    contact.wrongDirection = InWrongDirection(currentLane);
+    contact.lastCollisionTime = lastCollisionTime;
+    contact.lastLateralCollisionTime = lastLateralCollisionTime;
+    contact.backCollisionTime = backCollisionTime;
+    contact.otherIsPlayer = player;
+    contact.otherIsTruck = otherCar != nullptr && otherCar->IsTruck();
+    contact.otherIsBadGuy = otherCar != nullptr && otherCar->IsBadGuy();
+    contact.otherIsMine = other->Name().find("mine") != std::string::npos;
+    contact.playerJumping = car != nullptr && car->IsJumping();
+    contact.playerDead = car != nullptr && car->PlayerIsDead();
+    ApplyCollision(Rules::Decide(contact), collision, *other);
+}
+
+void OpponentKinematics::ApplyCollision(const vehicles::detail::OpponentCollisionRules::Response& r,
+                                        const engine::Collision& collision, engine::Object& other) {
+    using Rules = vehicles::detail::OpponentCollisionRules;
+    if (r.moveAwayTrafficMission) {
+        Mission(static_cast<int>(MissionType::MoveAwayTraffic));
+    }
+    if (r.bumpOnTrafficMission) {
+        Mission(static_cast<int>(MissionType::BumpOnTraffic));
+    }
+    if (r.destroyTrafficMission) {
+        Mission(static_cast<int>(MissionType::DestroyTraffic));
+    }
+    if (r.tellOtherLateral) {
+        other.SendMessage("OnTruckLateralcollision", engine::SendOptions::DontRequireReceiver);
+    }
+    if (r.letJumperOver) {
         if (auto* collider = GetComponent<engine::Collider>()) {
             collider->SetIsTrigger(true);
         }
         OnPlayerEndJump(0.0f);
-        return;
     }
-    const float now = Now();
-    const bool recent = player && now - lastLateralCollisionTime < 2.0f;
-    if (now - lastLateralCollisionTime < 0.1f && backCollisionTime > 0.0f && edge) {
-        return;
+    backCollisionTime = r.backCollisionTime.value_or(backCollisionTime);
+    lastCollisionTime = r.lastCollisionTime.value_or(lastCollisionTime);
+    lastLateralCollisionTime = r.lastLateralCollisionTime.value_or(lastLateralCollisionTime);
+    lateralCollisionTime = r.lateralCollisionTime.value_or(lateralCollisionTime);
+    if (r.sideAcc == Rules::SideAcc::Restore) {
+        sideAcc = backupSideAcc;
+    } else if (r.sideAcc == Rules::SideAcc::Wobble) {
+        sideAcc = Rules::kWobbleSideAcc;
     }
-    if (player) {
-        if (side) {
-            Mission(static_cast<int>(MissionType::MoveAwayTraffic));
-        } else {
-            Mission(static_cast<int>(MissionType::BumpOnTraffic));
-            if (InWrongDirection(currentLane) && car != nullptr && !car->PlayerIsDead()) {
-                Mission(static_cast<int>(MissionType::DestroyTraffic));
-            }
-        }
+    if (r.lane.has_value()) {
+        currentLane = *r.lane;
+        isChangingLaneCollision = true;
+    }
+    if (r.destroyedCarEvents) {
+        DestroyedCarEvents();
+    }
+    if (r.reward) {
+        DestructionReward(coinsForCrashNormal);
     }
     engine::Rigidbody* body = rb.Get();
-    if (otherBadGuy && !isTruck && !IsBadGuy()) {
+    if (r.stopBody && body != nullptr) {
+        body->SetVelocity({});
+    }
+    if (r.explode) {
         ExplodeAtFront();
-        return;
     }
-    if (IsBadGuy()) {
-        ContactEffects(collision, side);
-        return;
+    if (r.impulseX != 0.0f && body != nullptr) {
+        body->AddForce(engine::Vector3::Right() * r.impulseX, engine::Rigidbody::ForceMode::Impulse);
     }
-    if (isTruck) {
-        if (side && player) {
-            other->SendMessage("OnTruckLateralcollision", engine::SendOptions::DontRequireReceiver);
-        }
-        if (side) {
-            ContactEffects(collision, side);
-        }
-        return;
+    if (r.knockImpulse && body != nullptr) {
+        body->AddForce(engine::Vector3::Right() * Rules::KnockImpulse(random.Range(0, 100)), engine::Rigidbody::ForceMode::Impulse);
     }
-    if (side && backCollisionTime < 1.3f) {
-        backCollisionTime = -1.0f;
-        lastCollisionTime = now;
-        sideAcc = backupSideAcc;
-        if (isChangingLaneCollision) {
-            // Already being shoved to the next lane: nothing more.
-        } else if (edge) {
-            if (player) {
-                DestroyedCarEvents();
-            }
-            DestructionReward(coinsForCrashNormal);
-            ExplodeAtFront();
-        } else {
-            lastLateralCollisionTime = now;
-            lastCollisionTime = -1.0f;
-            if (body != nullptr) {
-                body->AddForce(engine::Vector3::Right() * (n.x > 0.0f ? 4000.0f : -4000.0f), engine::Rigidbody::ForceMode::Impulse);
-            }
-            currentLane = std::clamp(currentLane + (n.x > 0.0f ? 1 : -1), 0, kLanes - 1);
-            isChangingLaneCollision = true;
-            if (recent) {
-                lateralCollisionTime = now;
-            }
-        }
-    } else if (!side && backCollisionTime < 0.0f) {
-        if (player && InWrongDirection(currentLane)) {
-            DestructionReward(coinsForCrashNormal);
-            if (body != nullptr) {
-                body->SetVelocity({});
-            }
-            ExplodeAtFront();
-        } else {
-            backCollisionTime = 1.5f;
-            sideAcc = 20.0f;
-            if (body != nullptr) {
-                body->AddForce(engine::Vector3::Right() * (random.Range(0, 100) <= 50 ? 2500.0f : -2500.0f),
-                               engine::Rigidbody::ForceMode::Impulse);
-            }
-        }
+    if (r.contactEffects) {
+        ContactEffects(collision, Rules::IsSide(collision.GetContact(0).normal.x));
     }
-    ContactEffects(collision, side);
 }
 
 void OpponentKinematics::ContactEffects(const engine::Collision& collision, bool side) {

@@ -2,6 +2,7 @@
 
 #include "faces/IOpponentKinematics.h"
 #include "faces/OpponentKinematicsTypes.h"
+#include "vehicles/detail/OpponentCollisionRules.h"
 
 #include "engine/scene/Handle.h"
 #include "engine/scene/Messages.h"
@@ -159,6 +160,9 @@ private:
     void Mission(int missionType) const;
     void DestroyedCarEvents() const;
     void ContactEffects(const engine::Collision& collision, bool side);
+    /// Carries out a contact's answer, in the answer's order.
+    void ApplyCollision(const vehicles::detail::OpponentCollisionRules::Response& response,
+                        const engine::Collision& collision, engine::Object& other);
     void PlayerTrigger(engine::Collider& other);
     [[nodiscard]] bool IsPlayer(const engine::Object& object) const;
 
