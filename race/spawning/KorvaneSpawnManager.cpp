@@ -1,5 +1,6 @@
 #include "race/spawning/KorvaneSpawnManager.h"
 
+#include "race/detail/PursuerSchedule.h"
 #include "race/objects/BonusBehaviour.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/level/LevelRoot.h"
@@ -20,24 +21,16 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr const char* kLog = "KorvaneSpawnManager";
-constexpr float kCoinLaneClosed = 2.0f;
-constexpr float kObstacleLaneClosed = 2.0f;
-constexpr float kRoadBlockLaneClosed = 6.0f;
-constexpr float kBonusAhead = 5.0f;
-constexpr float kMinSpacingRun = 15.0f;      // metres of run between two placements by priority
-constexpr float kLastCarMaxAhead = 195.0f;   // the last car must be nearer than this before the next
-constexpr float kTruckAnnounce = 80.0f;
-constexpr float kTruckShortly = 150.0f;
-constexpr float kThrownHeight = 10.0f;
-constexpr float kTrafficBehind = 8.0f;
-constexpr int kCentreLane = 2;
 
+using race::detail::Despawner;
+using race::detail::PursuerSchedule;
+using race::detail::SpawnPlacement;
+using race::detail::SpawnSchedule;
 using ObjectType = KorvaneObjectsPool::ObjectType;
 
 float MasterDelta() {
@@ -45,9 +38,7 @@ float MasterDelta() {
     return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->DeltaTime() : 0.0f;
 }
 
-bool IsTruckKind(ObjectType kind) {
-    return kind == ObjectType::TruckNormal || kind == ObjectType::TruckTurbo || kind == ObjectType::TruckTransform;
-}
+bool IsTruckKind(ObjectType kind) { return SpawnSchedule::IsTruckKind(kind); }
 
 bool IsCoin(ObjectType kind) { return kind == ObjectType::BonusMoney || kind == ObjectType::BonusMoneyBig; }
 
@@ -55,25 +46,9 @@ bool IsGuardRail(ObjectType kind) {
     return kind == ObjectType::StartGuardRail || kind == ObjectType::CentralGuardRail || kind == ObjectType::EndGuardRail;
 }
 
-/// A pursuer's or the helicopter's lane: the free one found, else (every lane closed or held) any lane but
-/// the player's own, since it still needs a lane to drive in.
-int PursuerLane(int freeLane, int playerLane, engine::RandomStream& random) {
-    constexpr int kLanes = KorvaneSpawnManager::kLanes;
-    if (freeLane >= 0) {
-        return freeLane;
-    }
-    const bool playerOnRoad = playerLane >= 0 && playerLane < kLanes;
-    const int pick = random.Range(0, playerOnRoad ? kLanes - 1 : kLanes);
-    return playerOnRoad && pick >= playerLane ? pick + 1 : pick;
-}
-
 }  // namespace
 
-KorvaneSpawnManager::KorvaneSpawnManager() {
-    wantToSpawn.reserve(16);
-    nextTruckSpawnPosition.reserve(16);
-    opponents.reserve(64);
-}
+KorvaneSpawnManager::KorvaneSpawnManager() { opponents.reserve(64); }
 
 KorvaneSpawnManager::KorvaneSpawnManager(const KorvaneSpawnManager& other)
     : engine::Component(other),
@@ -85,8 +60,6 @@ KorvaneSpawnManager::KorvaneSpawnManager(const KorvaneSpawnManager& other)
       percentageForceSpecialVehicle(other.percentageForceSpecialVehicle),
       turboTrafficMultiplier(other.turboTrafficMultiplier),
       helicopterMultiplier(other.helicopterMultiplier) {
-    wantToSpawn.reserve(16);
-    nextTruckSpawnPosition.reserve(16);
     opponents.reserve(64);
 }
 
@@ -101,8 +74,7 @@ void KorvaneSpawnManager::Awake() {
     }
     UpdateTrafficDataByPlayerLevel();
     opponents.clear();
-    wantToSpawn.clear();
-    nextTruckSpawnPosition.clear();
+    schedule.Reset();
     availableSpecialVehicles.clear();
     freeLanes.fill(-1.0f);
     FindReferences();
@@ -141,7 +113,7 @@ void KorvaneSpawnManager::UpdateTrafficDataByPlayerLevel() {
         deltaEndMinSpawn = data->GetTrafficData("increment", "delta_end_min_spawn_distance");
         deltaEndMaxSpawn = data->GetTrafficData("increment", "delta_end_max_spawn_distance");
     }
-    stepRefused.assign(objectsToSpawn.size(), false);
+    schedule.stepRefused.assign(objectsToSpawn.size(), false);
     for (std::size_t i = 0; i < objectsToSpawn.size(); ++i) {
         SpawnableObjectClass& rule = objectsToSpawn[i];
         if (rule.type == ObjectType::Checkpoint) {
@@ -174,17 +146,15 @@ void KorvaneSpawnManager::UpdateTrafficDataByPlayerLevel() {
 
 void KorvaneSpawnManager::OnStartGame() {
     started = true;
-    lastPositionSpawn = 80.0f;  // the first placement waits until the run passes 95 m
+    schedule.lastPositionSpawn = SpawnSchedule::kFirstPlacementRun;
     lastOpponentSpawn.Reset();
     for (SpawnableObjectClass& rule : objectsToSpawn) {
         rule.Reset();
     }
     freeLanes.fill(-1.0f);
-    nextTruckSpawnPosition.clear();
+    schedule.Reset();
     nextTruckLane = -1;
     truckIsComing = false;
-    spawnDelayed.reset();
-    wantToSpawn.clear();
     if (vehicleTrafficIndex >= 0 && vehicleTrafficIndex < static_cast<int>(objectsToSpawn.size())) {
         SpawnableObjectClass& traffic = objectsToSpawn[static_cast<std::size_t>(vehicleTrafficIndex)];
         traffic.startMinSpawnDistance = backupTrafficValues[0];
@@ -198,7 +168,7 @@ void KorvaneSpawnManager::OnStartGame() {
 
 void KorvaneSpawnManager::RaceStarted() {
     UpdateTrafficDataByPlayerLevel();
-    lastPositionSpawn = 80.0f;
+    schedule.lastPositionSpawn = SpawnSchedule::kFirstPlacementRun;
     lastOpponentSpawn.Reset();
     for (std::size_t i = 0; i < objectsToSpawn.size(); ++i) {
         SpawnableObjectClass& rule = objectsToSpawn[i];
@@ -220,7 +190,7 @@ void KorvaneSpawnManager::OnGameover() {
 }
 
 void KorvaneSpawnManager::PlayerIsResurrected() {
-    lastPositionSpawn += 80.0f;
+    schedule.lastPositionSpawn += SpawnSchedule::kFirstPlacementRun;
     KorvaneObjectsPool* pool = pools.Get();
     if (pool != nullptr) {
         pool->NotifyDestroyingExplosion(nullptr);
@@ -244,10 +214,7 @@ void KorvaneSpawnManager::OnChangeVehicleSpawnData() {
         return;
     }
     SpawnableObjectClass& rule = objectsToSpawn[static_cast<std::size_t>(vehicleTrafficIndex)];
-    // std::clamp needs low <= high; a game data with the limit above the initial value keeps the limit.
-    const auto thicken = [](float value, float delta, float limit, float initial) {
-        return std::max(limit, std::min(value - delta, initial));
-    };
+    const auto thicken = &SpawnSchedule::Thicken;
     rule.startMinSpawnDistance = thicken(rule.startMinSpawnDistance, deltaStartMinSpawn, maxStartMinSpawn, min_startMinSpawn);
     rule.startMaxSpawnDistance = thicken(rule.startMaxSpawnDistance, deltaStartMaxSpawn, maxStartMaxSpawn, min_startMaxSpawn);
     rule.endMinSpawnDistance = thicken(rule.endMinSpawnDistance, deltaEndMinSpawn, maxEndMinSpawn, min_endMinSpawn);
@@ -344,8 +311,7 @@ void KorvaneSpawnManager::FixedUpdate() {
     if (!car.PlayerIsStopping() && !gameplay->Gameplaystarted()) {
         return;
     }
-    truckIsComing = !nextTruckSpawnPosition.empty() && nextTruckSpawnPosition.front() - d > 0.0f &&
-                    nextTruckSpawnPosition.front() - d < kTruckAnnounce;
+    truckIsComing = schedule.TruckDueWithin(d, SpawnSchedule::kTruckAnnounce);
     if (truckIsComing && nextTruckLane < 0) {
         nextTruckLane = ChooseFreeLane(false, true);
     }
@@ -353,103 +319,32 @@ void KorvaneSpawnManager::FixedUpdate() {
     ChooseAndPlace(d);
 }
 
-float KorvaneSpawnManager::RuleStep(const SpawnableObjectClass& rule, std::size_t index) {
-    float step = rule.startMinSpawnDistance + (rule.endMinSpawnDistance - rule.startMinSpawnDistance);
-    if (rule.type == ObjectType::TrafficVehicle) {
-        step *= turboTrafficMultiplier;
-    } else if (rule.type == ObjectType::TruckTurbo && helicopterMultiplier != 1.0f) {
-        step *= helicopterMultiplier;
-    }
-    // A step of zero or less (a missing key, a zero in the scene) would make the rule due in every step or
-    // walk its due distance backwards: the rule stays unscheduled.
-    if (!(step > 0.0f)) {
-        if (index < stepRefused.size() && !stepRefused[index]) {
-            stepRefused[index] = true;
-            engine::Log::Warning(kLog, "the rule for " + std::string(KorvaneObjectsPool::NameOf(rule.type)) +
-                                           " has no positive spacing; it places nothing");
-        }
-        return 0.0f;
-    }
-    return step;
-}
-
 void KorvaneSpawnManager::RulePass(float d, bool turbo, bool special, bool tutorial) {
-    if (stepRefused.size() != objectsToSpawn.size()) {
-        stepRefused.assign(objectsToSpawn.size(), false);
-    }
-    for (std::size_t i = 0; i < objectsToSpawn.size(); ++i) {
-        SpawnableObjectClass& rule = objectsToSpawn[i];
-        if ((tutorial && rule.type != ObjectType::TrafficVehicle) || (rule.avoidSpecialEvents && (turbo || special)) || !started ||
-            (rule.newObjectDistance != -1.0f && d < rule.newObjectDistance)) {
-            continue;
-        }
-        const float step = RuleStep(rule, i);
-        if (step <= 0.0f) {
-            rule.newObjectDistance = -1.0f;
-            continue;
-        }
-        const bool wanted = rule.newObjectDistance != -1.0f && !(turbo && rule.type == ObjectType::BonusTurbo) &&
-                            !((turbo || special) && IsTruckKind(rule.type));
-        if (wanted) {
-            wantToSpawn.push_back(i);
-        }
-        if (rule.type == ObjectType::Checkpoint && rule.newObjectDistance == -1.0f) {
-            rule.newObjectDistance = d + step - kPlacementAhead;
-        } else {
-            rule.newObjectDistance += step;
-        }
-        if (IsTruckKind(rule.type)) {
-            nextTruckSpawnPosition.push_back(rule.newObjectDistance);
-        }
-        if (rule.type == ObjectType::Checkpoint) {
-            nextCheckpointPosition = rule.newObjectDistance;
-        }
-    }
+    SpawnSchedule::Conditions conditions;
+    conditions.started = started;
+    conditions.turbo = turbo;
+    conditions.special = special;
+    conditions.tutorial = tutorial;
+    conditions.trafficMultiplier = turboTrafficMultiplier;
+    conditions.helicopterMultiplier = helicopterMultiplier;
+    schedule.Advance(objectsToSpawn, d, conditions);
 }
 
 void KorvaneSpawnManager::ChooseAndPlace(float d) {
-    bool canSpawn = d - lastPositionSpawn > kMinSpacingRun;
+    std::optional<float> lastCarAhead;
     if (const auto* last = dynamic_cast<const faces::IOpponentKinematics*>(lastOpponentSpawn.Get())) {
-        canSpawn = canSpawn && last->GetTransform().Position().z - PlayerZ() < kLastCarMaxAhead;
+        lastCarAhead = last->GetTransform().Position().z - PlayerZ();
     }
-    if (wantToSpawn.empty()) {
-        return;
-    }
-    std::optional<std::size_t> chosen;
-    std::optional<std::size_t> checkpoint;
-    int minPriority = 999;
-    bool alwaysChosen = false;
-    for (const std::size_t index : wantToSpawn) {
-        const SpawnableObjectClass& rule = objectsToSpawn[index];
-        if (rule.type == ObjectType::Checkpoint) {
-            checkpoint = index;
-        } else if (rule.alwaysSpawn) {
-            if (canSpawn) {
-                chosen = index;
-                minPriority = rule.priority;
-                alwaysChosen = true;
-            } else {
-                spawnDelayed = index;
-            }
-        } else if (canSpawn && !alwaysChosen && rule.priority < minPriority) {
-            chosen = index;
-            minPriority = rule.priority;
-        }
-    }
-    if (chosen.has_value() && !spawnDelayed.has_value()) {
-        const SpawnableObjectClass& rule = objectsToSpawn[*chosen];
+    const SpawnSchedule::Choice choice = schedule.Take(objectsToSpawn, schedule.CanPlace(d, lastCarAhead));
+    if (choice.placed.has_value()) {
+        const SpawnableObjectClass& rule = objectsToSpawn[*choice.placed];
         const bool coinRow = rule.type == ObjectType::BonusMoney;
         faces::IOpponentKinematics* placed = SpawnObject(rule, coinRow ? 5 : 1, coinRow ? 5.0f : 0.0f, -1, {});
         lastOpponentSpawn = placed != nullptr ? placed->GetHandle() : engine::Handle<engine::Component>();
-        lastPositionSpawn = d;
+        schedule.lastPositionSpawn = d;
     }
-    if (checkpoint.has_value()) {
-        SpawnObject(objectsToSpawn[*checkpoint], 1, 0.0f, -1, {});
-    }
-    wantToSpawn.clear();
-    if (spawnDelayed.has_value()) {
-        wantToSpawn.push_back(*spawnDelayed);
-        spawnDelayed.reset();
+    if (choice.checkpoint.has_value()) {
+        SpawnObject(objectsToSpawn[*choice.checkpoint], 1, 0.0f, -1, {});
     }
 }
 
@@ -507,32 +402,23 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
     faces::IOpponentKinematics* last = nullptr;
     for (int i = 0; i < quantity; ++i) {
         // The tutorial's coins stay small coins.
-        if (kind == ObjectType::BonusMoney && !inTutorial) {
-            const bool lastCoin = i == quantity - 1;
-            if (IsInWrongDirection(lane) || (lastCoin && random.Range(0, 100) > 50)) {
-                kind = ObjectType::BonusMoneyBig;
-            }
+        if (kind == ObjectType::BonusMoney && !inTutorial &&
+            SpawnPlacement::BigCoin(IsInWrongDirection(lane), i == quantity - 1, [this] { return random.Range(0, 100); })) {
+            kind = ObjectType::BonusMoneyBig;
         }
         engine::Object* object = pool->RequestObject(kind);
         last = nullptr;
         if (object == nullptr) {
             continue;
         }
-        engine::Vector3 position{offset.x, offset.y, carZ + kPlacementAhead + static_cast<float>(i) * spacing + offset.z};
-        if (IsABonus(kind)) {
-            position.z += kBonusAhead;
-        }
-        PlaceInWorld(*object, position, engine::Quaternion::Identity());
+        PlaceInWorld(*object, SpawnPlacement::ObjectPosition(offset, carZ, i, spacing, IsABonus(kind)), engine::Quaternion::Identity());
         SetKind(*object, kind);
         auto* car = object->GetComponent<faces::IOpponentKinematics>();
         int placedLane = lane;
         if (kind != ObjectType::Checkpoint && car != nullptr) {
             if (truck) {
                 ++isTruckOnScreen;
-                placedLane = moreTrucks ? ChooseFreeLane(false, false) : nextTruckLane;
-                if (placedLane < 0) {
-                    placedLane = nextTruckLane;  // no fresh lane in more-trucks mode: the reserved one
-                }
+                placedLane = SpawnPlacement::TruckLane(moreTrucks, moreTrucks ? ChooseFreeLane(false, false) : -1, nextTruckLane);
                 if (tutorialLane) {
                     placedLane = forcedLane;
                 }
@@ -543,15 +429,16 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
         }
         if (IsABonus(kind)) {
             if (IsCoin(kind) && lane >= 0 && lane < kLanes) {
-                freeLanes[static_cast<std::size_t>(lane)] = kCoinLaneClosed;
+                freeLanes[static_cast<std::size_t>(lane)] = SpawnPlacement::kCoinLaneClosed;
             }
             object->SendMessage("ResetBonus", lane, engine::SendOptions::DontRequireReceiver);
         }
         if (truck && !tutorialLane) {
-            if (!nextTruckSpawnPosition.empty()) {
-                nextTruckSpawnPosition.erase(nextTruckSpawnPosition.begin());
+            std::vector<float>& due = schedule.nextTruckSpawnPosition;
+            if (!due.empty()) {
+                due.erase(due.begin());
             }
-            nextTruckLane = !nextTruckSpawnPosition.empty() ? ChooseFreeLane(false, true) : -1;
+            nextTruckLane = !due.empty() ? ChooseFreeLane(false, true) : -1;
         }
         if (kind == ObjectType::TrafficVehicle) {
             ++counters.trafficSpawned;
@@ -627,7 +514,7 @@ void KorvaneSpawnManager::OnTutorialChange(KorvaneTutorialManagerTypes::Tutorial
     } else if (next == Type::SingleSlipstream) {
         DestroyAllObjects();
         if (engine::Object* car = gameplay->PlayerObject()) {
-            gameplay->PlayerKinematics().SetCurrentLane(kCentreLane);
+            gameplay->PlayerKinematics().SetCurrentLane(SpawnPlacement::kCentreLane);
             engine::Vector3 p = car->GetTransform().Position();
             p.x = 0.0f;
             car->GetTransform().SetPosition(p);
@@ -636,7 +523,7 @@ void KorvaneSpawnManager::OnTutorialChange(KorvaneTutorialManagerTypes::Tutorial
             }
             car->SendMessage("PalyerHasCollided", engine::SendOptions::DontRequireReceiver);
         }
-        if (engine::Object* slipstreamCar = SpawnTutorialObject(ObjectType::TrafficVehicle, kCentreLane, -120.0f)) {
+        if (engine::Object* slipstreamCar = SpawnTutorialObject(ObjectType::TrafficVehicle, SpawnPlacement::kCentreLane, -120.0f)) {
             tutorial.AddTutorialCar(*slipstreamCar);
         }
         for (int i = 0; i < 5; ++i) {
@@ -653,64 +540,35 @@ void KorvaneSpawnManager::ForceSpawn() {
             if (faces::IOpponentKinematics* car = SpawnObject(rule, 1, 0.0f, -1, {})) {
                 lastOpponentSpawn = car->GetHandle();
             }
-            lastPositionSpawn = PlayerZ();
+            schedule.lastPositionSpawn = PlayerZ();
             return;
         }
     }
 }
 
-int KorvaneSpawnManager::ChooseFreeLane(bool isBadGuy, bool isTruck) {
-    int low = 0;
-    int high = kLanes - 1;
-    if (isTruck) {
-        const TrafficDirectionConfiguration layout = Layout();
-        if (layout == TrafficDirectionConfiguration::ForwardBackward) {
-            high = 2;
-        } else if (layout == TrafficDirectionConfiguration::AvoidCentralLaneForwardBackward) {
-            low = 3;
-        }
-    }
-    // Every lane of the range may be excluded at once (closed lanes, road works, the centre lane, the truck's
-    // lane, the car's): each lane is tried once, in a random order, and none qualifying gives -1.
-    std::array<int, kLanes> order{};
-    const int count = high - low + 1;
-    for (int i = 0; i < count; ++i) {
-        order[static_cast<std::size_t>(i)] = low + i;
-    }
-    for (int i = count - 1; i > 0; --i) {
-        std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(random.Range(0, i + 1))]);
+SpawnPlacement::Road KorvaneSpawnManager::RoadNow() const {
+    SpawnPlacement::Road road;
+    road.freeLanes = freeLanes;
+    road.layout = Layout();
+    road.truckIsComing = truckIsComing;
+    road.nextTruckLane = nextTruckLane;
+    road.truckShortly = TruckWillSpawnShortly();
+    if (const TrackObstaclesManager* obstacles = trackObstaclesManager.Get()) {
+        road.roadWorksLane = obstacles->RoadWorksLane();
     }
     const KorvaneGameplay* gameplay = gameplayManager.Get();
-    const int playerLane = gameplay != nullptr ? gameplay->PlayerKinematics().CurrentLane() : -1;
-    for (int i = 0; i < count; ++i) {
-        const int lane = order[static_cast<std::size_t>(i)];
-        const bool closed = freeLanes[static_cast<std::size_t>(lane)] >= 0.0f;
-        const bool excluded = isBadGuy ? lane == playerLane : TruckWillSpawnShortlyHere(lane);
-        if (!closed && LaneIsFree(lane) && !excluded) {
-            return lane;
-        }
-    }
-    return -1;
+    road.playerLane = gameplay != nullptr ? gameplay->PlayerKinematics().CurrentLane() : -1;
+    return road;
 }
 
-bool KorvaneSpawnManager::LaneIsFree(int lane) const {
-    if (truckIsComing && lane == nextTruckLane) {
-        return false;
-    }
-    if (const TrackObstaclesManager* obstacles = trackObstaclesManager.Get(); obstacles != nullptr && lane == obstacles->RoadWorksLane()) {
-        return false;
-    }
-    const TrafficDirectionConfiguration layout = Layout();
-    return !(lane == kCentreLane && (layout == TrafficDirectionConfiguration::AvoidCentralLane ||
-                                     layout == TrafficDirectionConfiguration::AvoidCentralLaneForwardBackward));
+int KorvaneSpawnManager::ChooseFreeLane(bool isBadGuy, bool isTruck) {
+    return SpawnPlacement::ChooseFreeLane(RoadNow(), isBadGuy, isTruck, random);
 }
+
+bool KorvaneSpawnManager::LaneIsFree(int lane) const { return SpawnPlacement::LaneIsFree(lane, RoadNow()); }
 
 bool KorvaneSpawnManager::TruckWillSpawnShortly() const {
-    if (nextTruckSpawnPosition.empty()) {
-        return false;
-    }
-    const float ahead = nextTruckSpawnPosition.front() - RunDistance();
-    return ahead > 0.0f && ahead < kTruckShortly;
+    return schedule.TruckDueWithin(RunDistance(), SpawnSchedule::kTruckShortly);
 }
 
 bool KorvaneSpawnManager::TruckWillSpawnShortlyHere(int lane) const { return TruckWillSpawnShortly() && lane == nextTruckLane; }
@@ -741,16 +599,11 @@ void KorvaneSpawnManager::SpawnSingleObstacle(TrackObstaclesManager::SpawnObstac
     if (object == nullptr) {
         return;
     }
-    float yaw = 180.0f;
-    if (data.obstaclesType == ObjectType::StartGuardRail) {
-        yaw = 0.0f;
-    } else if (data.obstaclesType == ObjectType::RoadWork) {
-        yaw = 180.0f + random.Range(-40.0f, 40.0f);
-    }
+    const float yaw = SpawnPlacement::ObstacleYaw(data.obstaclesType, [this] { return random.Range(-40.0f, 40.0f); });
     const engine::Vector3 position{KorvaneEnvironment::LaneX(data.selectedLane), 0.0f,
-                                   PlayerZ() + kPlacementAhead + data.zOffset};
+                                   PlayerZ() + SpawnPlacement::kPlacementAhead + data.zOffset};
     PlaceInWorld(*object, position, engine::Quaternion::Euler({0.0f, yaw, 0.0f}));
-    freeLanes[static_cast<std::size_t>(data.selectedLane)] = kObstacleLaneClosed;
+    freeLanes[static_cast<std::size_t>(data.selectedLane)] = SpawnPlacement::kObstacleLaneClosed;
     SetKind(*object, data.obstaclesType);
     if (data.obstaclesType == ObjectType::BonusMoneyBig) {
         if (auto* bonus = object->GetComponent<BonusBehaviour>()) {
@@ -804,16 +657,15 @@ void KorvaneSpawnManager::ActivateBlockRoad(int lane) {
 }
 
 engine::Sequence KorvaneSpawnManager::BlockRoadSequence(int lane) {
-    freeLanes[static_cast<std::size_t>(lane)] = kRoadBlockLaneClosed;
+    freeLanes[static_cast<std::size_t>(lane)] = SpawnPlacement::kRoadBlockLaneClosed;
     co_await engine::WaitSeconds{4.0f};
     KorvaneObjectsPool* pool = pools.Get();
     engine::Object* object = pool != nullptr ? pool->RequestObject(ObjectType::RoadBlock) : nullptr;
     if (object == nullptr) {
         co_return;
     }
-    const float yaw = lane <= 2 ? 120.0f : 220.0f;
-    PlaceInWorld(*object, {KorvaneEnvironment::LaneX(lane), 0.0f, PlayerZ() + kPlacementAhead},
-                 engine::Quaternion::Euler({0.0f, yaw, 0.0f}));
+    PlaceInWorld(*object, {KorvaneEnvironment::LaneX(lane), 0.0f, PlayerZ() + SpawnPlacement::kPlacementAhead},
+                 engine::Quaternion::Euler({0.0f, SpawnPlacement::RoadBlockYaw(lane), 0.0f}));
     SetKind(*object, ObjectType::RoadBlock);
     Track(*object);
     ++counters.roadBlocks;
@@ -846,23 +698,20 @@ void KorvaneSpawnManager::ActivateBadGuy(KorvaneEnemiesManager::EnemyData data) 
 void KorvaneSpawnManager::PlacePursuer(engine::Object& object, ObjectType kind, EnterStyle style, int index, int quantity) {
     if (auto* police = object.GetComponent<faces::IPoliceBehaviour>()) {
         police->SetEnterStyle(style);
-        police->SetMyTurn(quantity - 1 - index);
+        police->SetMyTurn(PursuerSchedule::Turn(index, quantity));
     }
     const KorvaneGameplay* gameplay = gameplayManager.Get();
     const engine::Object* player = gameplay != nullptr ? gameplay->PlayerObject() : nullptr;
     const engine::Vector3 carPosition = player != nullptr ? player->GetTransform().Position() : engine::Vector3{};
-    const auto i = static_cast<float>(index);
+    PlaceInWorld(object, PursuerSchedule::EnterPosition(style, carPosition, index), engine::Quaternion::Identity());
     if (style == EnterStyle::FromBehind) {
-        PlaceInWorld(object, {0.0f, 0.0f, carPosition.z - 10.0f - 40.0f * i}, engine::Quaternion::Identity());
         object.SendMessage("InitializeDistance", index, engine::SendOptions::DontRequireReceiver);
-    } else {
-        PlaceInWorld(object, {carPosition.x, 0.0f, carPosition.z + kPlacementAhead + 30.0f * i}, engine::Quaternion::Identity());
     }
     SetKind(object, kind);
     if (auto* car = object.GetComponent<faces::IOpponentKinematics>()) {
         const int freeLane = ChooseFreeLane(true, false);
         const KorvaneGameplay* race = gameplayManager.Get();
-        car->SetCurrentLane(PursuerLane(freeLane, race != nullptr ? race->PlayerKinematics().CurrentLane() : -1, random));
+        car->SetCurrentLane(PursuerSchedule::Lane(freeLane, race != nullptr ? race->PlayerKinematics().CurrentLane() : -1, random));
         object.SendMessage("OnReset", engine::SendOptions::DontRequireReceiver);
     }
     object.SendMessage("Initialize", true, engine::SendOptions::DontRequireReceiver);
@@ -890,7 +739,7 @@ void KorvaneSpawnManager::PlaceHelicopter() {
     if (auto* car = helicopter->GetComponent<faces::IOpponentKinematics>()) {
         const int freeLane = ChooseFreeLane(true, false);
         const KorvaneGameplay* race = gameplayManager.Get();
-        car->SetCurrentLane(PursuerLane(freeLane, race != nullptr ? race->PlayerKinematics().CurrentLane() : -1, random));
+        car->SetCurrentLane(PursuerSchedule::Lane(freeLane, race != nullptr ? race->PlayerKinematics().CurrentLane() : -1, random));
         helicopter->SendMessage("OnReset", engine::SendOptions::DontRequireReceiver);
     }
     helicopter->SendMessage("Initialize", true, engine::SendOptions::DontRequireReceiver);
@@ -904,7 +753,7 @@ void KorvaneSpawnManager::ActivateNextPoliceCar(int turn) {
             continue;
         }
         const auto* police = object->GetComponent<faces::IPoliceBehaviour>();
-        if (police != nullptr && std::abs(police->MyTurn() - turn) == 1) {
+        if (police != nullptr && PursuerSchedule::NextInLine(police->MyTurn(), turn)) {
             object->SendMessage("ActivatePolice", engine::SendOptions::DontRequireReceiver);
         }
     }
@@ -919,14 +768,11 @@ void KorvaneSpawnManager::OnTankActivated(bool on) {
         environment->currentTrafficDirection = backupLanesConfig;
         return;
     }
-    if (backupLanesConfig != TrafficDirectionConfiguration::AvoidCentralLane &&
-        backupLanesConfig != TrafficDirectionConfiguration::AvoidCentralLaneForwardBackward) {
+    // A second tank keeps the layout from before the first.
+    if (!PursuerSchedule::IsTankLayout(backupLanesConfig)) {
         backupLanesConfig = environment->currentTrafficDirection;
     }
-    const bool twoWays = environment->currentEnvironment == KorvaneEnvironment::Environments::USA ||
-                         environment->currentEnvironment == KorvaneEnvironment::Environments::Asia;
-    environment->currentTrafficDirection = twoWays ? TrafficDirectionConfiguration::AvoidCentralLaneForwardBackward
-                                                   : TrafficDirectionConfiguration::AvoidCentralLane;
+    environment->currentTrafficDirection = PursuerSchedule::TankLayout(environment->currentEnvironment);
 }
 
 void KorvaneSpawnManager::SendToTraffic(std::string_view message) {
@@ -965,7 +811,7 @@ bool KorvaneSpawnManager::ShotNearestTrafficVehicle(bool right, float minimum, f
             continue;
         }
         const float ahead = object->GetTransform().Position().z - playerZ;
-        const bool side = right ? car->CurrentLane() > kCentreLane : car->CurrentLane() < kCentreLane;
+        const bool side = right ? car->CurrentLane() > SpawnPlacement::kCentreLane : car->CurrentLane() < SpawnPlacement::kCentreLane;
         if (ahead < 500.0f && ahead > minimum && ahead < maximum && side) {
             object->SendMessage("OnOpponentDestroyed", engine::SendOptions::DontRequireReceiver);
             return true;
@@ -979,35 +825,21 @@ bool KorvaneSpawnManager::ShotNearestTrafficVehicle(bool right, float minimum, f
 void KorvaneSpawnManager::Update() {
     faces::Face<faces::IKorvaneTutorialManager>::Get().UpdateSkippableTutorialTimer();
     const float dt = MasterDelta();
-    updateTimer -= dt;
-    if (updateTimer < 0.0f) {
-        updateTimer = 0.01f;
+    if (despawner.PassDue(dt)) {
         DespawnPass();
     }
-    for (float& closed : freeLanes) {
-        if (closed >= 0.0f) {
-            closed -= dt;
-        }
-    }
+    SpawnPlacement::CountDown(freeLanes, dt);
 }
 
 void KorvaneSpawnManager::DespawnPass() {
-    const int n = static_cast<int>(opponents.size());
-    // Below two objects the range of a pass is empty (the newest object waits until another follows it).
-    if (n < 2) {
+    const std::optional<Despawner::Range> range = despawner.NextRange(static_cast<int>(opponents.size()), carsEvaluatedPerFrame);
+    if (!range.has_value()) {
         return;
     }
-    // After removals the counter can point past the list: the round starts again.
-    if (carCounter >= n) {
-        carCounter = 0;
-    }
-    const int c = carCounter;
-    const int e = std::clamp(c + carsEvaluatedPerFrame, 0, n - 1);
-    carCounter = e == n - 1 ? 0 : e;
     const float playerZ = PlayerZ();
     const float run = RunDistance();
     // From the end of the range, so a removal leaves the indices still to examine in place.
-    for (int i = e - 1; i >= c; --i) {
+    for (int i = range->end - 1; i >= range->begin; --i) {
         engine::Object* object = opponents[static_cast<std::size_t>(i)].Get();
         if (object == nullptr || !object->ActiveInHierarchy()) {
             // Destroyed, or back in its pool by itself (collected, crushed, passed by).
@@ -1021,30 +853,25 @@ void KorvaneSpawnManager::DespawnPass() {
 }
 
 bool KorvaneSpawnManager::ShouldRemove(engine::Object& object, float playerZ, float runDistance) const {
-    const ObjectType kind = KindOf(object);
-    if (kind == ObjectType::BonusTurbo && InTurbo()) {
-        return true;
-    }
-    const engine::Vector3 p = object.GetTransform().Position();
-    const auto* car = object.GetComponent<faces::IOpponentKinematics>();
+    Despawner::Subject subject;
+    subject.kind = KindOf(object);
+    subject.position = object.GetTransform().Position();
+    subject.turboBonusInTurbo = subject.kind == ObjectType::BonusTurbo && InTurbo();
     if (const auto* police = object.GetComponent<faces::IPoliceBehaviour>()) {
-        // A pursuer leaves by its own decision or thrown off the road, never by distance.
-        if (p.y > kThrownHeight || police->CanBeDestroyed()) {
-            object.SendMessage("DectivatePolice", engine::SendOptions::DontRequireReceiver);
-            return true;
-        }
-        return false;
+        subject.pursuer = true;
+        subject.pursuerMayLeave = police->CanBeDestroyed();
     }
-    if (kind == ObjectType::TrafficVehicle) {
-        const float seen = car != nullptr ? car->MinDistanceFromFromPlayer() : 0.0f;
-        const float now = car != nullptr ? car->CurrentDistanceFromFromPlayer() : 0.0f;
-        return playerZ - p.z > kTrafficBehind || p.y > kThrownHeight ||
-               (seen > 0.0f && runDistance > kPlacementAhead && now >= 250.0f);
+    if (const auto* car = object.GetComponent<faces::IOpponentKinematics>()) {
+        subject.minDistanceFromPlayer = car->MinDistanceFromFromPlayer();
+        subject.distanceFromPlayer = car->CurrentDistanceFromFromPlayer();
     }
-    if (object.GetComponent<engine::Rigidbody>() != nullptr) {
-        return playerZ - p.z > static_cast<float>(objectDistanceForRemoving) || p.y > kThrownHeight;
+    subject.hasBody = object.GetComponent<engine::Rigidbody>() != nullptr;
+    const Despawner::Verdict verdict =
+        Despawner::Decide(subject, playerZ, runDistance, static_cast<float>(objectDistanceForRemoving));
+    if (verdict == Despawner::Verdict::RemovePursuer) {
+        object.SendMessage("DectivatePolice", engine::SendOptions::DontRequireReceiver);
     }
-    return false;
+    return verdict != Despawner::Verdict::Keep;
 }
 
 void KorvaneSpawnManager::ReturnToPool(engine::Object& object) {
@@ -1154,7 +981,7 @@ void KorvaneSpawnManager::MoreTrucksActivated(float multiplier) {
             rule.newObjectDistance = carZ + multiplier * oldEndMin;
         }
     }
-    for (float& due : nextTruckSpawnPosition) {
+    for (float& due : schedule.nextTruckSpawnPosition) {
         due *= multiplier;
     }
     backupTruckMultiplier = helicopterMultiplier;
@@ -1172,7 +999,7 @@ void KorvaneSpawnManager::MoreTrucksDectivated() {
             rule.newObjectDistance = carZ + rule.endMinSpawnDistance;
         }
     }
-    for (float& due : nextTruckSpawnPosition) {
+    for (float& due : schedule.nextTruckSpawnPosition) {
         due /= m;
     }
     // Undone once: a second undo must not divide the spacings again.

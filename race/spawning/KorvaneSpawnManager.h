@@ -1,6 +1,9 @@
 #pragma once
 
 #include "race/spawning/KorvaneEnemiesManager.h"
+#include "race/detail/Despawner.h"
+#include "race/detail/SpawnPlacement.h"
+#include "race/detail/SpawnSchedule.h"
 #include "race/gameplay/KorvaneEnvironment.h"
 #include "race/spawning/KorvaneObjectsPool.h"
 #include "race/road/RoadObstaclesSpawner.h"
@@ -33,6 +36,8 @@ class KorvaneGameplay;
 // and places it from the pools 200 m ahead of the car in a lane it chooses; it steps every active car and
 // bonus, keeps lanes closed for a few seconds after a placement, places the road works and the central mud
 // the road obstacles ask for, thins out what the car has left behind and returns everything at game over.
+// The arithmetic of each job sits in a helper (race/detail/): the rules per step, the placement and lane
+// choice, the pursuers' waves, the despawning; the spawner reads the scene and applies their answers.
 class KorvaneSpawnManager final : public engine::Component, public RoadObstaclesSpawner {
 public:
     using ObjectType = KorvaneObjectsPool::ObjectType;
@@ -156,15 +161,15 @@ public:
 
     // Readings.
     [[nodiscard]] const std::vector<engine::Handle<engine::Object>>& ActiveOpponents() const { return opponents; }
-    [[nodiscard]] float NextCheckpointPosition() const { return nextCheckpointPosition; }
+    [[nodiscard]] float NextCheckpointPosition() const { return schedule.nextCheckpointPosition; }
     [[nodiscard]] float TurboTrafficMultiplier() const { return turboTrafficMultiplier; }
     void SetTurboTrafficMultiplier(float value) { turboTrafficMultiplier = value; }
     [[nodiscard]] int TruckLane() const { return nextTruckLane; }
     [[nodiscard]] int IsTruckOnScreen() const { return isTruckOnScreen; }
     void SetIsTruckOnScreen(int value) { isTruckOnScreen = value; }
     [[nodiscard]] bool Started() const { return started; }
-    [[nodiscard]] const std::vector<float>& NextTruckSpawnPositions() const { return nextTruckSpawnPosition; }
-    [[nodiscard]] int CarCounter() const { return carCounter; }
+    [[nodiscard]] const std::vector<float>& NextTruckSpawnPositions() const { return schedule.nextTruckSpawnPosition; }
+    [[nodiscard]] int CarCounter() const { return despawner.carCounter; }
     [[nodiscard]] TrafficDirectionConfiguration BackupLanesConfig() const { return backupLanesConfig; }
     /// The run's counts, for the run report.
     struct Counters {
@@ -197,11 +202,13 @@ private:
     /// The rules due at distance d; during the tutorial only the traffic's.
     void RulePass(float d, bool turbo, bool special, bool tutorial);
     [[nodiscard]] const SpawnableObjectClass* RuleOf(ObjectType kind) const;
+    /// The road as a lane choice sees it now.
+    [[nodiscard]] race::detail::SpawnPlacement::Road RoadNow() const;
     /// One object of the kind in the lane at the placement offset, as the tutorial places them.
     engine::Object* SpawnTutorialObject(ObjectType kind, int lane, float offset);
     void ChooseAndPlace(float d);
-    [[nodiscard]] float RuleStep(const SpawnableObjectClass& rule, std::size_t index);
     void DespawnPass();
+    /// The despawn verdict on one object; a pursuer that leaves is told "DectivatePolice".
     [[nodiscard]] bool ShouldRemove(engine::Object& object, float playerZ, float runDistance) const;
     void RemoveAt(std::size_t index);
     /// Appends a placed object; an entry left over from its last placement (it went back to its pool by
@@ -230,16 +237,12 @@ private:
 
     engine::Handle<engine::Object> helicopterOpponent;
     std::vector<engine::Handle<engine::Object>> opponents;  // placed, not yet despawned, in placement order
-    std::vector<std::size_t> wantToSpawn;                   // indices of the rules due in this step
-    std::optional<std::size_t> spawnDelayed;                // an always-spawn rule held over
-    std::vector<bool> stepRefused;                          // the rule's step was logged as unusable
+    race::detail::SpawnSchedule schedule;
+    race::detail::Despawner despawner;
     bool started = false;
-    float lastPositionSpawn = 80.0f;
     engine::Handle<engine::Component> lastOpponentSpawn;  // the car of the last placement by priority
-    std::vector<float> nextTruckSpawnPosition;
     int nextTruckLane = -1;
     bool truckIsComing = false;
-    float nextCheckpointPosition = -1.0f;
     bool moreTrucks = false;
     float currentTruckMultiplier = 1.0f;
     float backupTruckMultiplier = 1.0f;
@@ -249,8 +252,6 @@ private:
     TrafficDirectionConfiguration backupLanesConfig = TrafficDirectionConfiguration::AllForward;
     XOL::Core::IntrusiveList<faces::IOpponentKinematics> opponentsList;
     XOL::Core::IntrusiveList<BonusBehaviour> bonusesList;
-    float updateTimer = 0.1f;
-    int carCounter = 0;
     TrasformType moreSpecialVehicle = TrasformType::None;
     float initialPlayerDistance = 0.0f;
     TrasformType lastSpecialVehiclesSpawned = TrasformType::None;

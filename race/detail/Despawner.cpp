@@ -1,0 +1,49 @@
+#include "race/detail/Despawner.h"
+
+#include <algorithm>
+
+namespace race::detail {
+
+bool Despawner::PassDue(float dt) {
+    updateTimer -= dt;
+    if (updateTimer < 0.0f) {
+        updateTimer = kPassInterval;
+        return true;
+    }
+    return false;
+}
+
+std::optional<Despawner::Range> Despawner::NextRange(int count, int perPass) {
+    if (count < 2) {
+        return std::nullopt;
+    }
+    if (carCounter >= count) {
+        carCounter = 0;
+    }
+    const int begin = carCounter;
+    const int end = std::clamp(begin + perPass, 0, count - 1);
+    carCounter = end == count - 1 ? 0 : end;
+    return Range{begin, end};
+}
+
+Despawner::Verdict Despawner::Decide(const Subject& s, float playerZ, float runDistance, float behindForOthers) {
+    if (s.turboBonusInTurbo) {
+        return Verdict::Remove;
+    }
+    const engine::Vector3 p = s.position;
+    if (s.pursuer) {
+        // A pursuer leaves by its own decision or thrown off the road, never by distance.
+        return p.y > kThrownHeight || s.pursuerMayLeave ? Verdict::RemovePursuer : Verdict::Keep;
+    }
+    if (s.kind == ObjectType::TrafficVehicle) {
+        const bool gone = playerZ - p.z > kTrafficBehind || p.y > kThrownHeight ||
+                          (s.minDistanceFromPlayer > 0.0f && runDistance > kPlacementAhead && s.distanceFromPlayer >= kTrafficGone);
+        return gone ? Verdict::Remove : Verdict::Keep;
+    }
+    if (s.hasBody) {
+        return playerZ - p.z > behindForOthers || p.y > kThrownHeight ? Verdict::Remove : Verdict::Keep;
+    }
+    return Verdict::Keep;
+}
+
+}  // namespace race::detail
