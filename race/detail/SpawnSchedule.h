@@ -22,6 +22,7 @@ public:
     static constexpr float kTruckAnnounce = 80.0f;     // a truck this near is announced: its lane is held free
     static constexpr float kTruckShortly = 150.0f;
     static constexpr float kFirstPlacementRun = 80.0f;  // the first placement waits until the run passes 95 m
+    static constexpr float kResurrectionRun = 80.0f;    // a car brought back drives this much more before the next
 
     /// What a step's rule pass depends on besides the rules.
     struct Conditions {

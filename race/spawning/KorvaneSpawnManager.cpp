@@ -190,7 +190,7 @@ void KorvaneSpawnManager::OnGameover() {
 }
 
 void KorvaneSpawnManager::PlayerIsResurrected() {
-    schedule.lastPositionSpawn += SpawnSchedule::kFirstPlacementRun;
+    schedule.lastPositionSpawn += SpawnSchedule::kResurrectionRun;
     KorvaneObjectsPool* pool = pools.Get();
     if (pool != nullptr) {
         pool->NotifyDestroyingExplosion(nullptr);
