@@ -108,15 +108,22 @@ DesktopHost::Value DesktopHost::Answer(const Call& call) {
 }
 
 void DesktopHost::Open(const std::vector<Value>& arguments) {
-    Alert alert;
+    if (alert) {
+        // A second question over an unanswered one would leave the first's caller waiting for ever.
+        engine::Log::Warning("DesktopHost", "an alert is open (\"" + alert->message + "\"); \"" +
+                                                (arguments.size() > 1 ? TextOf(arguments[1]) : std::string()) +
+                                                "\" refused");
+        return;
+    }
+    Alert opened;
     if (!arguments.empty()) {
-        alert.title = TextOf(arguments[0]);
+        opened.title = TextOf(arguments[0]);
     }
     if (arguments.size() > 1) {
-        alert.message = TextOf(arguments[1]);
+        opened.message = TextOf(arguments[1]);
     }
     if (arguments.size() > 2) {
-        alert.buttons.push_back(TextOf(arguments[2]));
+        opened.buttons.push_back(TextOf(arguments[2]));
     }
     if (arguments.size() > 4) {
         const auto* others = std::get_if<std::vector<std::string>>(&arguments[3]);
@@ -125,26 +132,32 @@ void DesktopHost::Open(const std::vector<Value>& arguments) {
             // Never more buttons than the list holds, whatever count came with it.
             const std::size_t n = std::min(others->size(), static_cast<std::size_t>(*count));
             const auto end = others->begin() + static_cast<std::ptrdiff_t>(n);
-            alert.buttons.insert(alert.buttons.end(), others->begin(), end);
+            opened.buttons.insert(opened.buttons.end(), others->begin(), end);
         }
     }
     if (arguments.size() > 5) {
         if (const auto* flag = std::get_if<bool>(&arguments[5])) {
-            alert.pauseGame = *flag;
+            opened.pauseGame = *flag;
         } else if (const auto* number = std::get_if<std::int32_t>(&arguments[5])) {
-            alert.pauseGame = *number != 0;
+            opened.pauseGame = *number != 0;
         }
     }
-    alerts.push_back(std::move(alert));
+    if (opened.buttons.empty()) {
+        opened.buttons.push_back("OK");  // an alert without a button could never be closed
+    }
+    alert = std::move(opened);
+    ++alertSerial;
 }
 
-const DesktopHost::Alert* DesktopHost::OpenAlert() const { return alerts.empty() ? nullptr : &alerts.back(); }
+bool DesktopHost::HoldsInput() const {
+    return alert.has_value() || answeredFrame == world.GetTime().FrameCount();
+}
 
 bool DesktopHost::PressAlertButton(std::string_view title) {
-    if (alerts.empty()) {
+    if (!alert) {
         return false;
     }
-    const std::vector<std::string>& buttons = alerts.back().buttons;
+    const std::vector<std::string>& buttons = alert->buttons;
     const auto it = std::find(buttons.begin(), buttons.end(), title);
     if (it == buttons.end()) {
         return false;
@@ -153,11 +166,12 @@ bool DesktopHost::PressAlertButton(std::string_view title) {
 }
 
 bool DesktopHost::PressAlertButton(std::size_t index) {
-    if (alerts.empty() || index >= alerts.back().buttons.size()) {
+    if (!alert || index >= alert->buttons.size()) {
         return false;
     }
-    const std::string title = alerts.back().buttons[index];
-    alerts.pop_back();
+    const std::string title = alert->buttons[index];
+    alert.reset();
+    answeredFrame = world.GetTime().FrameCount();
     SendToGame(std::string(NativeDispatcher::kObjectName), "dispatch", "alertButtonClicked|" + title);
     return true;
 }

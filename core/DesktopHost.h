@@ -16,8 +16,10 @@
 // native bindings call static methods of its classes by class and method name; each call is logged under
 // the binding's class name, kept in a short history and answered as the desktop can (nothing is posted, no
 // news board, no network clock). An alert it is asked to open stays open as an in-game modal state until
-// one of its buttons is pressed; the press reaches the game the way the phone host's would, as the text
-// "alertButtonClicked|<button title>" sent to "dispatch" of "__dispatcher", at the start of the next frame.
+// one of its buttons is pressed, and one at a time: a second request while one is open is refused. The
+// screens draw it and answer it (they read it here; the host knows nothing of them). The press reaches the
+// game the way the phone host's would, as the text "alertButtonClicked|<button title>" sent to "dispatch"
+// of "__dispatcher", at the start of the next frame.
 class DesktopHost final : public engine::WorldSystem {
 public:
     /// Key-value texts, in the order they were put.
@@ -59,8 +61,13 @@ public:
     [[nodiscard]] const std::deque<Call>& Calls() const { return calls; }
 
     // Alerts.
-    /// The alert in front (the latest opened), or null.
-    [[nodiscard]] const Alert* OpenAlert() const;
+    /// The open alert, or null.
+    [[nodiscard]] const Alert* OpenAlert() const { return alert ? &*alert : nullptr; }
+    /// Counts the alerts opened so far, so a presenter can tell a new alert from the one it shows.
+    [[nodiscard]] std::uint64_t AlertSerial() const { return alertSerial; }
+    /// True while an alert is open and in the frame it was answered in: the input of that frame was the
+    /// alert's, so nothing behind it may take it as well.
+    [[nodiscard]] bool HoldsInput() const;
     /// Closes the front alert and tells the game which button was pressed; false (nothing happens) when no
     /// alert is open or it has no such button.
     bool PressAlertButton(std::string_view title);
@@ -87,6 +94,8 @@ private:
 
     engine::World& world;
     std::deque<Call> calls;
-    std::vector<Alert> alerts;  // the front is the back of the list
+    std::optional<Alert> alert;
+    std::uint64_t alertSerial = 0;
+    std::optional<std::int64_t> answeredFrame;
     std::vector<Delivery> pending;
 };

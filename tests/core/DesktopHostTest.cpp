@@ -85,15 +85,46 @@ TEST_F(DesktopHostTest, APressDuringAFrameIsDeliveredInALaterFrame) {
     EXPECT_EQ(answeredAt, presser.pressedAt + 1);
 }
 
-TEST_F(DesktopHostTest, TheNewestAlertIsInFront) {
+// A second question over an unanswered one is refused: its caller would otherwise wait behind the first.
+TEST_F(DesktopHostTest, ASecondAlertIsRefusedWhileOneIsOpen) {
     XOL::Velmora::AlertViewBindings::AlertBox("first", "one");
+    const std::uint64_t serial = Host().AlertSerial();
+    engine::LogCapture log;
     XOL::Velmora::AlertViewBindings::AlertBox("second", "two", "Close");
-    ASSERT_NE(Host().OpenAlert(), nullptr);
-    EXPECT_EQ(Host().OpenAlert()->title, "second");
-    EXPECT_TRUE(Host().PressAlertButton("Close"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"two\" refused"));
     ASSERT_NE(Host().OpenAlert(), nullptr);
     EXPECT_EQ(Host().OpenAlert()->title, "first");
-    EXPECT_TRUE(Host().OpenAlert()->pauseGame);
+    EXPECT_EQ(Host().AlertSerial(), serial);
+    EXPECT_FALSE(Host().PressAlertButton("Close"));
+    EXPECT_TRUE(Host().PressAlertButton("OK"));
+    EXPECT_EQ(Host().OpenAlert(), nullptr);
+
+    // Once answered, the next one opens.
+    XOL::Velmora::AlertViewBindings::AlertBox("third", "three");
+    ASSERT_NE(Host().OpenAlert(), nullptr);
+    EXPECT_EQ(Host().OpenAlert()->title, "third");
+    EXPECT_GT(Host().AlertSerial(), serial);
+}
+
+// The input is the alert's while it is open and in the frame it is answered, and free again after.
+TEST_F(DesktopHostTest, AnAlertHoldsTheInputUntilTheFrameAfterItsAnswer) {
+    world.Step();
+    EXPECT_FALSE(Host().HoldsInput());
+    XOL::Velmora::AlertViewBindings::AlertBox("", "Quit the game?", "no", {"yes"}, 0);
+    EXPECT_TRUE(Host().HoldsInput());
+    world.Step();
+    EXPECT_TRUE(Host().HoldsInput());
+    ASSERT_TRUE(Host().PressAlertButton("no"));
+    EXPECT_TRUE(Host().HoldsInput());
+    world.Step();
+    EXPECT_FALSE(Host().HoldsInput());
+}
+
+// An alert opened without any button could never be closed; it gets the default one.
+TEST_F(DesktopHostTest, AnAlertWithoutButtonsGetsOK) {
+    DesktopHost::Invoke("AlertViewBindings", DesktopHost::kAlertClass, "open", {std::string("t"), std::string("m")});
+    ASSERT_NE(Host().OpenAlert(), nullptr);
+    EXPECT_EQ(Host().OpenAlert()->buttons, (std::vector<std::string>{"OK"}));
 }
 
 TEST_F(DesktopHostTest, AMessageForAMissingObjectIsDroppedWithAWarning) {
