@@ -8,6 +8,7 @@
 #include "ui/race/TutorialScreens.h"
 #include "ui/race/WheelScreens.h"
 
+#include "ui/framework/UIAlertPresenter.h"
 #include "ui/framework/UIManager.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIRoot.h"
@@ -23,6 +24,7 @@ void MainSceneScreens::Build(engine::World& w) {
     UIManager& manager = ui.AddComponent<UIManager>();
     manager.pixelsPerUnit = 100.0f;
     manager.dontDestroyOnLoad = true;
+    ui.AddComponent<UIAlertPresenter>();  // the host's alerts, over every screen
 
     engine::Object& root = w.CreateObject("UIRoot", &ui);
     root.SetLayer(engine::PhysicsLayers::kUI);

@@ -4,6 +4,8 @@
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
 
+#include "core/DesktopHost.h"
+
 #include "engine/platform/Application.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
@@ -23,7 +25,12 @@ bool KeepsBackKey(std::string_view popupName) {
 }  // namespace
 
 void UIBackKeyRouter::Update() {
-    const engine::Input& input = GetObject().GetWorld().GetInput();
+    engine::World& world = GetObject().GetWorld();
+    if (const DesktopHost* host = world.FindService<DesktopHost>(); host != nullptr && host->HoldsInput()) {
+        unansweredPress = false;  // the key answered the host's alert; it neither routes nor quits
+        return;
+    }
+    const engine::Input& input = world.GetInput();
     if (input.GetKeyDown(engine::KeyCode::Escape)) {
         const UIManager* manager = UIManager::Get();
         engine::Object* target = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/framework/UIScroller.h"
 #include "ui/framework/UITextField.h"
 
+#include "core/DesktopHost.h"
 #include "core/TimeManager.h"
 
 #include "engine/physics/Collider2D.h"
@@ -114,14 +115,17 @@ void UIManager::GoToPage(std::string_view pageName) {
     const std::string name(pageName);
     SwitchPage(nullptr);
     SwitchPage(GetPage(name));
+    history.PageChanged(ActivePageName(), PreviousPageName());
 }
 
 void UIManager::GoToPage(UIPage& page) {
     const engine::Handle<UIPage> target = page.HandleAs<UIPage>();
+    const std::string past = ActivePageName();
     SwitchPage(nullptr);
     if (UIPage* next = target.Get(); next != nullptr && IsRegistered(*next)) {
         SwitchPage(next);
     }
+    history.PageChanged(ActivePageName(), past);
 }
 
 void UIManager::SwitchPage(UIPage* next) {
@@ -138,6 +142,21 @@ void UIManager::SwitchPage(UIPage* next) {
     }
     activePage = next->HandleAs<UIPage>();
     next->GetObject().SetActive(true);
+}
+
+bool UIManager::HostAlertHoldsInput() const {
+    const DesktopHost* host = GetObject().GetWorld().FindService<DesktopHost>();
+    return host != nullptr && host->HoldsInput();
+}
+
+std::vector<std::string> UIManager::PopupStackNames() const {
+    std::vector<std::string> names;
+    for (const StackEntry& entry : popupsStack) {
+        if (const UIPopup* popup = entry.popup.Get()) {
+            names.push_back(popup->GetObject().Name());
+        }
+    }
+    return names;
 }
 
 // ---- Popups -----------------------------------------------------------------------------------------------
@@ -193,6 +212,7 @@ void UIManager::PushPopup(UIPopup& popup, bool deactivatePrevious) {
     StackEntry entry{pushed, false};
     entry.holdsPause = popup.pausesGame && PauseGame();
     popupsStack.push_back(entry);
+    history.PopupOpened(popup.GetObject().Name());
     RefreshDepths();
     if (UIPopup* shown = pushed.Get()) {
         shown->GetObject().SetActive(true);
@@ -289,6 +309,7 @@ void UIManager::EnqueuePopup(UIPopup& popup) {
     StackEntry entry{popup.HandleAs<UIPopup>(), false};
     entry.holdsPause = popup.pausesGame && PauseGame();
     popupsStack.insert(popupsStack.begin(), entry);
+    history.PopupOpened(popup.GetObject().Name());
     RefreshDepths();
 }
 
@@ -436,6 +457,9 @@ void UIManager::UpdateScrollers() {
         s->UpdateScroller(s->IsDragging() && remembered, dt);
     }
 
+    if (HostAlertHoldsInput()) {
+        return;
+    }
     // Ten design pixels, in world units, before a touch becomes a drag.
     const float dragThreshold = pixelsPerUnit > 0.0f ? 10.0f / pixelsPerUnit : 0.0f;
     const engine::Vector3 origin = ScreenToWorld({0.0f, 0.0f});
@@ -506,7 +530,7 @@ void UIManager::UpdateScrollers() {
 }
 
 void UIManager::UpdateButtons() {
-    if (disableInputs) {
+    if (disableInputs || HostAlertHoldsInput()) {
         return;
     }
     const engine::Input& input = GetObject().GetWorld().GetInput();

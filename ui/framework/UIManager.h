@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/UIFlyer.h"
+#include "ui/framework/UIScreenHistory.h"
 
 #include "core/IntrusiveList.h"
 #include "core/Manager.h"
@@ -67,6 +68,8 @@ public:
     [[nodiscard]] const std::shared_ptr<XOL::Core::TimeSource>& UITimeSource() const { return uiTimeSource; }
     [[nodiscard]] UIPage* ActivePage() const;
     [[nodiscard]] UIPage* PreviousPage() const;
+    /// Every page change and popup opened so far, for the run's report.
+    [[nodiscard]] const UIScreenHistory& History() const { return history; }
     /// The object name of the active (previous) page, or "" when there is none.
     [[nodiscard]] std::string ActivePageName() const;
     [[nodiscard]] std::string PreviousPageName() const;
@@ -101,6 +104,8 @@ public:
     // Popups.
     [[nodiscard]] std::int32_t PopupsInStack() const { return static_cast<std::int32_t>(popupsStack.size()); }
     [[nodiscard]] UIPopup* FrontPopup() const;
+    /// The stacked popups' object names, bottom first.
+    [[nodiscard]] std::vector<std::string> PopupStackNames() const;
     [[nodiscard]] bool IsPopupInStack(const UIPopup& popup) const;
     [[nodiscard]] bool IsPopupInStack(std::string_view popupName) const;
     /// Hides the front popup when asked, stacks the popup (twice if pushed twice), takes its pause when it
@@ -149,7 +154,8 @@ public:
     /// image of the frame is placed.
     void ClipScrollers();
     /// The per-frame touch pass: presses and releases buttons from the fingers' touches (the mouse is
-    /// finger 0); within one frame only the first touch that begins or ends raises signals.
+    /// finger 0); within one frame only the first touch that begins or ends raises signals. Nothing while
+    /// the host's alert holds the input.
     void UpdateButtons();
 
     // Flyers, pooled by template.
@@ -208,6 +214,8 @@ private:
     };
 
     [[nodiscard]] UIPopup* FindPopup(std::string_view popupName) const;
+    /// The host's alert is open, or was answered this frame: the touches are its.
+    [[nodiscard]] bool HostAlertHoldsInput() const;
     /// A scroller that this finger drags, of a higher layer than the button, keeps the touch from it.
     [[nodiscard]] bool ScrollerTakesTouch(int fingerId, const UIButton& button) const;
     [[nodiscard]] bool IsRegistered(const UIPage& page) const;
@@ -251,6 +259,7 @@ private:
     std::shared_ptr<XOL::Core::TimeSource> uiTimeSource;
     engine::Handle<UIPage> prevPage;
     engine::Handle<UIPage> activePage;
+    UIScreenHistory history;
     float prevScreenWidth = 0.0f;  // the camera's pixel size at the last layout pass; 0 at first
     float prevScreenHeight = 0.0f;
     bool shouldDoLayout = false;
