@@ -1,6 +1,7 @@
 #include "app/DesktopGame.h"
 
 #include "app/GameOptions.h"
+#include "app/InputScriptPlayer.h"
 #include "app/WindowStateFile.h"
 
 #include "content/GameIcon.h"
@@ -9,6 +10,7 @@
 #include "vehicles/PlayerAutopilot.h"
 #include "engine/platform/Application.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Log.h"
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -71,7 +74,7 @@ std::string Help(const std::vector<engine::CommandLineOption>& table) {
             " (saved state, downloaded configuration; --data-dir moves it)\n";
     text += "  state     " + engine::Paths::StateFolder(false).string() + " (logs, the window's last size)\n";
     text += "\nExit status: 0 when the run ended normally, 1 when no window could be opened or the final save\n"
-            "failed, 2 when the command line was refused.\n";
+            "failed, 2 when the command line or the input script was refused.\n";
     return text;
 }
 
@@ -106,6 +109,7 @@ engine::WindowSettings WindowSettingsFor(const GameOptions& options) {
 
 struct Run {
     GameOptions options;
+    std::optional<engine::InputScript> input;  // read before the game starts
     std::uint32_t seed = 0;
     bool finalSaveFailed = false;
 };
@@ -125,10 +129,10 @@ int Finish(const Run& run, const std::string& summary) {
     return DesktopGame::kExitOk;
 }
 
-// The scripted driver and the run's report, when asked for; they outlive every scene load.
-void AddAutoplayedRun(engine::World& world, const Run& run) {
+// The scripted driver, the input script and the run's report, when asked for; they outlive every scene load.
+void AddAutoplayedRun(engine::World& world, Run& run, engine::Window* window) {
     const GameOptions& options = run.options;
-    if (!options.autopilot && options.report.empty()) {
+    if (!options.autopilot && options.report.empty() && !run.input) {
         return;
     }
     engine::Object& object = world.CreateObject("AutoplayedRun");
@@ -140,6 +144,14 @@ void AddAutoplayedRun(engine::World& world, const Run& run) {
     reporter.quitWhenRunEnds = options.autopilot;  // an autoplayed race is one run
     if (options.autopilot) {
         object.AddComponent<PlayerAutopilot>().steerSeconds = options.autopilotFor;
+    }
+    if (run.input) {
+        auto& player = object.AddComponent<InputScriptPlayer>();
+        player.Play(std::move(*run.input));
+        run.input.reset();
+        if (window != nullptr) {
+            player.windowKey = [window](std::string_view) { window->SetFullscreen(!window->IsFullscreen()); };
+        }
     }
 }
 
@@ -219,6 +231,14 @@ int DesktopGame::Main(int argc, char** argv) {
         std::printf("korvane %s\n", KORVANE_VERSION);
         return kExitOk;
     }
+    if (!run.options.input.empty()) {
+        engine::InputScript::Result script = engine::InputScript::Load(run.options.input);
+        if (!script.script) {
+            std::fprintf(stderr, "korvane: input script %s\n", script.error.c_str());
+            return kExitUsage;
+        }
+        run.input = std::move(script.script);
+    }
 
     const GameOptions& options = run.options;
     if (!options.dataDir.empty()) {
@@ -255,7 +275,7 @@ int DesktopGame::Main(int argc, char** argv) {
     engine::World world;
     content::GameScenes::Register(world, options.servers);
     world.LoadScene(content::GameScenes::kFirstScene);
-    AddAutoplayedRun(world, run);
+    AddAutoplayedRun(world, run, window.get());
     return window == nullptr ? RunHeadless(world, run) : RunWindowed(world, *window, run);
 }
 

@@ -9,7 +9,7 @@ class DesktopGame {
 public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailure = 1;  // no window could be opened, or the final save failed
-    static constexpr int kExitUsage = 2;    // the command line was refused
+    static constexpr int kExitUsage = 2;    // the command line or the input script was refused
 
     DesktopGame() = delete;
 

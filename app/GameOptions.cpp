@@ -164,6 +164,14 @@ std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
                         o.report = std::string(v);
                         return v.empty() ? std::string("the file name is empty") : std::string();
                     }});
+    rows.push_back({"input", "FILE", "",
+                    "play timed keys, clicks and taps from FILE, one a line: '120 key Escape', "
+                    "'300 click StartPage/AnchorBottomRight/PlayButton', '310 tap 0.8 0.9' (fractions of the "
+                    "window from its top left); 'keydown' and 'keyup' hold keys",
+                    [&o](std::string_view v) {
+                        o.input = std::string(v);
+                        return v.empty() ? std::string("the file name is empty") : std::string();
+                    }});
     Option config{"config-server", "URL", "none", "base address of the configuration server, http or https",
                   [&o](std::string_view v) { return ParseBaseAddress(v, o.servers.configuration); }};
     config.setting = true;

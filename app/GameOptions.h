@@ -36,6 +36,7 @@ struct GameOptions {
     bool autopilot = false;      // a scripted driver steers the car
     float autopilotFor = -1.0f;  // seconds of racing it steers for; negative: the whole run
     std::string report;          // a JSON summary of the run is written here at exit, when set
+    std::string input;           // a timed input script played into the game, when set
 
     static constexpr long kDefaultScreenshotFrame = 60;
 };

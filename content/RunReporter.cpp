@@ -5,6 +5,8 @@
 #include "race/spawning/KorvaneSpawnManager.h"
 #include "race/gameplay/UISharedData.h"
 
+#include "ui/framework/UIManager.h"
+
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
@@ -28,6 +30,31 @@ std::int32_t SavedBestMeters() {
     const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
     const std::int32_t environment = gameplay != nullptr ? gameplay->CurrentEnvironmentNumber() : 0;
     return PlayerPersistentData::Instance().GetBestMeters(environment);
+}
+
+// The screens' history: each page change as [current, past], each popup opened, and where they stand now.
+nlohmann::ordered_json ScreensReport() {
+    nlohmann::ordered_json ui;
+    nlohmann::ordered_json pages = nlohmann::ordered_json::array();
+    nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+    nlohmann::ordered_json stack = nlohmann::ordered_json::array();
+    const UIManager* manager = UIManager::Get();
+    if (manager != nullptr) {
+        for (const UIScreenHistory::PageChange& change : manager->History().Pages()) {
+            pages.push_back({change.current, change.past});
+        }
+        for (const std::string& popup : manager->History().Popups()) {
+            popups.push_back(popup);
+        }
+        for (const std::string& popup : manager->PopupStackNames()) {
+            stack.push_back(popup);
+        }
+    }
+    ui["pages"] = pages;
+    ui["popups"] = popups;
+    ui["active_page"] = manager != nullptr ? manager->ActivePageName() : std::string();
+    ui["popup_stack"] = stack;
+    return ui;
 }
 
 }  // namespace
@@ -148,6 +175,7 @@ std::string RunReporter::ReportText() const {
     report["police_coins"] = spawner != nullptr ? spawner->RunCounters().policeCoins : 0;
     report["combo_coins"] = shared != nullptr ? shared->ComboCoinsPaid() : 0;
     report["ended_by"] = EndedBy();
+    report["ui"] = ScreensReport();
     nlohmann::ordered_json timing;
     timing["mean_frame_ms"] = timedFrames > 0 ? frameMsSum / static_cast<double>(timedFrames) : 0.0;
     timing["max_frame_ms"] = frameMsMax;

@@ -9,7 +9,8 @@
 
 // The summary of an autoplayed or scripted run, written as JSON when the application quits: the seed and
 // the frames, the race states in order, the distances, the checkpoints, the time left, the coins, the
-// score, the saved best distance, the crashes, the jumps, the best combo, what ended the run, and the
+// score, the saved best distance, the crashes, the jumps, the best combo, what ended the run, the screens'
+// page changes and popups, and the
 // frames' wall-clock timing (the only part that differs between two runs of one seed). When asked, it also
 // ends the application once the run is over (the results page has come). On an object kept across loads.
 class RunReporter final : public engine::Component {
