@@ -51,6 +51,14 @@ void UIAlertPresenter::Build() {
     image.SetSortingLayerID(kAlertLayer);
     image.SetSortingOrder(-100);
 
+    // The panel's art lets a little through; a question that stops everything hides what is behind it.
+    engine::Object& backing = world.CreateObject("PanelBacking", &alert);
+    backing.SetLayer(engine::PhysicsLayers::kUI);
+    backing.GetTransform().SetLocalScale(UIWidgets::Px({kPanelWidthPx - 16.0f, kPanelHeightPx - 16.0f}, 1.0f));
+    auto& fill = backing.AddComponent<engine::SpriteRenderer>(UITheme::White());
+    fill.SetColor({UITheme::kPanel.r, UITheme::kPanel.g, UITheme::kPanel.b, 1.0f});
+    fill.SetSortingLayerID(kAlertLayer);
+    fill.SetSortingOrder(-1);
     UIWidgets::Panel(world, alert, "Panel", {kPanelWidthPx, kPanelHeightPx}, {0.0f, 0.0f}, kAlertLayer, 0);
 
     UIWidgets::LabelStyle titleStyle;
