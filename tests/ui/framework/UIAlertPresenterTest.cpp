@@ -141,17 +141,25 @@ TEST_F(UIAlertPresenterTest, EachWayOfAnsweringSendsItsButton) {
     }
 }
 
+// Opens the quit question on the back key, before the presenter's turn in the frame, as the back key does.
+class QuitAsker final : public engine::Component {
+public:
+    static constexpr int kExecutionOrder = -100;
+    void Update() override {
+        if (GetObject().GetWorld().GetInput().GetKeyDown(engine::KeyCode::Escape)) {
+            XOL::Velmora::AlertViewBindings::AlertBox("", "Quit the game?", "no", {"yes"}, 0);
+        }
+    }
+};
+
 // The key that opens an alert in a frame is not its answer as well.
 TEST_F(UIAlertPresenterTest, TheFrameAnAlertOpensInDoesNotAnswerIt) {
-    world.GetInput().SetKey(engine::KeyCode::Escape, true);
-    world.Step();
-    XOL::Velmora::AlertViewBindings::AlertBox("", "Quit the game?", "no", {"yes"}, 0);
-    world.Step();
-    world.GetInput().SetKey(engine::KeyCode::Escape, false);
-    world.Step();
+    world.CreateObject("Asker").AddComponent<QuitAsker>();
+    PressKey(engine::KeyCode::Escape);
     world.Step();
     EXPECT_TRUE(answers.empty());
-    EXPECT_NE(Host().OpenAlert(), nullptr);
+    ASSERT_NE(Host().OpenAlert(), nullptr);
+    EXPECT_TRUE(presenter->AlertRoot()->ActiveSelf());
 }
 
 TEST_F(UIAlertPresenterTest, BlocksTheScreensBehindItWhileOpen) {
