@@ -1,6 +1,7 @@
 #include "app/DesktopGame.h"
 
 #include "app/GameOptions.h"
+#include "app/InputScript.h"
 #include "app/InputScriptPlayer.h"
 #include "app/WindowStateFile.h"
 
@@ -10,7 +11,6 @@
 #include "vehicles/PlayerAutopilot.h"
 #include "engine/platform/Application.h"
 #include "engine/audio/Audio.h"
-#include "engine/input/InputScript.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Log.h"
@@ -109,7 +109,7 @@ engine::WindowSettings WindowSettingsFor(const GameOptions& options) {
 
 struct Run {
     GameOptions options;
-    std::optional<engine::InputScript> input;  // read before the game starts
+    std::optional<InputScript> input;  // read before the game starts
     std::uint32_t seed = 0;
     bool finalSaveFailed = false;
 };
@@ -232,7 +232,7 @@ int DesktopGame::Main(int argc, char** argv) {
         return kExitOk;
     }
     if (!run.options.input.empty()) {
-        engine::InputScript::Result script = engine::InputScript::Load(run.options.input);
+        InputScript::Result script = InputScript::Load(run.options.input);
         if (!script.script) {
             std::fprintf(stderr, "korvane: input script %s\n", script.error.c_str());
             return kExitUsage;

@@ -52,7 +52,7 @@ engine::Object* Resolve(engine::World& world, std::string_view path) {
 
 }  // namespace
 
-void InputScriptPlayer::Play(engine::InputScript played) {
+void InputScriptPlayer::Play(InputScript played) {
     script = std::move(played);
     next = 0;
 }
@@ -95,8 +95,8 @@ void InputScriptPlayer::LateUpdate() {
     }
 }
 
-void InputScriptPlayer::Apply(const engine::InputScript::Event& event) {
-    using Kind = engine::InputScript::Kind;
+void InputScriptPlayer::Apply(const InputScript::Event& event) {
+    using Kind = InputScript::Kind;
     engine::World& world = GetObject().GetWorld();
     engine::Input& input = world.GetInput();
     switch (event.kind) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/input/InputScript.h"
+#include "app/InputScript.h"
+
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
@@ -16,7 +17,7 @@ namespace engine {
 class World;
 }
 
-// Plays a timed input script (engine::InputScript) into the world's input, the same raw events a person's
+// Plays a timed input script (InputScript) into the world's input, the same raw events a person's
 // keys, mouse and touches make, so the screens cannot tell them apart: an event written for frame N enters
 // the queue at the end of frame N and is seen from frame N + 1 on. A click finds its object by path and
 // presses the centre of its button as the screens' camera shows it; the mouse is finger 0. On an object kept
@@ -31,7 +32,7 @@ public:
     InputScriptPlayer() = default;
     InputScriptPlayer(const InputScriptPlayer& other) = default;
 
-    void Play(engine::InputScript script);
+    void Play(InputScript script);
     /// Called for the window's own keys (F11); unset in a headless run, where they do nothing.
     std::function<void(std::string_view key)> windowKey;
 
@@ -42,10 +43,10 @@ public:
     void LateUpdate() override;
 
 private:
-    void Apply(const engine::InputScript::Event& event);
+    void Apply(const InputScript::Event& event);
     void Press(engine::Vector2 screenPoint);
 
-    engine::InputScript script;
+    InputScript script;
     std::size_t next = 0;                           // the first event not yet played
     std::optional<engine::Vector2> pendingRelease;  // a press of the frame before, let go now
 };

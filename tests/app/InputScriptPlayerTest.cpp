@@ -6,7 +6,7 @@
 
 #include "ui/framework/UIButton.h"
 
-#include "engine/input/InputScript.h"
+#include "app/InputScript.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/render/Camera.h"
@@ -39,7 +39,7 @@ protected:
     }
 
     app::InputScriptPlayer& Player(const std::string& script) {
-        engine::InputScript::Result parsed = engine::InputScript::Parse(script);
+        app::InputScript::Result parsed = app::InputScript::Parse(script);
         EXPECT_TRUE(parsed.script.has_value()) << parsed.error;
         auto& player = world.CreateObject("Player").AddComponent<app::InputScriptPlayer>();
         player.Play(std::move(*parsed.script));

@@ -1,4 +1,4 @@
-#include "engine/input/InputScript.h"
+#include "app/InputScript.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,10 @@
 #include <iterator>
 #include <utility>
 
-namespace engine {
+namespace app {
 namespace {
+
+using engine::KeyCode;
 
 struct NamedKey {
     std::string_view name;
@@ -157,7 +159,7 @@ std::string ParseLine(std::string_view text, int line, std::int64_t& lastFrame, 
 
 }  // namespace
 
-KeyCode InputScript::KeyNamed(std::string_view name) {
+engine::KeyCode InputScript::KeyNamed(std::string_view name) {
     for (const NamedKey& named : kKeys) {
         if (SameName(named.name, name)) {
             return named.key;
@@ -207,4 +209,4 @@ InputScript::Result InputScript::Load(const std::filesystem::path& file) {
     return result;
 }
 
-}  // namespace engine
+}  // namespace app

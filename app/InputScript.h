@@ -14,9 +14,9 @@
 // with # comments and blank lines allowed. Verbs: "key NAME" (down at FRAME, up at FRAME + 1), "keydown
 // NAME", "keyup NAME", "click PATH" (a press at FRAME and a release at FRAME + 1 on an object the game
 // resolves), "tap X Y" (the same at fractions of the window, from its top left). Key names are the window
-// system's (Escape, Return, Space, Left, A, F11). Frames never go back. Parsing knows nothing of the game;
-// whoever plays the script resolves paths and window keys.
-namespace engine {
+// system's (Escape, Return, Space, Left, A, F11). Frames never go back. Parsing needs no world; the player
+// (InputScriptPlayer) resolves paths and window keys.
+namespace app {
 
 struct InputScriptResult;
 
@@ -27,9 +27,9 @@ public:
     struct Event {
         std::int64_t frame = 0;
         Kind kind = Kind::KeyDown;
-        KeyCode key = KeyCode::None;  // KeyDown and KeyUp
+        engine::KeyCode key = engine::KeyCode::None;  // KeyDown and KeyUp
         std::string name;             // the key's name, or the object path of a click
-        Vector2 fraction{};           // a tap's point: x from the left, y from the top, 0 to 1
+        engine::Vector2 fraction{};           // a tap's point: x from the left, y from the top, 0 to 1
         int line = 0;                 // where it was written
     };
 
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] const std::vector<Event>& Events() const { return events; }
 
     /// The key of a window system name, or None; F11 (the window's own key) is not a game key and gives None.
-    [[nodiscard]] static KeyCode KeyNamed(std::string_view name);
+    [[nodiscard]] static engine::KeyCode KeyNamed(std::string_view name);
     /// Keys the window keeps to itself (F11: fullscreen).
     [[nodiscard]] static bool IsWindowKey(std::string_view name);
 
@@ -57,4 +57,4 @@ struct InputScriptResult {
     std::string error;                  // "line N: why" when refused
 };
 
-}  // namespace engine
+}  // namespace app

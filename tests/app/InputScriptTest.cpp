@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/InputScript.h"
+#include "app/InputScript.h"
 
 #include "tests/support/TestFolder.h"
 
 namespace {
 
-using engine::InputScript;
+using app::InputScript;
 using engine::KeyCode;
-using Kind = engine::InputScript::Kind;
+using Kind = app::InputScript::Kind;
 
 // One event as "FRAME kind detail", so whole scripts compare in one line.
 std::string Describe(const InputScript::Event& e) {
