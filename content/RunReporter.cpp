@@ -11,7 +11,6 @@
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
-#include "faces/IUIRoot.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -94,11 +93,9 @@ void RunReporter::Update() {
     if (!startTime && gameplay->Gameplaystarted()) {
         startTime = gameplay->InitGameplayTime();  // the time the start granted
     }
-    if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-        if (const UISharedData* shared = root->GetComponent<UISharedData>()) {
-            interfaceDistanceFalls += shared->InterfaceDistance() < lastInterfaceDistance ? 1 : 0;
-            lastInterfaceDistance = shared->InterfaceDistance();
-        }
+    if (const UISharedData* shared = UISharedData::Instance()) {
+        interfaceDistanceFalls += shared->InterfaceDistance() < lastInterfaceDistance ? 1 : 0;
+        lastInterfaceDistance = shared->InterfaceDistance();
     }
     if (!runEnded && sawDeath && gameplay->GameState() == KorvaneGameplay::GameplayStates::Offgame &&
         faces::Face<faces::IUIManager>::Get().ActivePageName() == "RewardPage") {
@@ -135,8 +132,7 @@ std::string RunReporter::ReportText() const {
     const faces::IPlayerKinematics& car =
         gameplay != nullptr ? gameplay->PlayerKinematics() : faces::IPlayerKinematics::Absent();
     report["distance_m"] = car.Distance();
-    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
-    const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
+    const UISharedData* shared = UISharedData::Instance();
     report["interface_distance"] = shared != nullptr ? shared->InterfaceDistance() : 0;
     report["interface_distance_falls"] = interfaceDistanceFalls;
     report["checkpoints"] = gameplay != nullptr ? std::max(0, gameplay->CheckpointCounter() - 1) : 0;

@@ -3,15 +3,16 @@
 #include "engine/math/Vector3.h"
 
 // The in-race display as the race and the vehicles reach it (UIIngamePage registers it when it wakes): the
-// labels and indicators they drive. Without the display nothing is shown and nothing is credited.
+// labels and indicators they drive. It only shows: what a label stands for is credited by the race before it
+// is shown, so without the display nothing is shown and everything is still credited.
 namespace faces {
 
 class IUIIngamePage {
 public:
     virtual ~IUIIngamePage() = default;
 
-    /// A coins label at a world point that credits coins × the run's money multiplier when it arrives.
-    virtual void OnCoinsForCollision(engine::Vector3 /*worldPosition*/, int /*coins*/, bool /*waterfall*/) {}
+    /// A label of coins already credited, rising from a world point (spread sideways with `waterfall`).
+    virtual void ShowCoinsForCollision(engine::Vector3 /*worldPosition*/, int /*coinsCredited*/, bool /*waterfall*/) {}
     /// The combo label beside the car, moving toward the direction (+1 right, -1 left).
     virtual void StartPlayerComboFlyier(float /*direction*/) {}
     virtual void DestroyPlayerComboFlyier() {}

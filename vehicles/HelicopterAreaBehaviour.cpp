@@ -4,13 +4,13 @@
 #include "vehicles/PlayerKinematics.h"
 
 #include "race/gameplay/KorvaneEnvironment.h"
+#include "race/gameplay/KorvaneGameplay.h"
 #include "race/sounds/KorvaneSounds.h"
 #include "race/spawning/KorvaneSpawnManager.h"
 
 #include "core/Truncation.h"
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
-#include "faces/IUIIngamePage.h"
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/math/Quaternion.h"
@@ -187,7 +187,9 @@ void HelicopterAreaBehaviour::DropCoins(const PlayerKinematics& player) {
     }
     const engine::Rigidbody* body = player.PlayerRigidbody();
     const engine::Vector3 at = body != nullptr ? body->Position() : player.GetTransform().Position();
-    faces::Face<faces::IUIIngamePage>::Get().OnCoinsForCollision(at, coinsForTimeStep, true);
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->CreditCoinsForCollision(at, coinsForTimeStep, true);
+    }
     if (engine::Object* managers = GetObject().GetWorld().FindWithTag("GameplayManagers")) {
         if (auto* spawner = managers->GetComponent<KorvaneSpawnManager>()) {
             spawner->CountHelicopterCoins(coinsForTimeStep);

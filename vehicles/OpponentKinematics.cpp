@@ -21,7 +21,6 @@
 #include "faces/GameLayers.h"
 #include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
-#include "faces/IUIIngamePage.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -566,7 +565,9 @@ void OpponentKinematics::DestroyedCarEvents() const {
 }
 
 void OpponentKinematics::CoinsFlyer(int coins) {
-    faces::Face<faces::IUIIngamePage>::Get().OnCoinsForCollision(GetTransform().Position(), coins, false);
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->CreditCoinsForCollision(GetTransform().Position(), coins, false);
+    }
     if (KorvaneSpawnManager* spawner = spawnManager.Get()) {
         spawner->CountCrashCoins(coins);
     }

@@ -11,7 +11,6 @@
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
 #include "faces/IUIIngamePage.h"
-#include "faces/IUIRoot.h"
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -148,8 +147,7 @@ float PlayerDraft::AdvancedValue(bool deltaSpeed) const {
     if (!advancedLists || list.empty()) {
         return deltaSpeed ? draftDeltaSpeed : draftAcceleration;
     }
-    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
-    const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
+    const UISharedData* shared = UISharedData::Instance();
     const int combo = shared != nullptr ? shared->ScoreDistanceMultiplier() : 0;
     const auto index = static_cast<std::size_t>(std::clamp(combo - 1, 0, static_cast<int>(list.size()) - 1));
     return list[index];
@@ -215,10 +213,8 @@ void PlayerDraft::PalyerHasCollided() {
     readyForPlayerFlyier = false;
     ActivateDraftParticles(false);
     BroadcastDraft("OnDraftEnd");
-    if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-        if (auto* shared = root->GetComponent<UISharedData>()) {
-            shared->ResetScoreMultiplier();
-        }
+    if (UISharedData* shared = UISharedData::Instance()) {
+        shared->ResetScoreMultiplier();
     }
     isInDraft = false;
     ClearSlipstreamEffect(true);
@@ -315,10 +311,8 @@ void PlayerDraft::FixedUpdate() {
             if (KorvaneGameplay* controller = Gameplay()) {
                 controller->UpdateRunParameter(KorvaneGameplay::RunParameters::Slipstream, 1);
             }
-            if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-                if (auto* shared = root->GetComponent<UISharedData>()) {
-                    shared->IncreaseScoreMultiplier();
-                }
+            if (UISharedData* shared = UISharedData::Instance()) {
+                shared->IncreaseScoreMultiplier();
             }
             readyForPlayerFlyier = true;
             lastHitCollider = hitCollider->HandleAs<engine::Collider>();
@@ -340,10 +334,8 @@ void PlayerDraft::FixedUpdate() {
                 ActivateDraftParticles(false);
                 BroadcastDraft("OnDraftEnd");
             }
-            if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-                if (auto* shared = root->GetComponent<UISharedData>()) {
-                    shared->ResetScoreMultiplier();
-                }
+            if (UISharedData* shared = UISharedData::Instance()) {
+                shared->ResetScoreMultiplier();
             }
             isInDraft = false;
             isInUSADraft = false;
@@ -428,8 +420,7 @@ void PlayerDraft::GrowSlipstreamEffect() {
     if (!effectsCreated) {
         CreateEffects();
     }
-    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
-    const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
+    const UISharedData* shared = UISharedData::Instance();
     const int cap = shared != nullptr ? shared->maxSlipstreamMultiplier : 1;
     const int level = std::clamp(currentSlipsteamFXLevel + 1, 0, std::max(0, cap - 1));
     ClearSlipstreamEffect(false);

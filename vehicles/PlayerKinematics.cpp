@@ -111,7 +111,7 @@ KorvaneGameplay* PlayerKinematics::GameplayManager() const {
 
 PlayerDraft* PlayerKinematics::Draft() const { return playerDraft.Get(); }
 
-UISharedData* PlayerKinematics::SharedData() const { return uiSharedData.Get(); }
+UISharedData* PlayerKinematics::SharedData() const { return UISharedData::Instance(); }
 
 std::optional<float> PlayerKinematics::RoadWidth() const {
     const NeverendingPlayer* runner = GetComponent<NeverendingPlayer>();
@@ -206,11 +206,6 @@ void PlayerKinematics::Start() {
         }
         if (physics.limitMaxSpeed > 0.0f) {
             limitMaxSpeed = physics.limitMaxSpeed;
-        }
-    }
-    if (engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-        if (auto* shared = root->GetComponent<UISharedData>()) {
-            uiSharedData = shared->HandleAs<UISharedData>();
         }
     }
     if (const PlayerGameData* template_ = GetComponent<PlayerGameData>()) {

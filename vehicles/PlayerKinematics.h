@@ -228,7 +228,6 @@ private:
     mutable engine::Handle<KorvaneGameplay> gameplayManager;
     engine::Handle<KorvaneEnvironment> environmentManager;
     engine::Handle<PlayerDraft> playerDraft;
-    engine::Handle<UISharedData> uiSharedData;
     engine::Handle<engine::Object> cameraRef;
 
     bool firstFrame = true;

@@ -490,6 +490,10 @@ void PoliceBehaviour::Destruction() {
         return;
     }
     destroyed = true;
+    // The bounty is the race's; the in-race page only shows it.
+    if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
+        gameplay->CreditPoliceBounty();
+    }
     if (engine::Object* page = faces::Face<faces::IUIManager>::Get().ActivePageObject()) {
         page->SendMessage("OnPoliceDestroyed", engine::SendOptions::DontRequireReceiver);
     }

@@ -125,11 +125,6 @@ void KorvaneGameplay::Start() {
     if (auto* environment = GetComponent<KorvaneEnvironment>()) {
         environmentManager = environment->HandleAs<KorvaneEnvironment>();
     }
-    if (engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-        if (auto* shared = root->GetComponent<UISharedData>()) {
-            uiSharedData = shared->HandleAs<UISharedData>();
-        }
-    }
     if (LevelRoot* level = LevelRoot::Instance()) {
         GetObject().GetWorld().KeepAcrossLoads(level->GetObject().Root());
     }
@@ -488,6 +483,12 @@ void KorvaneGameplay::Update() {
     ReportRunFrame(dt);
 }
 
+void KorvaneGameplay::LateUpdate() {
+    if (UISharedData* shared = SharedData()) {
+        shared->UpdateSharedData();
+    }
+}
+
 void KorvaneGameplay::StepCountdown(float dt) {
     const bool frozen = (stopTimeDuringSpecialCars && isPlayerSpecialCar) || TutorialActive();
     const auto events = countdown.Step(dt, frozen, CheckpointCheck(), PlayerKinematics().TurboOn());
@@ -522,7 +523,7 @@ void KorvaneGameplay::ReportRunFrame(float dt) const {
     frame.inAir = car.IsOnAir();
     frame.inUSADraft = car.InUSADraft();
     frame.specialVehicle = specialCarInUse;
-    const UISharedData* shared = uiSharedData.Get();
+    const UISharedData* shared = SharedData();
     frame.interfaceDistance = shared != nullptr ? static_cast<float>(shared->InterfaceDistance()) : 0.0f;
     missions->CountRunFrame(frame);
 }
@@ -821,6 +822,21 @@ void KorvaneGameplay::SetCoinsCollected(std::int32_t coins) {
     }
 }
 
+std::int32_t KorvaneGameplay::CreditCoinsForCollision(engine::Vector3 worldPosition, std::int32_t coins, bool waterfall) {
+    const std::int32_t gained = race::detail::GameplayScoring::CollisionCoins(coins, moneyMultiplier);
+    SetCoinsCollected(coinsForSession + gained);
+    faces::Face<faces::IUIIngamePage>::Get().ShowCoinsForCollision(worldPosition, gained, waterfall);
+    return gained;
+}
+
+void KorvaneGameplay::CreditPoliceBounty() {
+    constexpr std::int32_t bounty = race::detail::GameplayScoring::kPoliceBounty;
+    SetCoinsCollected(coinsForSession + bounty);
+    if (KorvaneSpawnManager* spawner = GetComponent<KorvaneSpawnManager>()) {
+        spawner->CountPoliceCoins(bounty);
+    }
+}
+
 faces::IPlayerKinematics& KorvaneGameplay::PlayerKinematics() const {
     if (const engine::Object* car = playerObject.Get()) {
         if (auto* kinematics = car->GetComponent<faces::IPlayerKinematics>()) {
@@ -848,15 +864,7 @@ KorvaneEnvironment* KorvaneGameplay::EnvironmentManager() const {
     return GetComponent<KorvaneEnvironment>();
 }
 
-UISharedData* KorvaneGameplay::SharedData() const {
-    if (UISharedData* shared = uiSharedData.Get()) {
-        return shared;
-    }
-    if (engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-        return root->GetComponent<UISharedData>();
-    }
-    return nullptr;
-}
+UISharedData* KorvaneGameplay::SharedData() const { return UISharedData::Instance(); }
 
 // ---- Small helpers ------------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "faces/KorvaneGameplayTypes.h"
 #include "race/detail/GameplayBoosts.h"
 #include "race/detail/GameplayCountdown.h"
+#include "race/detail/GameplayScoring.h"
 
 #include "faces/GameDataTypes.h"
 #include "faces/IKorvaneGameplay.h"
@@ -37,7 +38,9 @@ class IPlayerKinematics;
 // the magnet and the swaps into and out of the special vehicles, the run's coins and statistics, and the
 // loading of locations. It talks to the rest of the game mostly by messages: it answers the screens, the
 // car, the pick-ups and the trucks, and broadcasts race events down the level root. The countdown and the
-// boosts are kept by helpers it owns (race/detail/); the car is reached through its face.
+// boosts are kept by helpers it owns (race/detail/), and so is the run's scoring: the controller steps the
+// distance and credits the coins of collisions, combos and the police itself, so a run pays with or without
+// the in-race display, which only shows what was credited. The car is reached through its face.
 class KorvaneGameplay final : public engine::Component, public KorvaneGameplayTypes, public faces::IKorvaneGameplay {
 public:
     using BoosterType = gamedata::BoosterType;
@@ -196,6 +199,12 @@ public:
     [[nodiscard]] std::int32_t SpecialVehicleRuns() const { return specialVehicleRuns; }
     /// Stores the run's coins and tells the in-race page.
     void SetCoinsCollected(std::int32_t coins);
+    /// A collision's, a combo step's or the helicopter's coins: coins × the run's money multiplier credited at
+    /// once (a label cut short by the run's end keeps its coins), then shown as a label rising from the world
+    /// point (spread sideways with `waterfall`). Returns the coins credited.
+    std::int32_t CreditCoinsForCollision(engine::Vector3 worldPosition, std::int32_t coins, bool waterfall);
+    /// A police car destroyed: its bounty credited and counted for the run's report.
+    void CreditPoliceBounty();
     [[nodiscard]] std::int32_t CurrentRunScore() const { return scoreForSession; }
     void SetCurrentRunScore(std::int32_t score) { scoreForSession = score; }
     [[nodiscard]] bool IsBadGuyActive() const { return isBadGuyActive; }
@@ -212,6 +221,7 @@ public:
     [[nodiscard]] faces::IPlayerKinematics& PlayerKinematics() const;
     [[nodiscard]] engine::Camera* MainCamera() const;
     [[nodiscard]] KorvaneEnvironment* EnvironmentManager() const;
+    /// The run's shared data (UISharedData::Instance()), or null.
     [[nodiscard]] UISharedData* SharedData() const;
     /// The blink warning's source, once the component has started.
     [[nodiscard]] engine::AudioSource* BlinkCarSource() const { return blinkCarSource.Get(); }
@@ -219,6 +229,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// The run's distance and score, after every object's frame step so the car's distance is this frame's.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -294,7 +306,6 @@ private:
     engine::Handle<engine::Object> environmentSceneGo;
     engine::Handle<engine::AudioSource> blinkCarSource;
     engine::Handle<KorvaneEnvironment> environmentManager;
-    engine::Handle<UISharedData> uiSharedData;
     engine::Handle<KorvaneSpawnManager> spawnManager;
     engine::Handle<KorvaneInterfaceSounds> interfaceSounds;
     engine::Handle<engine::Object> cameraManager;

@@ -2,25 +2,19 @@
 
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/spawning/KorvaneSpawnManager.h"
-#include "race/gameplay/KorvaneUtils.h"
 #include "race/level/LevelRoot.h"
 
 #include "core/TimeManager.h"
-#include "core/Truncation.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
-#include "faces/IUIIngamePage.h"
 #include "faces/IUIManager.h"
 
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-using XOL::Core::Truncation;
 
 bool MasterPaused() {
     const TimeManager* manager = TimeManager::Instance();
@@ -35,7 +29,16 @@ void TellIngamePage(engine::World& world) {
 
 }  // namespace
 
-void UISharedData::Awake() { FindReferences(); }
+void UISharedData::Awake() {
+    instance = HandleAs<UISharedData>();
+    FindReferences();
+}
+
+void UISharedData::OnDestroy() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
 
 void UISharedData::FindReferences() {
     engine::World& world = GetObject().GetWorld();
@@ -63,11 +66,8 @@ KorvaneGameplay* UISharedData::Gameplay() {
 
 void UISharedData::OnRestartRace() {
     FindReferences();
-    interfaceDistance = 0;
-    interfaceDistanceScore = 0;
+    run = {};
     comboCoinsPaid = 0;
-    scoreDenominator = 1;
-    oldScoreDenominator = 1;
     std::int32_t spacing = 0;
     if (const KorvaneGameplay* gameplay = Gameplay()) {
         if (const auto* spawner = gameplay->GetComponent<KorvaneSpawnManager>()) {
@@ -76,7 +76,7 @@ void UISharedData::OnRestartRace() {
     }
     baseCheckpointDistance = spacing;
     maxCheckpointDistance = spacing;
-    checkpointDistance = spacing;
+    run.checkpointDistance = spacing;
 }
 
 void UISharedData::UpdateSharedData() {
@@ -90,20 +90,10 @@ void UISharedData::UpdateSharedData() {
     if ((!gameplay->Gameplaystarted() && !car->PlayerIsStopping()) || car->Distance() == 0.0f) {
         return;
     }
-    const float d = car->Distance();
-    checkpointDistance = std::max(0, maxCheckpointDistance - Truncation::ToInt32(d));
-    interfaceDistance = Truncation::ToInt32(d * KorvaneUtils::ToKorvaneMeters);
-    if (d - static_cast<float>(scoreDenominator) > 0.0f) {
-        const std::int32_t n = Truncation::ToInt32(d - static_cast<float>(scoreDenominator)) + 1;
-        interfaceDistanceScore += scoreDistanceMultiplier * n * scoreForMeter * wrongDirectionMultiplier;
-        scoreDenominator += n;
-        oldScoreDenominator += n;
-    }
-}
-
-std::int32_t UISharedData::ComboCoins(float base, float step, float exponent, std::int32_t combo) {
-    const float value = std::pow(base + step * static_cast<float>(combo - 1), exponent);
-    return Truncation::ToInt32(std::nearbyint(value));
+    race::detail::GameplayScoring::StepDistance(
+        run, car->Distance(),
+        {.combo = scoreDistanceMultiplier, .scoreForMeter = scoreForMeter, .wrongDirection = wrongDirectionMultiplier,
+         .maxCheckpointDistance = maxCheckpointDistance});
 }
 
 void UISharedData::IncreaseScoreMultiplier() {
@@ -115,15 +105,15 @@ void UISharedData::IncreaseScoreMultiplier() {
     gameplay->UpdateRunParameter(KorvaneGameplay::RunParameters::MaxCombo, scoreDistanceMultiplier);
     engine::World& world = GetObject().GetWorld();
     TellIngamePage(world);
-    const std::int32_t coins =
-        ComboCoins(gameplay->coinsBase, gameplay->coinsStep, gameplay->coinsExponent, scoreDistanceMultiplier);
+    const std::int32_t coins = race::detail::GameplayScoring::ComboCoins(gameplay->coinsBase, gameplay->coinsStep,
+                                                                         gameplay->coinsExponent, scoreDistanceMultiplier);
     if (const LevelRoot* level = LevelRoot::Instance()) {
         level->Broadcast("OnReachCombo", scoreDistanceMultiplier);
     }
     if (coins >= 1) {
         const engine::Object* car = playerKinematics.Get();
         const engine::Vector3 at = car != nullptr ? car->GetTransform().Position() : engine::Vector3{};
-        faces::Face<faces::IUIIngamePage>::Get().OnCoinsForCollision(at, coins, false);
+        gameplay->CreditCoinsForCollision(at, coins, false);
         comboCoinsPaid += coins;
     }
 }

@@ -29,15 +29,6 @@ void KorvaneFBFriendsSpawner::FindReferences() {
             }
         }
     }
-    if (uiSharedData.Get() == nullptr) {
-        world.ForEachObject([this](engine::Object& object) {
-            if (uiSharedData.Get() == nullptr) {
-                if (auto* shared = object.GetComponent<UISharedData>()) {
-                    uiSharedData = shared->HandleAs<UISharedData>();
-                }
-            }
-        });
-    }
 }
 
 void KorvaneFBFriendsSpawner::Initialize() {
@@ -60,7 +51,7 @@ void KorvaneFBFriendsSpawner::FixedUpdate() {
     }
     FindReferences();
     const KorvaneGameplay* gameplay = gameplayManager.Get();
-    const UISharedData* shared = uiSharedData.Get();
+    const UISharedData* shared = UISharedData::Instance();
     if (gameplay == nullptr || shared == nullptr || !gameplay->Gameplaystarted() ||
         faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive()) {
         return;

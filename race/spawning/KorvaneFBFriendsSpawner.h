@@ -49,7 +49,6 @@ private:
     void FindReferences();
 
     engine::Handle<KorvaneGameplay> gameplayManager;
-    engine::Handle<UISharedData> uiSharedData;
     std::vector<VlSocialApiUtils::ScoreData> reverseOrderedScores;
     std::vector<VlSocialApiUtils::ScoreData> givenScores;
     bool useGiven = false;

@@ -380,8 +380,8 @@ TEST(UIMissionsPanelAnnouncement, EachMissionTypeOncePerRunAndAgainAfterTheRun) 
 
 namespace {
 
-// A police car destroyed pays its bounty of 100 coins and shows its label; the run counts the bounty apart so
-// that its coins add up from their sources.
+// A police car destroyed has the race pay its bounty of 100 coins and the page show its label; the run counts
+// the bounty apart so that its coins add up from their sources. The page's label pays nothing more.
 TEST_F(RaceHudTest, ADestroyedPoliceCarPaysAHundredCoinsCountedApart) {
     KorvaneGameplay& gameplay = Racing();
     Frames(10);
@@ -392,8 +392,10 @@ TEST_F(RaceHudTest, ADestroyedPoliceCarPaysAHundredCoinsCountedApart) {
     auto* flyers = UIManager::Get()->GetObject().GetComponent<UIManagerFace>();
     ASSERT_NE(flyers, nullptr);
     const int playing = flyers->FlyersPlaying();
-    Page().SendMessage("OnPoliceDestroyed");
-    Page().SendMessage("OnPoliceDestroyed");
+    for (int i = 0; i < 2; ++i) {  // as the police car does
+        gameplay.CreditPoliceBounty();
+        Page().SendMessage("OnPoliceDestroyed");
+    }
     EXPECT_EQ(gameplay.CoinsCollected(), coins + 200);
     EXPECT_EQ(spawner->RunCounters().policeCoins, counted + 200);
     EXPECT_EQ(flyers->FlyersPlaying(), playing + 2);

@@ -11,7 +11,6 @@
 
 #include "faces/Face.h"
 #include "faces/IKorvaneTutorialManager.h"
-#include "faces/IUIRoot.h"
 #include "faces/IVlSocialApiManager.h"
 
 #include "engine/scene/Object.h"
@@ -50,8 +49,7 @@ void KorvaneIngameHiScoreCheck::SetUIReferences(engine::Object* page, UIIngameRa
 UIIngameRanks* KorvaneIngameHiScoreCheck::Ranks() const { return ingameRanks.Get(); }
 
 std::int32_t KorvaneIngameHiScoreCheck::InterfaceDistance() const {
-    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
-    const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
+    const UISharedData* shared = UISharedData::Instance();
     return shared != nullptr ? shared->InterfaceDistance() : 0;
 }
 

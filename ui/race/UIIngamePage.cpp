@@ -12,6 +12,7 @@
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 #include "ui/race/UICoinsFlyer.h"
 #include "ui/race/UIIngameRanks.h"
+#include "ui/race/detail/IngameText.h"
 
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
@@ -68,12 +69,13 @@ void PlayClick() {
     }
 }
 
-void SetText(UITextField* field, std::string_view text) {
-    if (field != nullptr && field->text != text) {
-        field->text = text;
-        field->ApplyParameters();
-    }
-}
+using uirace::detail::IngameText;
+using Digits = IngameText::Digits;
+
+void SetText(UITextField* field, std::string_view text) { IngameText::SetText(field, text); }
+const std::string& Composed(std::initializer_list<std::string_view> parts) { return IngameText::Composed(parts); }
+std::string_view Localized(const char* key) { return IngameText::Localized(key); }
+std::u32string CharactersOf(std::initializer_list<const char*> keys) { return IngameText::CharactersOf(keys); }
 
 // The combo's fade runs this every frame: the lists live in buffers kept between calls.
 // The lists a fade walks, kept between fades; the page gives them room as it loads.
@@ -112,28 +114,6 @@ void SetAlphaUnder(engine::Object* object, float alpha) {
 }
 
 std::string Grouped(std::int32_t value) { return faces::Face<faces::IUIRoot>::Get().FormatTextNumber(value); }
-
-// A number written into a buffer of its own, for texts remade at each refresh or event.
-class Digits {
-public:
-    explicit Digits(std::int64_t value) : end(std::to_chars(buffer, buffer + sizeof buffer, value).ptr) {}
-    [[nodiscard]] std::string_view View() const { return {buffer, static_cast<std::size_t>(end - buffer)}; }
-
-private:
-    char buffer[24];
-    char* end;
-};
-
-// A text made of parts, composed in storage this thread keeps between calls: remaking a text allocates nothing
-// once that storage has grown. Valid until the next call.
-const std::string& Composed(std::initializer_list<std::string_view> parts) {
-    thread_local std::string text;
-    text.clear();
-    for (const std::string_view part : parts) {
-        text.append(part);
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -178,35 +158,10 @@ void UIIngamePage::Awake() {
 // Once the page and everything shown on it have woken.
 void UIIngamePage::Start() { ReadyForTheRace(); }
 
-std::u32string UIIngamePage::CharactersOf(std::initializer_list<const char*> keys) const {
-    std::u32string chars(UITextField::kNumberCharacters);
-    for (const char* key : keys) {
-        const std::string_view text = Localized(key);
-        for (std::size_t i = 0; i < text.size();) {
-            chars.push_back(engine::utf8::Next(text, i));
-        }
-    }
-    return chars;
-}
-
 void UIIngamePage::ReadyForTheRace() {
     engine::World& world = GetObject().GetWorld();
     // The labels of each kind, copied and woken now rather than at the race's events.
-    const std::pair<const engine::Handle<engine::Object>*, int> pools[] = {
-        {&coinsFlyer, kCoinsLabels}, {&timeSavedFlyer, kTimeSavedLabels}, {&comboPlayerFlyer, kComboLabels},
-        {&liveNewsFlyer, kNewsLabels}};
-    for (const auto& [templ, count] : pools) {
-        auto have = std::count_if(labels.begin(), labels.end(), [templ](const SpawnedLabel& l) { return l.from == *templ; });
-        while (have < count && CopyLabel(*templ) != nullptr) {
-            ++have;
-        }
-    }
-    if (engine::Object* source = timeStoppedFlyer.Get(); source != nullptr && timeStoppedCopy.Get() == nullptr) {
-        engine::Object& copy = world.Instantiate(*source, &GetObject());
-        copy.SetActive(true);
-        copy.SetActive(false);
-        timeStoppedCopy = copy.GetHandle();
-    }
+    floatingLabels.Ready(GetObject(), LabelTemplates());
     // The parts the race shows and hides wake now too (the label templates stay as they are: only copies
     // of them are shown).
     UIWidgets::WakeHidden(GetObject(), Part("LabelTemplates"));
@@ -227,29 +182,9 @@ void UIIngamePage::ReadyForTheRace() {
     ready("Status/Multiplier", CharactersOf({"combo"}));
     const float signPop[] = {1.5f};  // the wrong-way sign pops in at one and a half times its size
     ready("Status/ReverseMultiplier/Text", CharactersOf({}), signPop);
-    ready("MissionPassed", CharactersOf({"mission_completed"}));
     ready("SpecialCarText", CharactersOf({"destroy_them_all", "tap_to_shoot", "tap_to_cannon", "ufo_active", "plane_active"}));
-    if (const KorvaneDataLoader* loader = KorvaneDataLoader::Instance()) {
-        // A mission's own words: any of the language's.
-        const std::u32string all = loader->LocaleCharacters() + std::u32string(UITextField::kNumberCharacters);
-        for (const char* path : {"MissionStatus/title", "MissionStatus/partial", "MissionStatus/total", "MissionStatus/subtitle"}) {
-            ready(path, all);
-        }
-    }
-    const float comboFlash[] = {1.25f};  // the combo's label flashes a quarter larger
-    for (const SpawnedLabel& l : labels) {
-        engine::Object* label = l.object.Get();
-        if (label == nullptr) {
-            continue;
-        }
-        if (l.from == comboPlayerFlyer) {
-            UITextField::ReadyUnder(*label, CharactersOf({"combo"}), comboFlash);
-        } else if (l.from == timeSavedFlyer) {
-            UITextField::ReadyUnder(*label, CharactersOf({"time_saved"}));
-        } else if (l.from == liveNewsFlyer) {
-            UITextField::ReadyUnder(*label, CharactersOf({"news"}));
-        }
-    }
+    UIIngameMissionRow::Ready(GetObject());
+    floatingLabels.ReadyGlyphs(LabelTemplates());
     // Room for the fades of the combo's parts and their texts' shadows.
     Faded().sprites.reserve(64);
     Faded().slices.reserve(64);
@@ -268,22 +203,14 @@ void UIIngamePage::OnDestroy() { faces::Face<faces::IUIIngamePage>::Unregister(t
 
 engine::Object* UIIngamePage::Part(const char* path) const { return GetObject().Find(path); }
 
-UITextField* UIIngamePage::Text(const char* path) const {
-    engine::Object* object = Part(path);
-    return object != nullptr ? object->GetComponent<UITextField>() : nullptr;
-}
+UITextField* UIIngamePage::Text(const char* path) const { return IngameText::Text(GetObject(), path); }
 
-std::string_view UIIngamePage::Localized(const char* key) const {
-    const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
-    return loader != nullptr ? loader->LocaleText(key) : std::string_view(key);
+UIIngameLabels::Templates UIIngamePage::LabelTemplates() const {
+    return {coinsFlyer, comboPlayerFlyer, liveNewsFlyer, timeSavedFlyer, timeStoppedFlyer};
 }
 
 void UIIngamePage::FindReferences() {
     gameplay = engine::Handle<KorvaneGameplay>(KorvaneGameplay::Instance());
-    sharedData = {};
-    if (const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
-        sharedData = engine::Handle<UISharedData>(root->GetComponent<UISharedData>());
-    }
     engine::Object* car = GetObject().GetWorld().FindWithTag("Player");
     player = car != nullptr ? car->GetHandle() : engine::Handle<engine::Object>{};
     draft = engine::Handle<PlayerDraft>(car != nullptr ? car->GetComponent<PlayerDraft>() : nullptr);
@@ -309,7 +236,7 @@ void UIIngamePage::ResetDisplay() {
         UIWidgets::SetBarFill(*fill, 1.0f);
     }
     SetText(Text("Status/MetersValue"), "0");
-    const UISharedData* shared = sharedData.Get();
+    const UISharedData* shared = UISharedData::Instance();
     SetText(Text("ProgressBar/pointer/CpDistance"),
             Composed({"-", Grouped(shared != nullptr ? shared->CheckpointDistance() * 2 / 3 : 0)}));
     UpdateIngameCoinsText();
@@ -342,7 +269,7 @@ void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
         controller->GetObject().SendMessage("OnInitGameplayTime");
         if (controller->PlayerKinematics().Distance() <= 0.0f) {
             // A fresh run: the run's numbers start again and the checkpoint bar is empty.
-            if (UISharedData* shared = sharedData.Get()) {
+            if (UISharedData* shared = UISharedData::Instance()) {
                 shared->OnRestartRace();
             }
             SetText(Text("ProgressBar/pointer/CpDistance"), "");
@@ -361,16 +288,13 @@ void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
         DectivateTapToContinue();
     }
     SetProgressBarVisibility(!tutorial);
-    if (engine::Object* status = Part("MissionStatus")) {
-        status->SetActive(false);
-    }
-    oldShownPartial = -1;
+    missionRow.Reset(GetObject());
     UpdateMissionLateralPanel();
 }
 
 void UIIngamePage::Signal_OnExit(UIPage* /*page*/) {
     SetTimeRed(false);
-    DestroyLabels();
+    floatingLabels.DestroyAll();
     OnDestroyTimeStoppedFlyer();
     faces::Face<faces::IUIRoot>::Get().ActivateBackground(true);
     if (KorvaneGameplay* controller = gameplay.Get()) {
@@ -384,11 +308,6 @@ void UIIngamePage::Signal_OnExit(UIPage* /*page*/) {
 }
 
 void UIIngamePage::Update() {
-    if (UISharedData* shared = sharedData.Get()) {
-        shared->UpdateSharedData();
-    } else {
-        FindReferences();
-    }
     const float step = MasterStep();
     updateTimer -= step;
     if (updateTimer < 0.0f) {
@@ -411,77 +330,21 @@ void UIIngamePage::RefreshTexts() {
     if (!InTutorial()) {
         UpdateCheckpointData();
     }
-    if (const UISharedData* shared = sharedData.Get()) {
+    if (const UISharedData* shared = UISharedData::Instance()) {
         SetText(Text("Status/MetersValue"), Grouped(shared->InterfaceDistance()));
     }
-    UpdateMissionProgress();
+    missionRow.UpdateProgress(GetObject(), InTutorial());
 }
 
 // ---- The location's mission ---------------------------------------------------------------------------
 
-namespace {
-
-const DriverMission* CurrentMission() {
-    const KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance();
-    return missions != nullptr ? missions->CurrentTierMission() : nullptr;
-}
-
-}  // namespace
-
 std::int32_t UIIngamePage::ShownMissionProgress(const DriverMission& mission) {
-    const auto whole = static_cast<std::int32_t>(std::floor(std::max(mission.Counter(), 0.0f)));
-    return std::min(mission.CheckCounter(), whole);
+    return UIIngameMissionRow::ShownMissionProgress(mission);
 }
 
-void UIIngamePage::UpdateMissionProgress() {
-    const DriverMission* mission = CurrentMission();
-    if (mission != panelMission) {
-        UpdateMissionLateralPanel();  // the location's mission came (or changed) after the page was entered
-    }
-    if (mission == nullptr) {
-        return;
-    }
-    const std::int32_t shown = ShownMissionProgress(*mission);
-    if (shown != oldShownPartial) {
-        oldShownPartial = shown;
-        SetText(Text("MissionStatus/partial"), Digits(shown).View());
-    }
-    const std::string unit = mission->GoalUnitIngame();
-    SetText(Text("MissionStatus/total"),
-            Composed({"/", Digits(mission->CheckCounter()).View(), unit.empty() ? "" : " ", unit}));
-}
+void UIIngamePage::UpdateMissionLateralPanel() { missionRow.UpdatePanel(GetObject(), InTutorial()); }
 
-void UIIngamePage::UpdateMissionLateralPanel() {
-    engine::Object* status = Part("MissionStatus");
-    if (status == nullptr) {
-        return;
-    }
-    const DriverMission* mission = CurrentMission();
-    panelMission = mission;
-    const bool show = mission != nullptr && !mission->Done() && !InTutorial();
-    status->SetActive(show);
-    if (show) {
-        SetText(Text("MissionStatus/title"), mission->MissionPrefix());
-        SetText(Text("MissionStatus/subtitle"), mission->MissionPostfix());
-        UpdateMissionProgress();
-    }
-}
-
-void UIIngamePage::StartMissionPassedAnimation() {
-    if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
-        sounds->PlayGeneralGameSound(KorvaneSounds::GeneralGameSounds::MissionCompleted);
-    }
-    engine::Object* banner = Part("MissionPassed");
-    if (banner == nullptr) {
-        return;
-    }
-    SetText(banner->GetComponent<UITextField>(), Localized("mission_completed"));
-    banner->SetActive(true);
-    if (engine::Object* status = Part("MissionStatus")) {
-        status->SetActive(false);  // the status leaves as the banner comes
-    }
-    missionBannerTimer = kMissionBannerSeconds;
-}
+void UIIngamePage::StartMissionPassedAnimation() { missionRow.StartPassedAnimation(GetObject()); }
 
 void UIIngamePage::StartProgressBarAnimation() {
     progressEffectPlaying = true;
@@ -494,14 +357,7 @@ void UIIngamePage::StartProgressBarAnimation() {
 void UIIngamePage::UpdateTimedParts() {
     // On the game's scaled time, so both stand still while the game is paused.
     const float dt = GetObject().GetWorld().GetTime().DeltaTime();
-    if (missionBannerTimer > 0.0f) {
-        missionBannerTimer -= dt;
-        if (missionBannerTimer <= 0.0f) {
-            if (engine::Object* banner = Part("MissionPassed")) {
-                banner->SetActive(false);
-            }
-        }
-    }
+    missionRow.Step(GetObject(), dt);
     if (progressEffectTimer > 0.0f) {
         progressEffectTimer -= dt;
         if (progressEffectTimer <= 0.0f) {
@@ -575,7 +431,7 @@ void UIIngamePage::UpdateTime() {
 }
 
 void UIIngamePage::UpdateCheckpointData() {
-    const UISharedData* shared = sharedData.Get();
+    const UISharedData* shared = UISharedData::Instance();
     const KorvaneGameplay* controller = gameplay.Get();
     if (shared == nullptr) {
         return;
@@ -644,7 +500,7 @@ void UIIngamePage::UpdateComboBar(float step) {
 }
 
 void UIIngamePage::OnScoreMultiplierChange() {
-    const UISharedData* shared = sharedData.Get();
+    const UISharedData* shared = UISharedData::Instance();
     const std::int32_t combo = shared != nullptr ? shared->ScoreDistanceMultiplier() : 0;
     if (combo <= 0) {
         if (IsComboBarActive()) {
@@ -713,7 +569,7 @@ void UIIngamePage::SetIndicator(int index, bool lit) {
 }
 
 void UIIngamePage::Label(std::string_view text, float unitsUp) const {
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", gOffset + engine::Vector3{0.0f, unitsUp, 0.0f},
+    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", floatingLabels.Offset() + engine::Vector3{0.0f, unitsUp, 0.0f},
                                                          text, nullptr, "");
 }
 
@@ -728,30 +584,10 @@ void UIIngamePage::OnTurboBonusCollected(int count) {
     }
 }
 
-void UIIngamePage::OnTimeSaved(int seconds) {
-    engine::Object* label = SpawnLabel(timeSavedFlyer);
-    if (label == nullptr) {
-        return;
-    }
-    UICoinsFlyer::CoinsFlyerData data;
-    data.text.assign(Composed({Localized("time_saved"), ": ", Digits(seconds).View()}));
-    // Under the checkpoint bar, clear of the seconds it adds to and of the checkpoint's own flyer in the
-    // middle; it rests there, then leaves through the top.
-    data.initPosition = {0.0f, kTimeSavedHeight, 0.0f};
-    data.goalPosition = {0.0f, 3.0f, 0.0f};
-    data.scaleSpeed = 2.5f;
-    data.timeInIdle = 0.5f;
-    label->GetComponent<UICoinsFlyer>()->InitializeWithPercentage(data);
-}
+void UIIngamePage::OnTimeSaved(int seconds) { floatingLabels.ShowTimeSaved(GetObject(), LabelTemplates(), seconds); }
 
 void UIIngamePage::OnPoliceDestroyed() {
-    if (KorvaneGameplay* controller = KorvaneGameplay::Instance()) {
-        constexpr std::int32_t kBounty = 100;  // not multiplied
-        controller->SetCoinsCollected(controller->CoinsCollected() + kBounty);
-        if (KorvaneSpawnManager* spawner = controller->GetComponent<KorvaneSpawnManager>()) {
-            spawner->CountPoliceCoins(kBounty);
-        }
-    }
+    // The police car has had the race credit its bounty; the page shows it.
     Label(Localized("police_destroyed"), 2.0f);
 }
 
@@ -821,30 +657,9 @@ void UIIngamePage::UpdateWrongWaySign() {
     }
 }
 
-void UIIngamePage::OnLaunchTimeStoppedFlyer() {
-    OnDestroyTimeStoppedFlyer();
-    engine::Object* source = timeStoppedFlyer.Get();
-    if (source == nullptr) {
-        return;
-    }
-    engine::Object* label = timeStoppedCopy.Get();
-    if (label == nullptr) {
-        label = &GetObject().GetWorld().Instantiate(*source, &GetObject());
-        timeStoppedCopy = label->GetHandle();
-    }
-    label->GetTransform().SetLocalPosition(source->GetTransform().LocalPosition() + gOffset);
-    label->GetTransform().SetLocalScale(source->GetTransform().LocalScale());
-    label->SetActive(true);
-    timeStoppedLabel = label->GetHandle();
-}
+void UIIngamePage::OnLaunchTimeStoppedFlyer() { floatingLabels.LaunchTimeStopped(GetObject(), LabelTemplates()); }
 
-void UIIngamePage::OnDestroyTimeStoppedFlyer() {
-    // Switched off, shown again at the next launch.
-    if (engine::Object* label = timeStoppedLabel.Get()) {
-        label->SetActive(false);
-    }
-    timeStoppedLabel = {};
-}
+void UIIngamePage::OnDestroyTimeStoppedFlyer() { floatingLabels.DestroyTimeStopped(); }
 
 void UIIngamePage::UpdatePulses() {
     pulseClock += GetObject().GetWorld().GetTime().UnscaledDeltaTime();
@@ -862,172 +677,40 @@ void UIIngamePage::UpdatePulses() {
         signPopTimer = std::max(signPopTimer - GetObject().GetWorld().GetTime().UnscaledDeltaTime(), 0.0f);
         scale(Part("Status/ReverseMultiplier"), 1.0f + 0.5f * signPopTimer / kSignPopSeconds);
     }
-    scale(timeStoppedLabel.Get(), 1.0f + 0.08f * beat(1.0f));
+    scale(floatingLabels.TimeStoppedLabel(), 1.0f + 0.08f * beat(1.0f));
 }
 
 // ---- Floating labels -----------------------------------------------------------------------------------
 
-namespace {
-
-engine::RandomStream& WaterfallDraws() {
-    static engine::RandomStream stream("UIIngamePage.waterfall");
-    return stream;
-}
-
-}  // namespace
-
-engine::Object* UIIngamePage::SpawnLabel(const engine::Handle<engine::Object>& templ) {
-    engine::Object* source = templ.Get();
-    if (source == nullptr) {
-        return nullptr;
-    }
-    std::erase_if(labels, [](const SpawnedLabel& l) { return l.object.Get() == nullptr; });
-    for (const SpawnedLabel& l : labels) {
-        if (engine::Object* idle = l.object.Get(); l.from == templ && !idle->ActiveSelf()) {
-            idle->SetActive(true);
-            return idle;
-        }
-    }
-    // More at once than the page copied as it loaded: one more, kept for the rest of the game.
-    engine::Object* label = CopyLabel(templ);
-    if (label != nullptr) {
-        label->SetActive(true);
-    }
-    return label;
-}
-
-engine::Object* UIIngamePage::CopyLabel(const engine::Handle<engine::Object>& templ) {
-    engine::Object* source = templ.Get();
-    if (source == nullptr) {
-        return nullptr;
-    }
-    engine::Object& label = GetObject().GetWorld().Instantiate(*source, &GetObject());
-    label.SetActive(true);
-    label.SetActive(false);
-    labels.push_back({label.GetHandle(), templ});
-    return &label;
-}
-
-int UIIngamePage::LabelsPlaying() const {
-    return static_cast<int>(std::count_if(labels.begin(), labels.end(), [](const SpawnedLabel& l) {
-        const engine::Object* label = l.object.Get();
-        return label != nullptr && label->ActiveSelf();
-    }));
-}
-
-void UIIngamePage::DestroyLabels() {
-    // Switched off, kept for the next race.
-    for (const SpawnedLabel& l : labels) {
-        if (engine::Object* label = l.object.Get()) {
-            label->SetActive(false);
-        }
-    }
-    comboLabel = {};
-    liveNewsLabel = {};
-}
-
-engine::Vector3 UIIngamePage::OnScreen(engine::Vector3 world) const {
-    const KorvaneGameplay* controller = gameplay.Get();
-    const engine::Camera* race = controller != nullptr ? controller->MainCamera() : nullptr;
-    const UIManager* manager = UIManager::Get();
-    const engine::Camera* ui = manager != nullptr ? manager->UICamera() : nullptr;
-    if (race == nullptr || ui == nullptr) {
-        return gOffset;
-    }
-    engine::Vector3 viewport = race->WorldToViewportPoint(world);
-    viewport.z = 0.0f;
-    engine::Vector3 at = ui->ViewportToWorldPoint(viewport);
-    const float w = ui->Aspect() * ui->OrthographicSize();
-    at.x = std::clamp(at.x, -0.85f * w, 0.85f * w);
-    at.y = std::clamp(at.y, -0.625f * w, 0.625f * w);
-    at.z = GetTransform().Position().z;
-    return at;
-}
+int UIIngamePage::LabelsPlaying() const { return floatingLabels.Playing(); }
 
 void UIIngamePage::OnCoinsForCollision(engine::Vector3 worldPosition, int coins, bool waterfall) {
-    // Credited at once, not when the label arrives: a label cut short by the run's end keeps its coins.
-    KorvaneGameplay* controller = KorvaneGameplay::Instance();
-    if (controller == nullptr) {
-        return;
+    // The race credits them and has this page show the label (ShowCoinsForCollision).
+    if (KorvaneGameplay* controller = KorvaneGameplay::Instance()) {
+        controller->CreditCoinsForCollision(worldPosition, coins, waterfall);
     }
-    const std::int32_t gained = coins * controller->MoneyMultiplier();
-    controller->SetCoinsCollected(controller->CoinsCollected() + gained);
-    engine::Object* label = SpawnLabel(coinsFlyer);
-    if (label == nullptr) {
-        return;
-    }
-    UICoinsFlyer::CoinsFlyerData data;
-    data.text.assign(Digits(gained).View());
-    data.initPosition = OnScreen(worldPosition) + gOffset;
-    data.goalPosition = data.initPosition + engine::Vector3{waterfall ? WaterfallDraws().Range(-0.75f, 0.75f) : 0.0f, -2.0f, 0.0f};
-    data.scaleSpeed = 7.0f;
-    data.timeInIdle = 0.0f;
-    data.timeToExit = 0.85f;
-    label->GetComponent<UICoinsFlyer>()->Initialize(data);
+}
+
+void UIIngamePage::ShowCoinsForCollision(engine::Vector3 worldPosition, int gained, bool waterfall) {
+    floatingLabels.ShowCoins(GetObject(), LabelTemplates(), worldPosition, gained, waterfall);
 }
 
 void UIIngamePage::StartPlayerComboFlyier(float direction) {
-    const UISharedData* shared = sharedData.Get();
-    const std::int32_t combo = shared != nullptr ? shared->ScoreDistanceMultiplier() : 0;
-    const engine::Object* car = player.Get();
-    if (combo <= 0 || car == nullptr) {
-        return;
+    const UISharedData* shared = UISharedData::Instance();
+    if (const engine::Object* car = player.Get()) {
+        floatingLabels.StartCombo(GetObject(), LabelTemplates(), shared != nullptr ? shared->ScoreDistanceMultiplier() : 0,
+                                  *car, direction);
     }
-    DestroyPlayerComboFlyier();
-    engine::Object* label = SpawnLabel(comboPlayerFlyer);
-    if (label == nullptr) {
-        return;
-    }
-    comboLabel = label->GetHandle();
-    UICoinsFlyer::CoinsFlyerData data;
-    data.text.assign(Composed({Localized("combo"), " ", Digits(combo).View()}));
-    data.initPosition = OnScreen(car->GetTransform().Position() - car->GetTransform().Forward() * 2.5f) + gOffset;
-    data.goalPosition = data.initPosition + engine::Vector3{2.0f * direction, 0.0f, 0.0f};
-    data.scaleSpeed = 7.0f;
-    data.timeInIdle = 0.6f;
-    data.fadeAfter = 0.2f;
-    data.fadeSpeed = 10.0f;
-    data.flashColor = UITheme::kGold;
-    data.flashAfter = 0.0f;
-    data.flashTime = 0.5f;
-    label->GetComponent<UICoinsFlyer>()->Initialize(data);
 }
 
-void UIIngamePage::DestroyPlayerComboFlyier() {
-    if (engine::Object* label = comboLabel.Get()) {
-        label->SetActive(false);  // handed out again for the next combo
-    }
-    comboLabel = {};
-}
+void UIIngamePage::DestroyPlayerComboFlyier() { floatingLabels.DestroyCombo(); }
 
 void UIIngamePage::OnLiveNews(int duration) {
-    DestroyLiveNewsFlyer();
-    engine::Object* label = SpawnLabel(liveNewsFlyer);
-    if (label == nullptr) {
-        return;
-    }
-    liveNewsLabel = label->GetHandle();
-    if (engine::Object* badge = label->Find("Badge")) {
-        SetText(badge->GetComponent<UITextField>(), Localized("news"));
-    }
-    const DriverMission* mission = CurrentMission();
-    const float height = mission != nullptr && mission->Done() ? 0.5f : 0.07f;
-    UICoinsFlyer::CoinsFlyerData data;
-    data.initPosition = {-2.42f, height, 0.0f};
-    data.goalPosition = {-2.2f, height, 0.0f};
-    data.timeInIdle = static_cast<float>(duration);
-    data.scaleSpeed = 4.0f;
-    data.timeToExit = 0.85f;
-    data.flyerWidth = 1.8f;
-    label->GetComponent<UICoinsFlyer>()->InitializeWithPercentageY2(data);
+    const DriverMission* mission = UIIngameMissionRow::CurrentMission();
+    floatingLabels.ShowLiveNews(GetObject(), LabelTemplates(), duration, mission != nullptr && mission->Done());
 }
 
-void UIIngamePage::DestroyLiveNewsFlyer() {
-    if (engine::Object* label = liveNewsLabel.Get()) {
-        label->SetActive(false);  // handed out again for the next news
-    }
-    liveNewsLabel = {};
-}
+void UIIngamePage::DestroyLiveNewsFlyer() { floatingLabels.DestroyLiveNews(); }
 
 // ---- Input ----------------------------------------------------------------------------------------------
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/race/UIIngameLabels.h"
+#include "ui/race/UIIngameMissionRow.h"
+
 #include "faces/IUIIngamePage.h"
 #include "faces/KorvaneTutorialManagerTypes.h"
 
@@ -19,23 +22,22 @@ class KorvaneGameplay;
 class PlayerDraft;
 class UIButton;
 class UIPage;
-class UISharedData;
 class UITextField;
 
 // The in-race display ("IngamePage"): the seconds left with a bar that turns red in the last seconds, the
 // driven distance, the run's coins, the distance to the next checkpoint, the slipstream combo with its bar,
-// the three bolts and the turbo bar, the pause and resume buttons and the left and right chevrons. It also
-// keeps the run's distance and score each frame (UISharedData). The texts refresh every 0.12 s, the bars
-// every frame. The layout is built by IngameScreens; this component finds its parts by name.
+// the three bolts and the turbo bar, the pause and resume buttons and the left and right chevrons. It shows
+// what the race credits and counts (the race controller steps UISharedData and pays the coins). The texts
+// refresh every 0.12 s, the bars every frame. The mission row and the floating labels are parts it owns. The
+// layout is built by IngameScreens; this component finds its parts by name.
 class UIIngamePage final : public engine::Component, public faces::IUIIngamePage {
 public:
-    // After the car's frame step, so the distance kept is the car's of the same frame.
+    // After the car's frame step, so what it shows is the car's of the same frame.
     static constexpr int kExecutionOrder = 1000;
     static constexpr float kTimeRedTimeout = 5.0f;
     static constexpr float kTextRefresh = 0.12f;
     static constexpr float kProgressBarWidthPx = 300.0f;
-    // Where the time saved at a checkpoint shows, as a share of the half screen's height above the middle.
-    static constexpr float kTimeSavedHeight = 0.42f;
+    static constexpr float kTimeSavedHeight = UIIngameLabels::kTimeSavedHeight;
 
     // Set by the scene: the floating labels' templates (each carries a UICoinsFlyer), and the label that
     // stands while a special vehicle stops the countdown.
@@ -72,7 +74,7 @@ public:
     void OnScoreMultiplierChange();
     /// The seconds a special vehicle saved, as a label.
     void OnTimeSaved(int seconds);
-    /// A police car destroyed: its coins and a label.
+    /// A police car destroyed (its bounty already credited by the race): a label.
     void OnPoliceDestroyed();
     void SetProgressBarVisibility(bool visible);
     /// The countdown stands still (a special vehicle is driven): the time-stopped label comes up by the time.
@@ -132,10 +134,13 @@ public:
     /// The mission progress the display shows: the whole counter, never above the goal.
     [[nodiscard]] static std::int32_t ShownMissionProgress(const DriverMission& mission);
     /// The progress last shown (-1 before any).
-    [[nodiscard]] std::int32_t ShownPartial() const { return oldShownPartial; }
+    [[nodiscard]] std::int32_t ShownPartial() const { return missionRow.ShownPartial(); }
+
+    /// Coins for a collision: the race credits them × the run's money multiplier, and the page shows them.
+    void OnCoinsForCollision(engine::Vector3 worldPosition, int coins, bool waterfall);
 
     // The face.
-    void OnCoinsForCollision(engine::Vector3 worldPosition, int coins, bool waterfall) override;
+    void ShowCoinsForCollision(engine::Vector3 worldPosition, int coinsCredited, bool waterfall) override;
     [[nodiscard]] bool IsComboBarActive() const override;
     void OnTurboBonusCollected(int count) override;
     void OnTurboActive(bool active) override;
@@ -154,7 +159,7 @@ public:
     [[nodiscard]] static float ComboBarShare(bool inDraft, float endTimer, float duration);
     [[nodiscard]] bool TimeBarRed() const;
     [[nodiscard]] bool WrongWaySignShown() const;
-    [[nodiscard]] engine::Object* TimeStoppedLabel() const { return timeStoppedLabel.Get(); }
+    [[nodiscard]] engine::Object* TimeStoppedLabel() const { return floatingLabels.TimeStoppedLabel(); }
 
     void Awake() override;
     void Start() override;
@@ -180,7 +185,6 @@ private:
     /// Tells the tutorial which tap the player made.
     static void TellTutorial(KorvaneTutorialManagerTypes::TutorialActions action);
     void SetArrowsAlpha(float alpha);
-    void UpdateMissionProgress();
     /// The mission banner's and the checkpoint bar's effect's time on screen (timers rather than
     /// sequences: a sequence's frame would be allocated at each checkpoint).
     void UpdateTimedParts();
@@ -190,29 +194,19 @@ private:
     engine::Sequence PauseAtEndOfFrame();
     [[nodiscard]] UITextField* Text(const char* path) const;
     [[nodiscard]] engine::Object* Part(const char* path) const;
-    /// The translation, valid until the translations are read again (no copy: texts remade often use it).
-    [[nodiscard]] std::string_view Localized(const char* key) const;
-
-    engine::Handle<KorvaneGameplay> gameplay;
-    engine::Handle<UISharedData> sharedData;
-    engine::Handle<engine::Object> player;
-    engine::Handle<PlayerDraft> draft;
+    [[nodiscard]] UIIngameLabels::Templates LabelTemplates() const;
+    /// A "SimpleFlyer" text label `unitsUp` above the labels' offset.
     void Label(std::string_view text, float unitsUp) const;
-    /// A label made from its template under the page; null without the template.
-    engine::Object* SpawnLabel(const engine::Handle<engine::Object>& templ);
-    /// A world point on the race's screen as a point of the UI camera's world, clamped inside the screen.
-    [[nodiscard]] engine::Vector3 OnScreen(engine::Vector3 world) const;
-    void DestroyLabels();
-    /// A copy of a label template under the page, switched on and off so it has woken; null without one.
-    engine::Object* CopyLabel(const engine::Handle<engine::Object>& templ);
     /// What the race shows later, made now, as the page loads: the pooled labels, the hidden parts woken,
     /// and their texts' glyphs (the characters of the translations and numbers they show, at each size and
     /// zoom they are drawn at), and the screens' text flyers likewise.
     void ReadyForTheRace();
-    /// The characters of the translations of `keys` in the language in use, and those of numbers.
-    [[nodiscard]] std::u32string CharactersOf(std::initializer_list<const char*> keys) const;
 
-    engine::Vector3 gOffset{};  // added to every label's position
+    engine::Handle<KorvaneGameplay> gameplay;
+    engine::Handle<engine::Object> player;
+    engine::Handle<PlayerDraft> draft;
+    UIIngameMissionRow missionRow;
+    UIIngameLabels floatingLabels;
     float updateTimer = 0.1f;
     float comboAlpha = 1.0f;
     bool startComboFadeOut = false;
@@ -221,10 +215,7 @@ private:
     bool pausing = false;
     bool progressEffectPlaying = false;
     static constexpr float kProgressEffectSeconds = 3.0f;
-    static constexpr float kMissionBannerSeconds = 2.5f;
     float progressEffectTimer = 0.0f;
-    float missionBannerTimer = 0.0f;
-    std::int32_t oldShownPartial = -1;
     // The tutorial's pulsing chevrons and blinking text.
     bool animateArrowLeft = false;
     bool animateArrowRight = false;
@@ -236,25 +227,8 @@ private:
     float animateLeftArrowTimer = -1.0f;
     float animateRightArrowTimer = -1.0f;
     float tutorialBLinkingTimer = -1.0f;
-    // The floating labels copied, each with the template it was copied from. A label that has arrived (or was
-    // told to go) is switched off and handed out again for its template, so labels are copied once a race.
-    struct SpawnedLabel {
-        engine::Handle<engine::Object> object;
-        engine::Handle<engine::Object> from;
-    };
-    std::vector<SpawnedLabel> labels;
-    engine::Handle<engine::Object> comboLabel;
-    engine::Handle<engine::Object> liveNewsLabel;
-    engine::Handle<engine::Object> timeStoppedLabel;  // the time-stopped label while it shows
-    engine::Handle<engine::Object> timeStoppedCopy;   // the one copy, shown again at each launch
-    // Labels of each kind copied as the page loads: as many coins labels as a shower of coins shows at once.
-    static constexpr int kCoinsLabels = 12;
-    static constexpr int kTimeSavedLabels = 2;
-    static constexpr int kComboLabels = 2;
-    static constexpr int kNewsLabels = 1;
     bool timeRed = false;
     static constexpr float kSignPopSeconds = 0.3f;
     float signPopTimer = 0.0f;
     float pulseClock = 0.0f;  // seconds of the interface clock the pulses follow
-    const DriverMission* panelMission = nullptr;  // the mission the status was last set up for
 };

@@ -89,8 +89,7 @@ UIRewardPage::UIRewardPage(const UIRewardPage& other)
 
 UIRewardPage::RunResults UIRewardPage::RunFromRace() {
     RunResults results;
-    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
-    if (const UISharedData* shared = root != nullptr ? root->GetComponent<UISharedData>() : nullptr) {
+    if (const UISharedData* shared = UISharedData::Instance()) {
         results.interfaceDistance = shared->InterfaceDistance();
         results.interfaceDistanceScore = shared->InterfaceDistanceScore();
         results.lastGarageLocationIndex = shared->LastGarageLocationIndex();

@@ -49,11 +49,6 @@ void PlayClick() {
     }
 }
 
-UISharedData* SharedData() {
-    const engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
-    return root != nullptr ? root->GetComponent<UISharedData>() : nullptr;
-}
-
 }  // namespace
 
 UISaveMePopup::UISaveMePopup(const UISaveMePopup& other)
@@ -192,7 +187,7 @@ void UISaveMePopup::Signal_OnShow(UIPopup* /*popup*/) {
             object->SetActive(false);
         }
     }
-    const UISharedData* shared = SharedData();
+    const UISharedData* shared = UISharedData::Instance();
     const SaveMeButtonType type = ChooseOffer(gameplay != nullptr ? gameplay->helpingHandDistance : 0.0f,
                                   shared != nullptr ? static_cast<float>(shared->CheckpointDistance()) : 0.0f,
                                   gameplay != nullptr ? gameplay->TurboCounter() : 0);
@@ -360,7 +355,7 @@ void UISaveMePopup::OnLaunchYourMetersFlyer() {
     if (yourMeters.Get() != nullptr) {
         return;
     }
-    const UISharedData* shared = SharedData();
+    const UISharedData* shared = UISharedData::Instance();
     const std::string text = uirace::detail::Translated("your_meters") + "  " +
                              uirace::detail::FormatNumber(shared != nullptr ? shared->InterfaceDistance() : 0);
     if (engine::Object* flyer =

@@ -15,7 +15,7 @@ protected:
         gameplay->OnInitGameplayTime();
         gameplay->RaceStarted();
     }
-    /// The car at `metres`, and the display's frame step.
+    /// The car at `metres`, and the shared data's frame step.
     void DriveTo(float metres) {
         fakeCar->distance = metres;
         shared->UpdateSharedData();
@@ -63,18 +63,6 @@ TEST_F(UISharedDataTest, NoUpdateWhileTheCountdownStopsUnlessTheCarCoasts) {
     fakeCar->stopping = true;
     DriveTo(300.0f);
     EXPECT_EQ(shared->InterfaceDistance(), 200);
-}
-
-TEST(UISharedDataCombo, ComboCoinsFollowThePowerAndNeverFeedANaN) {
-    const std::vector<std::tuple<float, float, float, int, int>> cases = {
-        {1.0f, 1.0f, 2.0f, 1, 1},  {1.0f, 1.0f, 2.0f, 2, 4}, {1.0f, 1.0f, 2.0f, 4, 16},
-        {4.0f, 2.0f, 1.1f, 1, 5},  // 4^1.1 = 4.59
-        {1.5f, 1.0f, 1.0f, 2, 2},  // 2.5 rounds half to even
-        {-3.0f, 1.0f, 1.5f, 1, 0}, // a negative base has no real power: nothing is paid
-    };
-    for (const auto& [base, step, exponent, combo, coins] : cases) {
-        EXPECT_EQ(UISharedData::ComboCoins(base, step, exponent, combo), coins) << base << " " << exponent;
-    }
 }
 
 }  // namespace

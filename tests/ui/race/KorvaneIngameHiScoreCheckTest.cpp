@@ -87,7 +87,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             if (shared != nullptr) {
-                shared->UpdateSharedData();  // the in-race page's step
+                shared->UpdateSharedData();  // the race's step
             }
             world.Step(1.0 / 60.0);
         }

@@ -365,7 +365,7 @@ void UIRoot::OnCheckpointEnter() {
             }
         }
     }
-    if (auto* shared = GetObject().GetComponent<UISharedData>()) {
+    if (UISharedData* shared = UISharedData::Instance()) {
         shared->IncCheckpointDistance();
     }
     engine::Object& controller = gameplay->GetObject();
@@ -504,7 +504,7 @@ void UIRoot::RestartFromGame() {
     }
     StopTutorialIfActive();
     if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
-        const UISharedData* shared = GetObject().GetComponent<UISharedData>();
+        const UISharedData* shared = UISharedData::Instance();
         const std::int32_t location = shared != nullptr ? shared->LastGarageLocationIndex() : 0;
         faces::Face<faces::IVlSocialApiManager>::Get().GetScoresForIngame(
             faces::Face<faces::IKorvaneVlSocialApiData>::Get().GetLeaderboardId(location));
