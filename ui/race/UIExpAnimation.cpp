@@ -158,8 +158,6 @@ void UIExpAnimation::StartCoinsAnimation(std::int32_t coinsToAdd, engine::Object
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     m_iOldPlayerCoins = XOL::Core::Truncation::ToInt32(record.Coins());
     coins.toCollect = coinsToAdd;
-    // Credited and saved now, so leaving the screen before the last coin lands loses nothing.
-    record.IncrementCurrency(gamedata::CurrencyType::FirstCurrency, static_cast<float>(coinsToAdd));
 }
 
 void UIExpAnimation::StartFuelsAnimation(std::int32_t fuelsToAdd, engine::Object* startObject, float coefficient,

@@ -45,7 +45,8 @@ public:
     engine::Handle<engine::Object> CoinEffect;  // played at the coin counter as each coin arrives
 
     // Starting. Each start resets its kind and (but for the decoration stars) the delay and spawn timers.
-    /// Credits and saves the coins at once; the currency bar's number counts up as they arrive.
+    /// Only animates: the currency bar's number counts up from the coins held now as they arrive. The caller
+    /// credits the coins (PlayerPersistentData::IncrementCurrency) right after the start.
     void StartCoinsAnimation(std::int32_t coinsToAdd, engine::Object* startObject, float coefficient, float delay);
     void StartFuelsAnimation(std::int32_t fuelsToAdd, engine::Object* startObject, float coefficient, float delay);
     /// Stars that count valueToDisplay up on the results page's metres number, while the level bar takes

@@ -2,15 +2,12 @@
 
 #include "race/spawning/KorvaneFBFriendsSpawner.h"
 #include "race/gameplay/KorvaneGameplay.h"
-#include "race/spawning/KorvaneSpawnManager.h"
 #include "race/sounds/KorvaneInterfaceSounds.h"
-#include "race/sounds/KorvaneSounds.h"
 #include "race/sounds/KorvaneSoundsManager.h"
 #include "race/gameplay/UISharedData.h"
 #include "vehicles/PlayerDraft.h"
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
-#include "ui/race/UICoinsFlyer.h"
 #include "ui/race/UIIngameRanks.h"
 #include "ui/race/detail/IngameText.h"
 
@@ -27,25 +24,19 @@
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
 #include "data/DriverMission.h"
-#include "data/KorvaneDataLoader.h"
-#include "data/KorvaneSingleRunMissions.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 
-#include "engine/render/Camera.h"
 #include "engine/text/Font.h"
-#include "engine/math/RandomStream.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
-#include "engine/text/Utf8.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>

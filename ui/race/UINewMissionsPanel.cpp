@@ -353,8 +353,14 @@ engine::Sequence UINewMissionsPanel::RewardSequence(DriverMission* mission) {
     if (mission != nullptr) {
         const SingleRunMissionsReward& reward = mission->Reward();
         UIExpAnimation* flyIns = FlyIns();
-        if (flyIns != nullptr && mission->GetRewardType() == RewardType::Coins) {
-            flyIns->StartCoinsAnimation(reward.quantity, coinsRewardItem.Get(), 0.1f, 0.4f);
+        if (mission->GetRewardType() == RewardType::Coins) {
+            if (flyIns != nullptr) {
+                flyIns->StartCoinsAnimation(reward.quantity, coinsRewardItem.Get(), 0.1f, 0.4f);
+            }
+            // The record's: credited and saved now, so leaving the screen before the last coin lands loses
+            // nothing; the fly-in only counts them up.
+            PlayerPersistentData::Instance().IncrementCurrency(gamedata::CurrencyType::FirstCurrency,
+                                                               static_cast<float>(reward.quantity));
         } else if (flyIns != nullptr && mission->GetRewardType() == RewardType::Exp && reward.expPerMission >= 0) {
             flyIns->StartExpAnimation(reward.expPerMission, reward.metersReward, expRewardItem.Get(), 2.0f, 0.0f, true, false);
         }

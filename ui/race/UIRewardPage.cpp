@@ -62,6 +62,12 @@ UIExpAnimation* FlyIns() {
     return root != nullptr ? root->GetComponent<UIExpAnimation>() : nullptr;
 }
 
+// The run's coins are the record's: credited and saved as their fly-in starts, so leaving the screen before
+// the last coin lands loses nothing; the fly-in only counts them up.
+void GrantCoins(std::int32_t coins) {
+    PlayerPersistentData::Instance().IncrementCurrency(gamedata::CurrencyType::FirstCurrency, static_cast<float>(coins));
+}
+
 bool PopupInFront() {
     const UIManager* ui = UIManager::Instance();
     return ui != nullptr && ui->FrontPopup() != nullptr;
@@ -251,9 +257,12 @@ engine::Sequence UIRewardPage::RewardSequence(std::int32_t expForMeters, std::in
         flyIns->StartExpAnimation(expForMeters, expForMeters, meters != nullptr ? &meters->GetObject() : nullptr, 4.0f,
                                   0.0f, true, true);
     }
-    if (sessionCoins > 0 && flyIns != nullptr) {
-        UITextField* coins = CoinsText();
-        flyIns->StartCoinsAnimation(sessionCoins, coins != nullptr ? &coins->GetObject() : nullptr, 0.1f, 0.4f);
+    if (sessionCoins > 0) {
+        if (flyIns != nullptr) {
+            UITextField* coins = CoinsText();
+            flyIns->StartCoinsAnimation(sessionCoins, coins != nullptr ? &coins->GetObject() : nullptr, 0.1f, 0.4f);
+        }
+        GrantCoins(sessionCoins);
     }
 }
 
@@ -557,6 +566,7 @@ void UIRewardPage::DoubleCoinAfterVideo() {
     if (_sessionCoins > 0) {
         UITextField* coins = CoinsText();
         flyIns->StartCoinsAnimation(_sessionCoins, coins != nullptr ? &coins->GetObject() : nullptr, 0.1f, 0.4f);
+        GrantCoins(_sessionCoins);
     }
     if (_xpGained > 0) {
         UITextField* meters = MetersText();

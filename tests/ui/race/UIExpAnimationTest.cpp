@@ -35,14 +35,14 @@ protected:
     engine::Object* start = nullptr;
 };
 
-TEST_F(UIExpAnimationTest, CoinsAreCreditedAndSavedWhenTheyStartAndTheCounterCountsUpAsTheyLand) {
+// The fly-in only shows coins: its caller credits them (here as the results page does, right after the start),
+// and the counter counts up from what was held before to what is held now.
+TEST_F(UIExpAnimationTest, CoinsCountUpAsTheyLandToWhatTheCallerCredited) {
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     const float before = record.Coins();
     FlyIns().StartCoinsAnimation(100, start, 0.02f, 0.4f);
-    EXPECT_FLOAT_EQ(record.Coins(), before + 100.0f);
-    Restart();  // a fresh process reads what was saved
-    PlayerPersistentData::Instance().Load();
-    EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), before + 100.0f);
+    EXPECT_FLOAT_EQ(record.Coins(), before) << "the fly-in credits nothing";
+    record.IncrementCurrency(gamedata::CurrencyType::FirstCurrency, 100.0f);
 
     // Nothing moves during the delay.
     Frames(20);
