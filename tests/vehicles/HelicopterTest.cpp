@@ -126,8 +126,11 @@ TEST_F(HelicopterTest, InsideTheSpotlightTheCarIsOnAirAndGetsItsCoinsEveryDeltaF
     EXPECT_TRUE(kinematics->IsOnAir());
     const int coins = area->CoinsForTimeStep();
     const auto& counters = managers->GetComponent<KorvaneSpawnManager>()->RunCounters();
+    const int held = gameplay->CoinsCollected();
     Steps(1);
     EXPECT_EQ(counters.helicopterCoins, coins) << "the first coins one step after entering";
+    // Credited by the race, by the money multiplier, though no in-race page exists to show them.
+    EXPECT_EQ(gameplay->CoinsCollected(), held + coins * gameplay->MoneyMultiplier());
     // 0.15 s between drops at 0.02 s a step: the timer drops below 0 on the eighth step.
     const int stepsPerDrop = static_cast<int>(std::ceil(area->TimeSingleCoins() / kStep + 1e-4));
     Steps(stepsPerDrop - 1);

@@ -192,9 +192,12 @@ TEST_F(PoliceTest, DrivingThroughACarDestroysItOnceAndEndsItsPartOfTheWave) {
     ASSERT_EQ(enemies->PoliceAlreadyActive(), 1);
     PoliceBehaviour& police = Police(Style::FromFront, 1, 20.0f);
     Steps(2);
+    const std::int32_t held = gameplay->CoinsCollected();
     police.OnTriggerEnter(*car->GetComponent<engine::Collider>());
     police.OnTriggerEnter(*car->GetComponent<engine::Collider>());
     ASSERT_EQ(destroyed->cars.size(), 1u);
+    // The bounty once, credited by the race though no in-race page exists.
+    EXPECT_EQ(gameplay->CoinsCollected(), held + 100);
     EXPECT_EQ(destroyed->cars.front(), OpponentId::TrafficPolice);
     EXPECT_TRUE(police.GetComponent<OpponentKinematics>()->IsExploded());
     EXPECT_EQ(enemies->PoliceAlreadyActive(), 0);
