@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
@@ -44,6 +45,7 @@ namespace {
 
 constexpr const char* kLog = "DesktopGame";
 constexpr const char* kSettingsFileName = "settings.conf";
+constexpr const char* kDataLockFileName = "korvane.lock";
 // The rate the game asks for; the desktop keeps to it when the display does not pace the frames.
 constexpr int kDefaultFrameRate = 60;
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
@@ -73,8 +75,9 @@ std::string Help(const std::vector<engine::CommandLineOption>& table) {
     text += "  data      " + engine::Paths::DataFolder(false).string() +
             " (saved state, downloaded configuration; --data-dir moves it)\n";
     text += "  state     " + engine::Paths::StateFolder(false).string() + " (logs, the window's last size)\n";
-    text += "\nExit status: 0 when the run ended normally, 1 when no window could be opened or the final save\n"
-            "failed, 2 when the command line or the input script was refused.\n";
+    text += "\nExit status: 0 when the run ended normally, 1 when no window could be opened, the data folder\n"
+            "was in use by another game, the report could not be written or the final save failed, 2 when the\n"
+            "command line or the input script was refused.\n";
     return text;
 }
 
@@ -244,6 +247,17 @@ int DesktopGame::Main(int argc, char** argv) {
     if (!options.dataDir.empty()) {
         engine::Paths::SetDataFolder(options.dataDir);
     }
+    // Two games on one data folder would save over each other's progress: the second ends before it reads,
+    // writes or rotates anything (its log included). A folder that cannot hold the lock file cannot hold a
+    // save either; that run goes on and its saves report their own failure.
+    const engine::FolderLock::Result dataLock =
+        engine::FolderLock::Acquire(engine::Paths::DataFolder(false), kDataLockFileName);
+    if (dataLock.lock == nullptr && dataLock.heldByAnother) {
+        std::fprintf(stderr, "korvane: the data folder %s is in use by another game (%s); quit that game or give "
+                             "another --data-dir\n", engine::Paths::DataFolder(false).string().c_str(),
+                     dataLock.holderPid > 0 ? ("pid " + std::to_string(dataLock.holderPid)).c_str() : "pid unknown");
+        return kExitFailure;
+    }
     engine::Log::SetMinimumLevel(options.logLevel);
     engine::Log::SetRotatingFile(engine::Paths::StateFolder(), "korvane", kKeptLogs, kMaxLogBytes);
     run.seed = options.seed.value_or(static_cast<std::uint32_t>(std::random_device{}()));
@@ -253,6 +267,9 @@ int DesktopGame::Main(int argc, char** argv) {
                                 engine::Paths::DataFolder().string() + ", configuration server " +
                                 orNone(options.servers.configuration) + ", time server " +
                                 orNone(options.servers.time));
+    if (dataLock.lock == nullptr) {
+        engine::Log::Warning(kLog, "the data folder is not locked against a second game: " + dataLock.problem);
+    }
     for (const std::string& problem : settingsProblems) {
         engine::Log::Warning(kLog, SettingsPath().string() + ", " + problem + "; left out");
     }

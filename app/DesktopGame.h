@@ -8,8 +8,9 @@ namespace app {
 class DesktopGame {
 public:
     static constexpr int kExitOk = 0;
-    static constexpr int kExitFailure = 1;  // no window could be opened, or the final save failed
-    static constexpr int kExitUsage = 2;    // the command line or the input script was refused
+    // no window, the data folder in use by another game, an unwritable report, or a failed final save
+    static constexpr int kExitFailure = 1;
+    static constexpr int kExitUsage = 2;  // the command line or the input script was refused
 
     DesktopGame() = delete;
 

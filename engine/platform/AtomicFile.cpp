@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -31,8 +32,9 @@ bool Exists(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path AtomicFile::TemporaryFor(const std::filesystem::path& file) {
+    // Named per process: two writers of one file (a lock that failed) never delete each other's temporary.
     std::filesystem::path temp = file;
-    temp += ".tmp";
+    temp += ".tmp." + std::to_string(::getpid());
     return temp;
 }
 

@@ -124,3 +124,75 @@ TEST(DesktopGameTest, AFinalSaveThatFailsEndsWithANonZeroStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string LockHolder(const GameHome& home) {
+    std::string text = gametest::ReadFile(home.Data() / "korvane.lock");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// A second game on a folder in use ends at once, names the folder and the game in it, and leaves the save, the
+// log and the first game alone; a game on another folder runs as usual.
+TEST(DesktopGameTest, ASecondGameOnADataFolderInUseExitsWithOneAndTouchesNothing) {
+    GameHome home;
+    GameProcess first(home, {"--headless", "--frames", "0", "--seed", "3"});
+    ASSERT_TRUE(first.WaitUntil([&] { return LogOf(home).find("Korvane ") != std::string::npos && !LockHolder(home).empty(); }));
+    const std::string holder = LockHolder(home);
+    const std::string logBefore = LogOf(home);
+
+    const Outcome second = gametest::Run(home, {"--headless", "--frames", "30"});
+    ASSERT_TRUE(second.exited);
+    EXPECT_EQ(second.status, app::DesktopGame::kExitFailure);
+    EXPECT_NE(second.err.find("the data folder " + home.Data().string() + " is in use by another game (pid " + holder + ")"),
+              std::string::npos) << second.err;
+    EXPECT_FALSE(fs::exists(home.State() / "korvane.1.log"));  // the first game's log was not rotated away
+    EXPECT_EQ(LogOf(home).substr(0, logBefore.size()), logBefore);
+
+    const Outcome elsewhere = gametest::Run(home, {"--headless", "--frames", "30", "--data-dir", (home.root / "other").string()});
+    EXPECT_TRUE(elsewhere.exited);
+    EXPECT_EQ(elsewhere.status, app::DesktopGame::kExitOk) << elsewhere.err;
+
+    first.Signal(SIGTERM);
+    const Outcome firstOutcome = first.Finish();
+    EXPECT_TRUE(firstOutcome.exited);
+    EXPECT_EQ(firstOutcome.status, app::DesktopGame::kExitOk) << firstOutcome.err;
+    EXPECT_TRUE(fs::exists(home.Data() / "prefs.json"));
+
+    // The lock file stays behind; it blocks nobody once its game has gone.
+    const Outcome after = gametest::Run(home, {"--headless", "--frames", "30"});
+    EXPECT_EQ(after.status, app::DesktopGame::kExitOk) << after.err;
+}
+
+// Two games started together on one folder: whichever takes the folder first plays, the other is refused before
+// it reads or writes anything, and the save the player keeps is whole.
+TEST(DesktopGameTest, OfTwoGamesStartedTogetherOnePlaysAndTheOtherIsRefused) {
+    constexpr int kTries = 20;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt));
+        GameHome home;
+        const std::vector<std::string> arguments = {"--headless", "--autopilot", "--seed", "7", "--frames", "0"};
+        GameProcess a(home, arguments);
+        GameProcess b(home, arguments);
+        ASSERT_TRUE(a.WaitUntil([&] { return a.Ended() || b.Ended(); }));
+        GameProcess& player = a.Ended() ? b : a;
+        GameProcess& refused = a.Ended() ? a : b;
+        const Outcome refusal = refused.Finish();
+        EXPECT_EQ(refusal.status, app::DesktopGame::kExitFailure);
+        EXPECT_NE(refusal.err.find("is in use by another game"), std::string::npos) << refusal.err;
+        std::this_thread::sleep_for(200ms);  // the player goes on past its start-up saves
+        ASSERT_FALSE(player.Ended());
+        player.Signal(SIGTERM);
+        const Outcome played = player.Finish();
+        EXPECT_EQ(played.status, app::DesktopGame::kExitOk) << played.err;
+        EXPECT_FALSE(gametest::ReadFile(home.Data() / "prefs.json").empty());
+        for (const auto& entry : fs::directory_iterator(home.Data())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        }
+    }
+}
+
+}  // namespace

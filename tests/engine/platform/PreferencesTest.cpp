@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 
@@ -241,7 +242,7 @@ TEST_F(PreferencesTest, FailedSaveKeepsThePreviousSaveAndReportsFailure) {
 
 // Whatever a crash, or anyone, left at the temporary's name goes: it once blocked every later save.
 TEST_F(PreferencesTest, AnythingLeftAtTheTemporaryNameDoesNotBlockSaving) {
-    const fs::path temp = folder / "prefs.json.tmp";
+    const fs::path temp = engine::AtomicFile::TemporaryFor(file);
     const fs::path elsewhere = folder / "elsewhere.txt";
     const struct {
         const char* name;
