@@ -103,6 +103,7 @@ public:
             }
             const std::size_t tagClose = text.find(TAG_END, tagOpen + 1);
             if (tagClose == kNone) {
+                cutOff = "a tag at offset " + std::to_string(tagOpen) + " has no end";
                 break;
             }
             std::size_t tagStart = tagOpen;
@@ -122,6 +123,7 @@ public:
                     // A comment or another declaration; without its end the rest of the document is dropped.
                     const std::size_t commentEnd = text.find(kCommentClose, tagOpen + 1);
                     if (commentEnd == kNone) {
+                        cutOff = "a comment at offset " + std::to_string(tagOpen) + " has no end";
                         break;
                     }
                     p = commentEnd;
@@ -129,6 +131,7 @@ public:
                 }
                 const std::size_t cdataEnd = text.find(kCdataClose, tagOpen + 1);
                 if (cdataEnd == kNone) {
+                    cutOff = "a CDATA section at offset " + std::to_string(tagOpen) + " has no end";
                     break;
                 }
                 open->cdataText.append(Slice(text, tagOpen + 1 + kCdataOpen.size(), cdataEnd));
@@ -151,9 +154,16 @@ public:
                 return nullptr;
             }
         }
+        if (cutOff.empty() && open != nullptr && open != root.get()) {
+            cutOff = "the document ends inside <" + Excerpt(open->tagNameText) + ">";
+        }
         Finish();
         return std::move(root);
     }
+
+    /// Why the text read last stops short of a whole document (a cut-off tag, an element left open); empty
+    /// when it reads to its end.
+    [[nodiscard]] const std::string& CutOff() const { return cutOff; }
 
 private:
     std::unique_ptr<XMLNode> Fail(const std::string& message) {
@@ -369,6 +379,7 @@ private:
     std::vector<XMLNode::Attribute> pending;  // the tag being read
     std::vector<std::uint64_t> signatures;    // of pending's names
     std::vector<std::pair<std::uint64_t, std::size_t>> hashes;
+    std::string cutOff;
 };
 
 std::unique_ptr<XMLNode> XMLReader::read(std::string_view text) {
@@ -377,6 +388,24 @@ std::unique_ptr<XMLNode> XMLReader::read(std::string_view text) {
     } catch (const std::exception& e) {
         // Only allocation can throw here, on a document too large for memory.
         engine::Log::Warning("XMLReader", std::string("document not read: ") + e.what());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<XMLNode> XMLReader::readWhole(std::string_view text, std::string& problem) {
+    problem.clear();
+    try {
+        Parser parser(text);
+        std::unique_ptr<XMLNode> tree = parser.Run();
+        if (tree == nullptr) {
+            problem = "the document does not read (see the warning before)";
+        } else if (!parser.CutOff().empty()) {
+            problem = parser.CutOff();
+            tree.reset();
+        }
+        return tree;
+    } catch (const std::exception& e) {
+        problem = std::string("document not read: ") + e.what();
         return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/XMLNode.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 // The framework's reader for the plain XML of the game data and translations. It scans for markup with
@@ -24,6 +25,9 @@ public:
     /// the tree read so far. Null, with one warning, for an empty tag, a CDATA section with no tag after it,
     /// a repeated attribute name or markup after a closing tag that closed the root. The caller owns the tree.
     [[nodiscard]] static std::unique_ptr<XMLNode> read(std::string_view text);
+    /// As read, but null (with the reason in problem) also for a document that does not read to its end: one
+    /// cut off inside markup or with an element left open. A download is checked this way before it is kept.
+    [[nodiscard]] static std::unique_ptr<XMLNode> readWhole(std::string_view text, std::string& problem);
 
 private:
     class Parser;

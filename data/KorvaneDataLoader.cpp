@@ -2,6 +2,7 @@
 
 #include "data/BuildSettings.h"
 #include "data/EmbeddedDocuments.h"
+#include "data/detail/DocumentShape.h"
 #include "data/detail/GameDataParser.h"
 
 #include "core/XMLNode.h"
@@ -153,11 +154,17 @@ struct ScratchTranslations : KorvaneTranslations {
     using KorvaneTranslations::ParseTranslations;
 };
 
-// Both documents of a download read to their end, into values nobody uses; why not otherwise. A download
-// that opened with the password could still hold a document that stops at an error, and it once replaced
-// a good cache.
-bool DocumentsRead(std::string_view config, std::string_view localization, std::string& problem) {
-    const auto configTree = XOL::XML::XMLReader::read(config);
+// Both documents of a download read to their end, into values nobody uses, and hold every element the embedded
+// pair does; why not otherwise. A download that opened with the password could still hold a document that
+// stops at an error, or one cut off mid-tag, and each once replaced a good cache.
+bool DocumentsRead(std::string_view config, std::string_view localization, std::string_view embeddedConfig,
+                   std::string_view embeddedLocalization, std::string& problem) {
+    std::string cutOff;
+    const auto configTree = XOL::XML::XMLReader::readWhole(config, cutOff);
+    if (configTree == nullptr) {
+        problem = "config.xml does not read to its end: " + cutOff;
+        return false;
+    }
     const XOL::XML::XMLNode* configRoot = DocumentRoot(configTree.get());
     if (configRoot == nullptr || !data::detail::GameDataParser::ReadVersion(*configRoot)) {
         problem = "config.xml has no document element with an integer version";
@@ -169,7 +176,11 @@ bool DocumentsRead(std::string_view config, std::string_view localization, std::
         problem = "config.xml stops at an error: " + parser.Error();
         return false;
     }
-    const auto localizationTree = XOL::XML::XMLReader::read(localization);
+    const auto localizationTree = XOL::XML::XMLReader::readWhole(localization, cutOff);
+    if (localizationTree == nullptr) {
+        problem = "translations.xml does not read to its end: " + cutOff;
+        return false;
+    }
     const XOL::XML::XMLNode* localizationRoot = DocumentRoot(localizationTree.get());
     if (localizationRoot == nullptr || !data::detail::GameDataParser::ReadVersion(*localizationRoot)) {
         problem = "translations.xml has no document element with an integer version";
@@ -180,6 +191,24 @@ bool DocumentsRead(std::string_view config, std::string_view localization, std::
     if (!scratchTexts.ParseTranslations(*localizationRoot, error)) {
         problem = "translations.xml stops at an error: " + error;
         return false;
+    }
+    const struct {
+        const char* name;
+        const XOL::XML::XMLNode* root;
+        std::string_view embedded;
+    } documents[] = {{"config.xml", configRoot, embeddedConfig},
+                     {"translations.xml", localizationRoot, embeddedLocalization}};
+    for (const auto& document : documents) {
+        const auto embeddedTree = XOL::XML::XMLReader::read(document.embedded);
+        const XOL::XML::XMLNode* embeddedRoot = DocumentRoot(embeddedTree.get());
+        if (embeddedRoot == nullptr) {
+            continue;  // nothing to hold the download to
+        }
+        if (const std::string missing = data::detail::DocumentShape::FirstMissing(*embeddedRoot, *document.root);
+            !missing.empty()) {
+            problem = std::string(document.name) + " lacks " + LogSafe(missing) + ", which a run reads";
+            return false;
+        }
     }
     return true;
 }
@@ -448,7 +477,7 @@ bool KorvaneDataLoader::StoreDownloadedArchive(std::string_view bytes, std::stri
         std::filesystem::remove(temporary, ec);
         return false;
     }
-    if (!DocumentsRead(documents->config, documents->localization, problem)) {
+    if (!DocumentsRead(documents->config, documents->localization, configuration, localization, problem)) {
         std::filesystem::remove(temporary, ec);
         return false;
     }

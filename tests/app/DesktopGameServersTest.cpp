@@ -245,3 +245,49 @@ TEST(DesktopGameServersTest, ABadSettingIsNamedAndTheOthersStillCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report of an autoplayed run, without its timing (the one member that differs between two runs).
+std::string ReportWithoutTiming(const fs::path& file) {
+    std::string text = gametest::ReadFile(file);
+    const auto at = text.find("\"timing\"");
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+// An archive cut off in transit opens and its documents read as far as they go; it must not become the cache,
+// and runs after it play exactly as runs that never heard of the server.
+TEST(DesktopGameServersTest, ATruncatedArchiveIsRefusedAndTheNextRunPlaysAsWithoutTheServer) {
+    LocalServers servers;
+    ASSERT_TRUE(servers.Running());
+    const std::string config = Newer(EmbeddedDocuments::ConfigXml(), "config");
+    const std::string cut = config.substr(0, config.find('<', config.size() / 2) + 4);  // inside a tag
+    GameHome served;
+    servers.Serve("21", Archive(served.root / "cut.zip", cut, Newer(EmbeddedDocuments::TranslationsXml(), "translations")), "");
+    GameHome plain;
+    const auto run = [](const GameHome& home, const std::string& report, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless", "--autopilot", "--autopilot-for", "5", "--seed", "7",
+                                         "--frames", "900", "--report", (home.root / report).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return gametest::Run(home, args);
+    };
+
+    const Outcome first = run(served, "first.json", {"--config-server", "http://" + servers.Address() + "/cfg/"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(LogOf(served).find("Downloaded configuration rejected (config.xml does not read to its end"),
+              std::string::npos) << LogOf(served);
+    EXPECT_FALSE(fs::exists(served.Data() / "config_v4.zip"));
+    EXPECT_FALSE(fs::exists(served.Data() / "config_v4.zip.download"));
+    const Outcome firstPlain = run(plain, "first.json", {});
+    EXPECT_EQ(firstPlain.status, 0) << firstPlain.err;
+    EXPECT_EQ(ReportWithoutTiming(served.root / "first.json"), ReportWithoutTiming(plain.root / "first.json"));
+
+    const Outcome next = run(served, "next.json", {});
+    const Outcome nextPlain = run(plain, "next.json", {});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(nextPlain.status, 0) << nextPlain.err;
+    EXPECT_EQ(ReportWithoutTiming(served.root / "next.json"), ReportWithoutTiming(plain.root / "next.json"));
+    EXPECT_EQ(LogOf(served).find("no value"), std::string::npos);
+}
+
+}  // namespace

@@ -245,3 +245,44 @@ TEST(XMLReaderTest, RepeatedNameAmongManyAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+struct WholeCase {
+    const char* name;
+    const char* text;
+    const char* problem;  // a part of the reason; null: the document reads whole
+};
+
+class XMLReaderWholeTest : public ::testing::TestWithParam<WholeCase> {};
+
+// read keeps what a cut-off document gave so far; readWhole refuses it, so a download cut off in transit is
+// told from a whole one.
+TEST_P(XMLReaderWholeTest, RefusesADocumentThatStopsShortOfItsEnd) {
+    const WholeCase& c = GetParam();
+    engine::LogCapture log;
+    std::string problem = "stale";
+    const auto tree = XMLReader::readWhole(c.text, problem);
+    if (c.problem == nullptr) {
+        ASSERT_NE(tree, nullptr) << problem;
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(tree->children().front()->tagName(), "a");
+    } else {
+        EXPECT_EQ(tree, nullptr);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_NE(XMLReader::read(c.text), nullptr);  // the lenient read still gives what it could
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XMLReaderWholeTest,
+    ::testing::Values(
+        WholeCase{"Whole", "<?xml version=\"1.0\"?>\n<!-- c --><a v=\"1\">\n<b/><c>t</c><![CDATA[x]]></a>\n  ", nullptr},
+        WholeCase{"CutInsideATag", "<a>\n<b v=\"1\"/>\n<c v=\"2", "a tag at offset 15 has no end"},
+        WholeCase{"CutInsideAClosingTag", "<a>\n<b/>\n</", "a tag at offset 9 has no end"},
+        WholeCase{"CutBetweenTags", "<a>\n<b>\n<c/>\n", "the document ends inside <b>"},
+        WholeCase{"CutInsideAComment", "<a>\n<!-- a > b", "a comment at offset 4 has no end"},
+        WholeCase{"CutInsideCdata", "<a><![CDATA[x > y", "a CDATA section at offset 3 has no end"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -287,3 +287,11 @@ TEST_F(EmbeddedDocumentsTest, EnglishHasEveryKeyAndTheSecondLanguageFallsBackToK
 }
 
 }  // namespace
+
+// The shipped documents pass the check a download must pass before it is kept.
+TEST(EmbeddedDocumentsWholeTest, ReadToTheirEnd) {
+    for (const std::string_view text : {EmbeddedDocuments::ConfigXml(), EmbeddedDocuments::TranslationsXml()}) {
+        std::string problem;
+        EXPECT_NE(XOL::XML::XMLReader::readWhole(text, problem), nullptr) << problem;
+    }
+}

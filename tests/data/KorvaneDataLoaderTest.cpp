@@ -565,7 +565,28 @@ INSTANTIATE_TEST_SUITE_P(
                                            "rejected (config.xml has no document element", "no markup"},
                       RejectedDownloadCase{"TranslationsStopAtAnError", 0, kServedPassword,
                                            "rejected (translations.xml stops at an error", nullptr,
-                                           "<t version=\"14\">\n<l id=\"en\">\n</l>\n<l id=\"en\">\n</l>\n</t>\n"}),
+                                           "<t version=\"14\">\n<l id=\"en\">\n</l>\n<l id=\"en\">\n</l>\n</t>\n"},
+                      // Cut off in transit: what was read so far parses, and once became the cache.
+                      RejectedDownloadCase{"ConfigCutOffMidTag", 0, kServedPassword,
+                                           "rejected (config.xml does not read to its end: a tag at offset",
+                                           "<config version=\"14\">\n<general>\n<tiers_count value=\"9\"/>\n</gen"},
+                      RejectedDownloadCase{"ConfigCutOffBetweenTags", 0, kServedPassword,
+                                           "rejected (config.xml does not read to its end: the document ends "
+                                           "inside <general>",
+                                           "<config version=\"14\">\n<general>\n<tiers_count value=\"9\"/>\n"},
+                      RejectedDownloadCase{"TranslationsCutOffInACdataSection", 0, kServedPassword,
+                                           "rejected (translations.xml does not read to its end: a CDATA section",
+                                           nullptr,
+                                           "<translations version=\"14\">\n<language id=\"en\">\n<hello><![CDATA[more > less"},
+                      // Whole documents that lack what the embedded ones hold, which every run reads.
+                      RejectedDownloadCase{"ConfigLacksASection", 0, kServedPassword,
+                                           "rejected (config.xml lacks general, which a run reads",
+                                           "<config version=\"14\">\n<cars>\n</cars>\n</config>\n"},
+                      RejectedDownloadCase{"TranslationsLackAKey", 0, kServedPassword,
+                                           "rejected (translations.xml lacks language[id=en]/hello, which a run reads",
+                                           nullptr,
+                                           "<translations version=\"14\">\n<language id=\"en\">\n<bye>x</bye>\n"
+                                           "</language>\n</translations>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderDownloadTest, AnOversizedDownloadIsRejectedBeforeItIsOpened) {
