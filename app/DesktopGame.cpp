@@ -115,6 +115,7 @@ struct Run {
     std::optional<InputScript> input;  // read before the game starts
     std::uint32_t seed = 0;
     bool finalSaveFailed = false;
+    engine::Handle<RunReporter> reporter;  // empty without a report or a scripted driver
 };
 
 // The run's one summary: on standard output for whoever started it, and in the log.
@@ -129,6 +130,10 @@ int Finish(const Run& run, const std::string& summary) {
         engine::Log::Error(kLog, "the saved state could not be written at quit; this run's progress is lost");
         return DesktopGame::kExitFailure;
     }
+    // Whoever asked for the report reads its absence from the status; the reporter has logged why.
+    if (const RunReporter* reporter = run.reporter.Get(); reporter != nullptr && reporter->ReportFailed()) {
+        return DesktopGame::kExitFailure;
+    }
     return DesktopGame::kExitOk;
 }
 
@@ -141,6 +146,7 @@ void AddAutoplayedRun(engine::World& world, Run& run, engine::Window* window) {
     engine::Object& object = world.CreateObject("AutoplayedRun");
     world.KeepAcrossLoads(object);
     auto& reporter = object.AddComponent<RunReporter>();
+    run.reporter = reporter.HandleAs<RunReporter>();
     reporter.reportFile = options.report;
     reporter.seed = run.seed;
     reporter.frameLimit = options.frames;

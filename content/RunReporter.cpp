@@ -18,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -60,8 +62,8 @@ nlohmann::ordered_json ScreensReport() {
 
 void RunReporter::Awake() {
     quitHook = engine::Application::AddQuitHook([handle = HandleAs<RunReporter>()] {
-        if (const RunReporter* reporter = handle.Get()) {
-            reporter->WriteReport();
+        if (RunReporter* reporter = handle.Get()) {
+            reporter->reportFailed = !reporter->WriteReport();
         }
     });
 }
@@ -183,10 +185,21 @@ bool RunReporter::WriteReport() const {
     if (reportFile.empty()) {
         return true;
     }
-    std::ofstream out(reportFile, std::ios::trunc);
-    out << ReportText();
-    if (!out) {
-        engine::Log::Error(kLog, "could not write the run report");
+    // Every step is checked, the close too: a full disk (or /dev/full) takes the buffered bytes and fails
+    // only when they are flushed.
+    const std::string text = ReportText();
+    errno = 0;
+    std::FILE* file = std::fopen(reportFile.c_str(), "w");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                   std::fflush(file) == 0;
+    int error = errno;
+    if (file != nullptr && std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        engine::Log::Error(kLog, "could not write the run report to " + reportFile.string() + ": " +
+                                     (error != 0 ? std::strerror(error) : "unknown error"));
         return false;
     }
     return true;

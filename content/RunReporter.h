@@ -29,6 +29,8 @@ public:
     /// The report's text.
     [[nodiscard]] std::string ReportText() const;
     [[nodiscard]] bool RunEnded() const { return runEnded; }
+    /// True once the quit hook's write of the report failed (the run then ends with a failure status).
+    [[nodiscard]] bool ReportFailed() const { return reportFailed; }
 
     void Awake() override;
     void Update() override;
@@ -49,4 +51,5 @@ private:
     int interfaceDistanceFalls = 0;  // frames in which the shown distance went down
     std::optional<std::int32_t> bestMetersLoaded;
     int quitHook = -1;
+    bool reportFailed = false;
 };

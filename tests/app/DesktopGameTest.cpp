@@ -196,3 +196,33 @@ TEST(DesktopGameTest, OfTwoGamesStartedTogetherOnePlaysAndTheOtherIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report that cannot be written is an error line and a failed run, never a silent success: a full device
+// takes the bytes and fails only at the flush.
+TEST(DesktopGameTest, AReportThatCannotBeWrittenEndsWithOneAndSaysWhy) {
+    GameHome home;
+    const struct {
+        const char* name;
+        fs::path target;
+        const char* reason;
+    } cases[] = {
+        {"full device", "/dev/full", "No space left on device"},
+        {"folder", home.root, "Is a directory"},
+        {"missing folder", home.root / "no" / "such" / "report.json", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = gametest::Run(home, {"--headless", "--frames", "30", "--report", c.target.string()});
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.status, app::DesktopGame::kExitFailure);
+        EXPECT_NE(outcome.err.find("could not write the run report to " + c.target.string() + ": " + c.reason),
+                  std::string::npos) << outcome.err;
+    }
+    const Outcome written = gametest::Run(home, {"--headless", "--frames", "30", "--report", (home.root / "r.json").string()});
+    EXPECT_EQ(written.status, app::DesktopGame::kExitOk) << written.err;
+    EXPECT_NE(gametest::ReadFile(home.root / "r.json").find("\"seed\""), std::string::npos);
+}
+
+}  // namespace
