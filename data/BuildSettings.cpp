@@ -8,8 +8,17 @@
 #define KORVANE_CONFIG_ARCHIVE_PASSWORD "kRv4Qz8mT2wLp"
 #endif
 
+#ifndef KORVANE_RELEASE_DATE
+#define KORVANE_RELEASE_DATE "2026-12-27"
+#endif
+
+#include "data/UtcDate.h"
+
 #include <array>
+#include <charconv>
+#include <chrono>
 #include <cstddef>
+#include <string_view>
 
 namespace data {
 namespace {
@@ -52,6 +61,35 @@ const std::string& BuildSettings::PreferencesMasterKey() {
 
 std::u16string_view BuildSettings::ConfigArchivePasswordStored() {
     return {kStoredArchivePassword.data(), kStoredArchivePassword.size()};
+}
+
+std::int64_t BuildSettings::ReleaseDate() {
+    // "YYYY-MM-DD", from the build; a date that does not read puts no floor under the trusted clock.
+    constexpr std::string_view text = KORVANE_RELEASE_DATE;
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    const char* const end = text.data() + text.size();
+    const char* p = text.data();
+    // Reads one number and the separator after it (none after the last).
+    const auto field = [&p, end](auto& value, bool last) {
+        const std::from_chars_result read = std::from_chars(p, end, value);
+        p = read.ptr;
+        if (read.ec != std::errc{}) {
+            return false;
+        }
+        if (last) {
+            return p == end;
+        }
+        return p != end && *p++ == '-';
+    };
+    const bool ok = field(year, false) && field(month, false) && field(day, true);
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
+    if (!ok || !date.ok()) {
+        return UtcDate::kMinTicks;
+    }
+    const auto days = std::chrono::sys_days{date}.time_since_epoch().count();
+    return UtcDate::kUnixEpochTicks + static_cast<std::int64_t>(days) * UtcDate::kTicksPerDay;
 }
 
 }  // namespace data

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ public:
     /// The configuration archive's 13-character password in its stored, scrambled form (UTF-16 code units);
     /// KorvaneDataLoader::OBFS turns it back into the password.
     static std::u16string_view ConfigArchivePasswordStored();
+    /// The day this build was released, 00:00 UTC, as a UTC tick count (data/UtcDate.h): no trusted date lies
+    /// before it.
+    static std::int64_t ReleaseDate();
 };
 
 }  // namespace data

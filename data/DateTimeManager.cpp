@@ -1,5 +1,6 @@
 #include "data/DateTimeManager.h"
 
+#include "data/BuildSettings.h"
 #include "data/DeviceClock.h"
 
 #include "core/Truncation.h"
@@ -19,6 +20,8 @@
 #include <utility>
 
 namespace {
+
+constexpr std::int64_t kSecondsPerYear = 366 * 86'400;
 
 constexpr const char* kLog = "DateTimeManager";
 constexpr std::int64_t kDefaultTimeoutMs = 10'000;
@@ -85,7 +88,12 @@ DateTimeManager::DateTimeManager(const DateTimeManager& other)
       requestURL(other.requestURL),
       trustThreshold(other.trustThreshold),
       resetDateOnRequestFail(other.resetDateOnRequestFail),
-      requestTimeout(other.requestTimeout) {}
+      requestTimeout(other.requestTimeout),
+      earliestTrustedDate(other.earliestTrustedDate),
+      maxSecondsAheadOfDevice(other.maxSecondsAheadOfDevice) {}
+
+DateTimeManager::DateTimeManager()
+    : earliestTrustedDate(data::BuildSettings::ReleaseDate()), maxSecondsAheadOfDevice(kSecondsPerYear) {}
 
 void DateTimeManager::SetTimeServerAddress(std::string_view baseAddress) {
     requestURL = baseAddress.empty() ? std::string() : std::string(baseAddress) + "/v1/timestamp";
@@ -224,7 +232,7 @@ std::shared_ptr<engine::WebRequest> DateTimeManager::StartRequest() {
     // The low 32 bits of the tick count, as a signed number: a query that differs on every request.
     const auto tick = static_cast<std::int32_t>(static_cast<std::uint32_t>(DeviceClock::TickCount() & 0xFFFFFFFF));
     engine::WebClient& client = GetObject().GetWorld().Service<engine::WebService>().Client();
-    return client.Get(requestURL + "?nocache=" + std::to_string(tick));
+    return client.Get(requestURL + "?nocache=" + std::to_string(tick), {}, kMaxReplyBytes);
 }
 
 void DateTimeManager::FinishRequest(const engine::WebRequest* request, std::int64_t startTicks) {
@@ -244,11 +252,22 @@ void DateTimeManager::FinishRequest(const engine::WebRequest* request, std::int6
     }
     const float roundTrip = static_cast<float>(TickCount() - startTicks) / 1000.0f;
     halfRtt = halfRtt + ((roundTrip * 0.5f) - halfRtt) * 0.25f;
-    if (const std::optional<std::int64_t> seconds = ReadReply(request->Text())) {
-        OnRequestSuccess(*seconds);
-    } else {
+    const std::optional<std::int64_t> seconds = ReadReply(request->Text());
+    if (!seconds) {
         OnRequestFailure();
+        return;
     }
+    const std::int64_t date = UtcDate::AddSeconds(UTCEpoch, *seconds);
+    const std::int64_t latest = UtcDate::AddSeconds(DeviceClock::UtcNow(), maxSecondsAheadOfDevice);
+    if (date < earliestTrustedDate || date > latest) {
+        engine::Log::Warning(kLog, "the time server's date " + UtcDate::Format(date) + " lies " +
+                                       (date < earliestTrustedDate ? "before this build's release"
+                                                                   : "more than a year ahead of the device clock") +
+                                       "; the request failed");
+        OnRequestFailure();
+        return;
+    }
+    OnRequestSuccess(*seconds);
 }
 
 void DateTimeManager::OnRequestSuccess(std::int64_t unixSeconds) {

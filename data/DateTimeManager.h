@@ -5,6 +5,7 @@
 #include "core/Manager.h"
 #include "engine/scene/Sequence.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@ public:
     /// Base of the server's Unix time.
     static constexpr std::int64_t UTCEpoch = UtcDate::kUnixEpochTicks;
 
-    DateTimeManager() = default;
+    DateTimeManager();
     /// Copies the scene settings only; the copy starts unverified when it wakes.
     DateTimeManager(const DateTimeManager& other);
 
@@ -35,6 +36,13 @@ public:
     std::int64_t trustThreshold = 300;   // seconds: largest device clock difference still trusted
     bool resetDateOnRequestFail = false; // a failed request drops an earlier server answer
     float requestTimeout = 10.0f;        // real seconds after which a request that has not ended counts as failed
+    // The window a server's date must fall in to be trusted: a date before the build's release, or far ahead
+    // of the device clock, is a server's fault (a year-3000 answer once became every saved date).
+    std::int64_t earliestTrustedDate;          // UTC ticks; the build's release day
+    std::int64_t maxSecondsAheadOfDevice;      // a year: more than any clock left unset for a while drifts
+
+    /// The longest time reply read; a longer one fails unread (a flood would stall the frame while parsed).
+    static constexpr std::size_t kMaxReplyBytes = 4096;
 
     [[nodiscard]] static DateTimeManager* Instance() { return Get(); }
     /// The address of the time server ("http://host:port"); requestURL becomes it followed by "/v1/timestamp".

@@ -5,9 +5,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cctype>
 #include <climits>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +54,68 @@ void InitialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// An address's scheme, host, port (the scheme's default when none is written) and whether it carries a user
+// name or password; none when it does not parse.
+struct AddressParts {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool credentials = false;
+};
+
+std::optional<AddressParts> PartsOf(const std::string& url) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<AddressParts> parts;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        const auto part = [handle](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+            char* text = nullptr;
+            if (curl_url_get(handle, which, &text, flags) != CURLUE_OK || text == nullptr) {
+                return std::nullopt;
+            }
+            std::string value(text);
+            curl_free(text);
+            return value;
+        };
+        AddressParts found;
+        found.scheme = part(CURLUPART_SCHEME, 0).value_or("");
+        found.host = part(CURLUPART_HOST, 0).value_or("");
+        found.port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
+        found.credentials = part(CURLUPART_USER, 0).has_value() || part(CURLUPART_PASSWORD, 0).has_value();
+        std::transform(found.scheme.begin(), found.scheme.end(), found.scheme.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(found.host.begin(), found.host.end(), found.host.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        parts = std::move(found);
+    }
+    curl_url_cleanup(handle);
+    return parts;
+}
+
+// Why a redirect from one address to another is refused, or an empty text. A redirect stays on the scheme,
+// host and port the request was sent to and carries no credentials: a server is trusted with its own
+// requests, never with sending the game (and its query's tokens) elsewhere.
+std::string RedirectProblem(const std::string& from, const std::string& to) {
+    const std::optional<AddressParts> source = PartsOf(from);
+    const std::optional<AddressParts> target = PartsOf(to);
+    if (!source || !target) {
+        return "redirect to an address that does not parse refused";
+    }
+    if (target->credentials) {
+        return "redirect to an address carrying credentials refused";
+    }
+    if (target->scheme != source->scheme || target->host != source->host || target->port != source->port) {
+        return "redirect to another scheme, host or port refused";
+    }
+    return {};
+}
+
+bool IsRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 WebClientSettings Sanitised(WebClientSettings settings) {
     const WebClientSettings defaults;
     if (settings.connectTimeout.count() <= 0) {
@@ -71,6 +137,9 @@ struct Transfer {
     curl_slist* headers = nullptr;
     std::vector<std::uint8_t> reply;
     std::size_t maxBytes = 0;
+    std::string url;    // the address of the latest hop
+    int redirects = 0;  // followed so far
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     bool tooLarge = false;
     bool outOfMemory = false;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -114,6 +183,9 @@ struct WebClient::Impl {
     std::string Configure(Transfer& transfer, WebRequest::Method method, std::string_view body,
                           const WebHeaders& headers) const;
     void Complete(Transfer& transfer, CURLcode code) const;
+    /// Starts the next hop of a transfer that ended on a redirect to an allowed address; false when the
+    /// transfer is over (it then completes, a refused redirect as an error).
+    bool FollowRedirect(Transfer& transfer, CURLcode code);
     void Remove(Transfer* transfer);
 };
 
@@ -146,8 +218,8 @@ std::string WebClient::Impl::Configure(Transfer& transfer, WebRequest::Method me
     set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols));
     set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols));
-    set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(settings.maxRedirects)));
+    // Redirects are followed by hand (FollowRedirect), each target checked before it is asked.
+    set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L));
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::min<long long>(settings.connectTimeout.count(), LONG_MAX))));
     set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
@@ -195,6 +267,50 @@ void WebClient::Impl::Complete(Transfer& transfer, CURLcode code) const {
     }
 }
 
+bool WebClient::Impl::FollowRedirect(Transfer& transfer, CURLcode code) {
+    long httpStatus = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &httpStatus);
+    char* location = nullptr;
+    if (code != CURLE_OK || transfer.tooLarge || !IsRedirectStatus(httpStatus) ||
+        curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr) {
+        return false;
+    }
+    const std::string target = location;
+    std::string problem = RedirectProblem(transfer.url, target);
+    if (problem.empty() && transfer.redirects >= settings.maxRedirects) {
+        problem = "more than " + std::to_string(settings.maxRedirects) + " redirects";
+    }
+    const int status = static_cast<int>(std::clamp(httpStatus, 0L, 999L));
+    if (!problem.empty()) {
+        Finish(*transfer.request, status, std::move(problem), {}, {});
+        return true;  // finished here; the caller only removes it
+    }
+    curl_multi_remove_handle(multi, transfer.easy);
+    transfer.url = target;
+    transfer.reply.clear();
+    ++transfer.redirects;
+    bool ok = curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
+    // A 303, and a 301 or 302 after a post, is answered with a GET, as browsers do.
+    if (httpStatus == 303 || ((httpStatus == 301 || httpStatus == 302) &&
+                              transfer.request->GetMethod() == WebRequest::Method::Post)) {
+        ok = ok && curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    }
+    // The whole request, every hop, keeps to one time-out.
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                             transfer.started);
+    const long long left = settings.totalTimeout.count() - spent.count();
+    if (left <= 0) {
+        Finish(*transfer.request, status, "timed out while following redirects", {}, {});
+        return true;
+    }
+    ok = ok && curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<long long>(left, LONG_MAX))) ==
+                   CURLE_OK;
+    if (!ok || curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
+        Finish(*transfer.request, status, "cannot follow the redirect", {}, {});
+    }
+    return true;
+}
+
 void WebClient::Impl::Remove(Transfer* transfer) {
     curl_multi_remove_handle(multi, transfer->easy);
     auto it = std::find_if(transfers.begin(), transfers.end(),
@@ -224,22 +340,23 @@ WebClient::~WebClient() {
     }
 }
 
-std::shared_ptr<WebRequest> WebClient::Get(const std::string& url, const WebHeaders& headers) {
-    return Start(WebRequest::Method::Get, WebRequest::Kind::Data, url, {}, headers);
+std::shared_ptr<WebRequest> WebClient::Get(const std::string& url, const WebHeaders& headers,
+                                           std::size_t maxReplyBytes) {
+    return Start(WebRequest::Method::Get, WebRequest::Kind::Data, url, {}, headers, maxReplyBytes);
 }
 
 std::shared_ptr<WebRequest> WebClient::Post(const std::string& url, std::string_view body,
                                             const WebHeaders& headers) {
-    return Start(WebRequest::Method::Post, WebRequest::Kind::Data, url, body, headers);
+    return Start(WebRequest::Method::Post, WebRequest::Kind::Data, url, body, headers, 0);
 }
 
 std::shared_ptr<WebRequest> WebClient::GetTexture(const std::string& url, const WebHeaders& headers) {
-    return Start(WebRequest::Method::Get, WebRequest::Kind::Texture, url, {}, headers);
+    return Start(WebRequest::Method::Get, WebRequest::Kind::Texture, url, {}, headers, 0);
 }
 
 std::shared_ptr<WebRequest> WebClient::Start(WebRequest::Method method, WebRequest::Kind kind,
                                              const std::string& url, std::string_view body,
-                                             const WebHeaders& headers) {
+                                             const WebHeaders& headers, std::size_t maxReplyBytes) {
     std::shared_ptr<WebRequest> request(new WebRequest(method, kind, url));
     // The address and header values may carry tokens, so the log names the fault, never the text.
     std::string problem;
@@ -262,7 +379,9 @@ std::shared_ptr<WebRequest> WebClient::Start(WebRequest::Method method, WebReque
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
-    transfer->maxBytes = impl->settings.maxReplyBytes;
+    transfer->maxBytes = maxReplyBytes > 0 ? std::min(maxReplyBytes, impl->settings.maxReplyBytes)
+                                           : impl->settings.maxReplyBytes;
+    transfer->url = url;
     transfer->easy = curl_easy_init();
     std::string error = transfer->easy == nullptr ? std::string("cannot set up the request")
                                                   : impl->Configure(*transfer, method, body, headers);
@@ -298,6 +417,12 @@ void WebClient::Poll() {
         auto* transfer = reinterpret_cast<Transfer*>(context);
         if (transfer == nullptr) {
             curl_multi_remove_handle(impl->multi, easy);
+            continue;
+        }
+        if (impl->FollowRedirect(*transfer, code)) {
+            if (transfer->request->IsDone()) {
+                impl->Remove(transfer);
+            }
             continue;
         }
         impl->Complete(*transfer, code);

@@ -20,7 +20,7 @@ struct WebClientSettings {
     std::chrono::milliseconds connectTimeout{15'000};  // to reach the server; 0 or less: the default
     std::chrono::milliseconds totalTimeout{60'000};    // whole request, redirects included; 0 or less: the default
     std::size_t maxReplyBytes = 16u * 1024u * 1024u;   // a longer reply body fails the request
-    int maxRedirects = 8;                              // more redirects than this fail the request
+    int maxRedirects = 8;  // more redirects than this fail the request; each stays on the scheme, host and port
     int maxTextureSide = 4096;                         // a downloaded picture with a longer side fails
 };
 
@@ -32,9 +32,12 @@ public:
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    // Starting. Only http and https addresses (redirects too). A request that cannot start (a header or address
+    // Starting. Only http and https addresses; a redirect is followed only on the request's scheme, host and
+    // port and never to an address carrying credentials. A request that cannot start (a header or address
     // with control characters, another scheme) comes back already done with its error.
-    std::shared_ptr<WebRequest> Get(const std::string& url, const WebHeaders& headers = {});
+    /// maxReplyBytes (when not 0) lowers the settings' cap for this request: a reply that must be short.
+    std::shared_ptr<WebRequest> Get(const std::string& url, const WebHeaders& headers = {},
+                                    std::size_t maxReplyBytes = 0);
     /// The body is sent as it is; without a Content-Type header it goes as application/x-www-form-urlencoded.
     std::shared_ptr<WebRequest> Post(const std::string& url, std::string_view body, const WebHeaders& headers = {});
     /// A GET whose reply must be a PNG or JPEG picture; it is decoded into WebRequest::Texture().
@@ -51,7 +54,7 @@ private:
     struct Impl;
 
     std::shared_ptr<WebRequest> Start(WebRequest::Method method, WebRequest::Kind kind, const std::string& url,
-                                      std::string_view body, const WebHeaders& headers);
+                                      std::string_view body, const WebHeaders& headers, std::size_t maxReplyBytes);
     static void Finish(WebRequest& request, int status, std::string error, std::vector<std::uint8_t> bytes,
                        Image texture);
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/BuildSettings.h"
 #include "data/DateTimeManager.h"
 #include "data/DeviceClock.h"
 #include "data/UtcDate.h"
@@ -124,6 +125,11 @@ protected:
     DateTimeManager& Fresh() {
         clock = &world.CreateObject("DateTime").AddComponent<DateTimeManager>();
         clock->SetTimeServerAddress(server.Base());
+        if (!saneWindow) {
+            // The answers here are dated 2023 and test the reply's reading; the window has a test of its own.
+            clock->earliestTrustedDate = UtcDate::kMinTicks;
+            clock->maxSecondsAheadOfDevice = 400'000'000'000;  // past any calendar date
+        }
         return *clock;
     }
 
@@ -145,6 +151,7 @@ protected:
     std::int64_t tick = 1'000'000;
     engine::World world;
     DateTimeManager* clock = nullptr;
+    bool saneWindow = false;
 };
 
 TEST_F(DateTimeManagerTest, AnswerIsTrustedAndMovesOnWithSteadyTimeWhileTheDeviceClockIsFarOff) {
@@ -431,6 +438,63 @@ TEST(UtcDate, RangeFormatAndRounding) {
     EXPECT_EQ(UtcDate::WholeSeconds(UtcDate::TimeSpan(-19'999'999)), -1);
     EXPECT_EQ(UtcDate::FormatSpan(std::chrono::seconds(90'061)), "1.01:01:01");
     EXPECT_EQ(UtcDate::FormatSpan(std::chrono::seconds(-61)), "-00:01:01");
+}
+
+}  // namespace
+
+namespace {
+
+// A server date before this build's release, or more than a year ahead of the device clock, is a server's
+// fault: a year-3000 answer once became every saved date. It is refused with a line, as a failed request.
+TEST_F(DateTimeManagerTest, ADateOutsideTheSaneWindowIsRefusedAndLogged) {
+    const std::int64_t release = data::BuildSettings::ReleaseDate();
+    EXPECT_TRUE(UtcDate::Format(release).ends_with(" 00:00:00")) << UtcDate::Format(release);
+    EXPECT_GE(UtcDate::Format(release), "2026-");
+    saneWindow = true;
+    deviceNow = UtcDate::AddSeconds(release, 100 * 86'400);
+    const auto unixOf = [](std::int64_t date) { return UtcDate::WholeSeconds(UtcDate::Between(UtcDate::kUnixEpochTicks, date)); };
+    const struct {
+        const char* name;
+        std::int64_t serverDate;
+        const char* refusal;  // null: trusted
+    } cases[] = {
+        {"a second before the release", UtcDate::AddSeconds(release, -1), "before this build's release"},
+        {"the release day", release, nullptr},
+        {"300 days ahead of the device", UtcDate::AddSeconds(deviceNow, 300 * 86'400), nullptr},
+        {"366 days and a second ahead", UtcDate::AddSeconds(deviceNow, 366 * 86'400 + 1), "more than a year ahead"},
+        {"the year 3000", Unix(32'503'680'000), "more than a year ahead"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        EXPECT_EQ(clock->earliestTrustedDate, release);
+        server.Answer(200, R"({"error":"ok","data":)" + std::to_string(unixOf(c.serverDate)) + "}");
+        engine::LogCapture log;
+        Request();
+        EXPECT_EQ(clock->LastRequestSucceeded(), c.refusal == nullptr);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(Date(), c.serverDate);
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+        } else {
+            EXPECT_EQ(Date(), deviceNow);  // the device clock stays in use
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.refusal));
+        }
+    }
+}
+
+// A flood of a reply is refused by its size, before anything parses it on the frame.
+TEST_F(DateTimeManagerTest, AnOversizedReplyFailsUnread) {
+    std::string flood(64 * 1024, '[');
+    server.Answer(200, flood);
+    engine::LogCapture log;
+    Request();
+    EXPECT_FALSE(clock->LastRequestSucceeded());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the time request failed: reply larger than 4096 bytes"));
+    std::string padded = R"({"error":"ok","data":1700000000})";
+    padded.append(DateTimeManager::kMaxReplyBytes - padded.size(), ' ');
+    server.Answer(200, padded);
+    Request();
+    EXPECT_TRUE(clock->LastRequestSucceeded());  // a reply of the cap itself still reads
 }
 
 }  // namespace

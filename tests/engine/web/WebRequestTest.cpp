@@ -127,6 +127,19 @@ protected:
         });
         server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
         server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        // Redirects to a target given in the query ("to"), so a test can aim at another port or host.
+        server.Get("/redirect-to", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"), std::stoi(req.get_param_value("status")));
+        });
+        server.Post("/post-redirect", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"), std::stoi(req.get_param_value("status")));
+        });
+        server.Get("/method", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + " " + req.body, "text/plain");
+        });
+        server.Post("/method", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + " " + req.body, "text/plain");
+        });
         server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
@@ -376,6 +389,64 @@ TEST_F(WebRequestTest, RedirectsAreFollowedWithinBounds) {
     EXPECT_NE(looping->Error(), "");
     ASSERT_TRUE(elsewhere->IsDone());
     EXPECT_NE(elsewhere->Error(), "") << "a redirect may not leave http and https";
+}
+
+// A redirect stays on the request's scheme, host and port and carries no credentials: a server may move a
+// request along its own paths, never send it (and the tokens in its query) elsewhere.
+TEST_F(WebRequestTest, RedirectsStayOnTheRequestsOwnServer) {
+    LocalHttpServer other;
+    other.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("elsewhere", "text/plain"); });
+    ASSERT_TRUE(other.Start());
+    const std::string self = server.Address();
+    const struct {
+        const char* name;
+        std::string target;
+        int status;
+        const char* error;  // null: followed to "hello, world"
+    } cases[] = {
+        {"same server, a path", "/text", 302, nullptr},
+        {"same server in full, with a query", "http://" + self + "/text?nocache=1", 301, nullptr},
+        {"same server, a 308", "/text", 308, nullptr},
+        {"another port", other.Base() + "/text", 302, "redirect to another scheme, host or port refused"},
+        {"another host name", "http://localhost:" + std::to_string(server.Port()) + "/text", 302,
+         "redirect to another scheme, host or port refused"},
+        {"another scheme", "https://" + self + "/text", 302, "redirect to another scheme, host or port refused"},
+        {"credentials", "http://user:secret@" + self + "/text", 302,
+         "redirect to an address carrying credentials refused"},
+        {"a user name only", "http://user@" + self + "/text", 307, "redirect to an address carrying credentials refused"},
+    };
+    engine::WebClient client;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        httplib::Params query{{"to", c.target}, {"status", std::to_string(c.status)}};
+        auto request = client.Get(Url("/redirect-to?" + httplib::detail::params_to_query_str(query)));
+        PollUntilDone(client, *request);
+        ASSERT_TRUE(request->IsDone());
+        if (c.error == nullptr) {
+            EXPECT_EQ(request->Error(), "");
+            EXPECT_EQ(request->Status(), 200);
+            EXPECT_EQ(request->Text(), "hello, world");
+        } else {
+            EXPECT_EQ(request->Error(), c.error);
+            EXPECT_EQ(request->Status(), c.status);
+            EXPECT_EQ(request->Text(), "");
+        }
+    }
+    other.Stop();
+}
+
+// A post moved by a 303 (or a 301 or 302) goes on as a GET; a 307 or 308 repeats the post, body and all.
+TEST_F(WebRequestTest, APostFollowsItsRedirectWithTheRightMethod) {
+    engine::WebClient client;
+    for (const auto& [status, expected] : {std::pair{303, "GET "}, std::pair{302, "GET "}, std::pair{307, "POST payload"},
+                                           std::pair{308, "POST payload"}}) {
+        SCOPED_TRACE(status);
+        auto request = client.Post(Url("/post-redirect?to=/method&status=" + std::to_string(status)), "payload",
+                                   {{"Content-Type", "text/plain"}});
+        PollUntilDone(client, *request);
+        EXPECT_EQ(request->Error(), "");
+        EXPECT_EQ(request->Text(), expected);
+    }
 }
 
 TEST_F(WebRequestTest, TextureDownloadDecodesPngAndJpeg) {
