@@ -2,6 +2,7 @@
 
 #include "engine/text/Utf8.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -22,6 +23,8 @@ struct LogState {
     int keep = 0;
     std::uintmax_t maxBytes = 0;
     std::uintmax_t written = 0;
+    std::filesystem::path current;  // the file being written
+    bool fileFailed = false;  // said once on standard error; the file is not tried again
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextSinkId = 1;
 };
@@ -82,6 +85,24 @@ std::filesystem::path RotatedName(const LogState& s, int index) {
     return s.folder / (index == 0 ? s.name + ".log" : s.name + "." + std::to_string(index) + ".log");
 }
 
+// A log that cannot be written would otherwise say nothing at all: one warning on standard error (whatever
+// the echo), and the lines go on there only.
+void FileFailed(LogState& s, const std::filesystem::path& file, int error) {
+    if (s.file.is_open()) {
+        s.file.close();
+    }
+    if (s.fileFailed) {
+        return;
+    }
+    s.fileFailed = true;
+    std::string line = TimeStamp() + " [warning] Log: cannot write the log file ";
+    AppendEscaped(line, file.string());
+    line += ": ";
+    line += error != 0 ? std::generic_category().message(error) : std::string("unknown error");
+    line += "; lines go to standard error only\n";
+    std::fputs(line.c_str(), stderr);
+}
+
 // The current log becomes the first of the kept ones, and a new one starts.
 bool Rotate(LogState& s) {
     if (s.file.is_open()) {
@@ -96,8 +117,16 @@ bool Rotate(LogState& s) {
     if (s.keep <= 0) {
         std::filesystem::remove(RotatedName(s, 0), ec);
     }
-    s.file.open(RotatedName(s, 0), std::ios::trunc);
+    if (s.fileFailed) {
+        return false;
+    }
+    errno = 0;
+    s.current = RotatedName(s, 0);
+    s.file.open(s.current, std::ios::trunc);
     s.written = 0;
+    if (!s.file.is_open()) {
+        FileFailed(s, RotatedName(s, 0), errno);
+    }
     return s.file.is_open();
 }
 
@@ -158,9 +187,13 @@ void Log::Write(LogLevel level, std::string_view category, std::string_view mess
                 s.file << TimeStamp() << " [info] Log: continued in a new file\n";
                 Rotate(s);
             }
+            errno = 0;
             s.file << line;
             s.file.flush();
             s.written += line.size();
+            if (!s.file) {
+                FileFailed(s, s.current, errno);
+            }
         }
     }
     if (!s.sinks.empty()) {
@@ -185,7 +218,13 @@ bool Log::SetFile(const std::filesystem::path& path) {
     }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
+    s.fileFailed = false;
+    errno = 0;
+    s.current = path;
     s.file.open(path, std::ios::app);
+    if (!s.file.is_open()) {
+        FileFailed(s, path, errno);
+    }
     return s.file.is_open();
 }
 
@@ -196,6 +235,7 @@ bool Log::SetRotatingFile(const std::filesystem::path& folder, std::string_view 
     s.name = std::string(name);
     s.keep = keep;
     s.maxBytes = maxBytes;
+    s.fileFailed = false;
     return Rotate(s);
 }
 

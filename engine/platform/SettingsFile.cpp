@@ -47,6 +47,18 @@ SettingsFile SettingsFile::Read(const std::filesystem::path& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
+        // No file is no problem, but a file that cannot be there is: people set these up by hand and would
+        // otherwise wonder why their settings do nothing.
+        std::error_code folderEc;
+        const std::filesystem::path folder = file.parent_path();
+        const auto folderStatus = std::filesystem::status(folder, folderEc);
+        const auto linkStatus = std::filesystem::symlink_status(file, folderEc);
+        if (std::filesystem::exists(folderStatus) && !std::filesystem::is_directory(folderStatus)) {
+            settings.problems.push_back("its folder " + folder.string() + " is not a folder");
+        } else if (std::filesystem::is_symlink(linkStatus)) {
+            settings.problems.push_back("a link to " + std::filesystem::read_symlink(file, folderEc).string() +
+                                        ", which does not exist");
+        }
         return settings;
     }
     if (!std::filesystem::is_regular_file(status)) {

@@ -124,3 +124,45 @@ TEST_F(LogTest, RotationKeepsTheLastRunsAndBoundsEachFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A log that cannot be written says so once on standard error, whatever the echo, and the run goes on: a
+// state folder that cannot be created and a full device each once gave no word at all.
+TEST_F(LogTest, ALogThatCannotBeWrittenSaysSoOnceOnStandardError) {
+    const struct {
+        const char* name;
+        bool (*open)(const fs::path& folder);
+        const char* reason;
+    } cases[] = {
+        {"state folder is a file",
+         [](const fs::path& f) {
+             fs::create_directories(f);
+             std::ofstream(f / "state") << "a file";
+             return engine::Log::SetRotatingFile(f / "state", "game", 2, 1000);
+         },
+         "cannot write the log file "},
+        {"full device", [](const fs::path&) { return engine::Log::SetFile("/dev/full"); },
+         "cannot write the log file /dev/full: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        ::testing::internal::CaptureStderr();
+        c.open(folder);
+        for (int i = 0; i < 5; ++i) {
+            engine::Log::Warning("LogTest", "line " + std::to_string(i));
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        std::size_t warnings = 0;
+        for (std::size_t at = err.find("cannot write the log file"); at != std::string::npos;
+             at = err.find("cannot write the log file", at + 1)) {
+            ++warnings;
+        }
+        EXPECT_EQ(warnings, 1u) << err;
+        engine::Log::SetFile({});
+    }
+}
+
+}  // namespace

@@ -58,3 +58,28 @@ TEST(SettingsFileTest, WrittenFileReadsBackAndAMissingFileIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file that cannot be there is named, not taken for a missing one: people set these up by hand.
+TEST(SettingsFileTest, AFolderThatIsAFileAndADanglingLinkAreNamed) {
+    const fs::path dir = fs::temp_directory_path() / ("korvane-settings-odd-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "korvane") << "a file where the folder should be";
+    const engine::SettingsFile inFile = engine::SettingsFile::Read(dir / "korvane" / "settings.conf");
+    ASSERT_EQ(inFile.Problems().size(), 1u);
+    EXPECT_EQ(inFile.Problems()[0], "its folder " + (dir / "korvane").string() + " is not a folder");
+
+    fs::create_directories(dir / "linked");
+    fs::create_symlink(dir / "gone.conf", dir / "linked" / "settings.conf");
+    const engine::SettingsFile dangling = engine::SettingsFile::Read(dir / "linked" / "settings.conf");
+    ASSERT_EQ(dangling.Problems().size(), 1u);
+    EXPECT_EQ(dangling.Problems()[0], "a link to " + (dir / "gone.conf").string() + ", which does not exist");
+
+    // A folder without the file is still no problem at all.
+    EXPECT_TRUE(engine::SettingsFile::Read(dir / "linked" / "other.conf").Problems().empty());
+    fs::remove_all(dir);
+}
+
+}  // namespace
