@@ -73,6 +73,22 @@ void SetIcon(SDL_Window* window, const Image& icon) {
     }
 }
 
+// Caps a window size at a bound (never below the smallest window), with a line naming both; true when it
+// changed.
+bool CapSize(int& width, int& height, int maxWidth, int maxHeight, const char* bound) {
+    const int cappedWidth = std::max(std::min(width, maxWidth), Window::kMinimumWidth);
+    const int cappedHeight = std::max(std::min(height, maxHeight), Window::kMinimumHeight);
+    if (cappedWidth == width && cappedHeight == height) {
+        return false;
+    }
+    Log::Info("Window", "the window size " + std::to_string(width) + "x" + std::to_string(height) +
+                            " is capped at " + std::to_string(cappedWidth) + "x" + std::to_string(cappedHeight) +
+                            ", " + bound);
+    width = cappedWidth;
+    height = cappedHeight;
+    return true;
+}
+
 }  // namespace
 
 bool Window::DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
@@ -124,8 +140,13 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    const int width = std::max(settings.width > 0 ? settings.width : WindowSettings{}.width, kMinimumWidth);
-    const int height = std::max(settings.height > 0 ? settings.height : WindowSettings{}.height, kMinimumHeight);
+    int width = std::max(settings.width > 0 ? settings.width : WindowSettings{}.width, kMinimumWidth);
+    int height = std::max(settings.height > 0 ? settings.height : WindowSettings{}.height, kMinimumHeight);
+    // A window larger than the display (asked for, or remembered from another screen) runs at a crawl on
+    // gigabytes of buffers: it is capped at the display's usable area.
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        CapSize(width, height, usable.w, usable.h, "the display's usable area");
+    }
     const std::string title = settings.title.empty() ? app.name : settings.title;
     w->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -142,6 +163,23 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < kMinimumGlVersion) {
         return fail("OpenGL " + std::to_string(epoxy_gl_version()) + " is too old (3.3 needed)");
+    }
+    // The drawing buffers cannot pass the driver's largest viewport either.
+    GLint viewportMax[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportMax);
+    if (viewportMax[0] > 0 && viewportMax[1] > 0) {
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        SDL_GL_GetDrawableSize(w->window, &drawableWidth, &drawableHeight);
+        // Drawable pixels per screen point (more than one on HiDPI screens).
+        const double scaleX = width > 0 && drawableWidth > width ? static_cast<double>(drawableWidth) / width : 1.0;
+        const double scaleY = height > 0 && drawableHeight > height ? static_cast<double>(drawableHeight) / height : 1.0;
+        if (CapSize(width, height, static_cast<int>(viewportMax[0] / scaleX), static_cast<int>(viewportMax[1] / scaleY),
+                    "the OpenGL maximum")) {
+            SDL_SetWindowSize(w->window, width, height);
+            w->windowedWidth = width;
+            w->windowedHeight = height;
+        }
     }
     if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0) {
         Log::Info("Window", "vsync is not available; frames are not synchronised to the display");

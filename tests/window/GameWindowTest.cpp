@@ -98,4 +98,24 @@ TEST_F(GameWindowTest, FullscreenCoversTheScreenUntilAskedForAWindow) {
     EXPECT_EQ(Screenshot(shot).Width(), 960);  // the default size, never changed while fullscreen
 }
 
+// A size far past the screen (asked for, or remembered) once ran at half a frame a second on gigabytes of
+// buffers: the window is capped at the display's usable area, with a line, and the next run keeps the cap.
+TEST_F(GameWindowTest, ASizePastTheDisplayIsCappedAtItsUsableArea) {
+    const SDL_DisplayMode screen = Screen();
+    ASSERT_GT(screen.w, 0);
+    const Outcome huge = Play({"--size", "16384x16384"});
+    ASSERT_EQ(huge.status, 0) << huge.err;
+    EXPECT_NE(huge.err.find("the window size 16384x16384 is capped at "), std::string::npos) << huge.err;
+    const engine::Image frame = Screenshot(shot);
+    EXPECT_LE(frame.Width(), screen.w);
+    EXPECT_LE(frame.Height(), screen.h);
+    EXPECT_GE(frame.Width(), 480);
+
+    gametest::WriteFile(home.State() / "window.conf", "width = 16384\nheight = 16384\nfullscreen = false\n");
+    const Outcome remembered = Play({});
+    ASSERT_EQ(remembered.status, 0) << remembered.err;
+    EXPECT_NE(remembered.err.find("is capped at "), std::string::npos) << remembered.err;
+    EXPECT_LE(Screenshot(shot).Width(), screen.w);
+}
+
 }  // namespace
