@@ -22,6 +22,7 @@ set(KORVANE_LAYERS
     ui/menus/shops
     ui/menus/garage
     services/analytics
+    services/platform
     services/social
     services/googleplus
     services/gifts

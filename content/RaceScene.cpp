@@ -26,7 +26,6 @@
 #include "race/camera/MenuCameraState.h"
 #include "race/road/TrackObstaclesManager.h"
 #include "race/gameplay/UISharedData.h"
-#include "ui/framework/UIBackKeyRouter.h"
 #include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
@@ -37,6 +36,8 @@
 #include "ui/race/UIGenericEvents.h"
 #include "ui/race/UIMissionsPanel.h"
 #include "ui/menus/root/UIRoot.h"
+
+#include "services/platform/KorvaneBackButtonManager.h"
 
 #include "core/FiniteStateMachine.h"
 #include "data/KorvaneSingleRunMissions.h"
@@ -311,7 +312,8 @@ void RaceScene::BuildScreens(engine::World& w) {
         return;
     }
     manager->AddComponent<UIManagerFace>();
-    manager->AddComponent<UIBackKeyRouter>();
+    // The one route of the back key; its object keeps itself across scene loads.
+    w.CreateObject("KorvaneBackButtonManager").AddComponent<KorvaneBackButtonManager>();
     manager->AddComponent<KorvaneIngameHiScoreCheck>();
     if (engine::Object* root = manager->Find("UIRoot")) {
         auto& shared = root->AddComponent<UISharedData>();

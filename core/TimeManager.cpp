@@ -1,10 +1,7 @@
 #include "core/TimeManager.h"
 
-#include "core/BackKeyRouter.h"
 #include "core/LevelRootBase.h"
 
-#include "engine/platform/Application.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Object.h"
@@ -74,13 +71,6 @@ void TimeManager::BroadcastFromLevelRoot(const char* message) {
 void TimeManager::Update() {
     for (const auto& source : sources) {
         source->Update();  // a clock's step calls nothing back, so the list cannot change meanwhile
-    }
-    engine::World& world = GetObject().GetWorld();
-    // The release quits only where nothing routes the back key: the screens answer its press themselves
-    // (the start page asks whether to quit and saves first), and quitting under them would lose the player's
-    // data. The quit goes through the application, so the quit hooks still run.
-    if (world.GetInput().GetKeyUp(engine::KeyCode::Escape) && world.FindObjectOfType<BackKeyRouter>() == nullptr) {
-        engine::Application::RequestQuit();
     }
 }
 

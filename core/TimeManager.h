@@ -10,8 +10,8 @@
 
 // Owns the master clock that game logic reads and steps every registered clock once per frame, before any
 // other component updates. Pausing the master clock stops the engine's time scale and broadcasts "OnPause"
-// from the level root ("OnResume" when it runs again); losing the window's focus pauses it. Releasing the
-// back key quits the game, but only while no back-key router exists to leave it to the screens.
+// from the level root ("OnResume" when it runs again); losing the window's focus pauses it. The back key is
+// left to the screens: only the start page's quit question quits on it.
 class TimeManager final : public engine::Component {
 public:
     static constexpr int kExecutionOrder = -1000000;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/BackKeyRouter.h"
 #include "core/TimeManager.h"
 #include "tests/support/core/FakeLevelRoot.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/World.h"
@@ -35,8 +35,6 @@ public:
     void Update() override { seen = TimeManager::Instance()->MasterSource()->TotalTime(); }
     float seen = -1.0f;
 };
-
-class Router final : public BackKeyRouter {};
 
 class TimeManagerTest : public ::testing::Test {
 protected:
@@ -183,39 +181,15 @@ TEST_F(TimeManagerTest, DestroyingTheManagerClearsTheInstance) {
     EXPECT_FALSE(master->IsMaster());
 }
 
-class BackKey : public TimeManagerTest {
-protected:
-    void Press() {
+// Only the start page's quit question quits: the key's release by itself leaves the game running.
+TEST_F(TimeManagerTest, TheBackKeysReleaseDoesNotQuit) {
+    for (int i = 0; i < 2; ++i) {
         world.GetInput().SetKey(engine::KeyCode::Escape, true);
         world.Step();
-    }
-    void Release() {
         world.GetInput().SetKey(engine::KeyCode::Escape, false);
         world.Step();
     }
-};
-
-TEST_F(BackKey, ReleaseQuitsThroughTheQuitHooksWhenNothingRoutesTheKey) {
-    int hooks = 0;
-    engine::Application::AddQuitHook([&hooks] { ++hooks; });
-    Press();
-    EXPECT_FALSE(engine::Application::QuitRequested());  // the press belongs to the screens
-    world.GetInput().SetKey(engine::KeyCode::Escape, false);
-    const long frames = engine::Application::RunHeadless(world, 100, 1.0 / 60.0);
-    EXPECT_EQ(frames, 1);
-    EXPECT_EQ(hooks, 1);
-}
-
-TEST_F(BackKey, ReleaseIsLeftToTheRouterWhileOneExists) {
-    auto& router = world.CreateObject("BackKeyManager").AddComponent<Router>();
-    Press();
-    Release();
     EXPECT_FALSE(engine::Application::QuitRequested());
-
-    world.DestroyImmediate(router.GetObject());
-    Press();
-    Release();
-    EXPECT_TRUE(engine::Application::QuitRequested());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "tests/support/ui/framework/UITestWorld.h"
 
 #include "ui/framework/UIAlertPresenter.h"
-#include "ui/framework/UIBackKeyRouter.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UITextField.h"
 
@@ -19,21 +18,11 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
 namespace {
-
-// Counts the back key's messages that reach the page.
-class BackListener final : public engine::Component {
-public:
-    int backActions = 0;
-    void OnBackButtonAction() { ++backActions; }
-    static constexpr auto kMessages =
-        engine::Answers<engine::Answer<"OnBackButtonAction", &BackListener::OnBackButtonAction>>{};
-};
 
 // Counts the releases of a page button.
 class ReleaseListener final : public engine::Component {
@@ -163,11 +152,6 @@ TEST_F(UIAlertPresenterTest, TheFrameAnAlertOpensInDoesNotAnswerIt) {
 }
 
 TEST_F(UIAlertPresenterTest, BlocksTheScreensBehindItWhileOpen) {
-    engine::Application::Reset();
-    UIPage& page = MakePage("StartPage");
-    manager->GoToPage("StartPage");
-    auto& back = page.GetObject().AddComponent<BackListener>();
-    world.CreateObject("BackKey").AddComponent<UIBackKeyRouter>();
     // A page button right under the alert's "yes".
     engine::Object& holder = world.CreateObject("Holder");
     holder.SetActive(false);
@@ -180,28 +164,22 @@ TEST_F(UIAlertPresenterTest, BlocksTheScreensBehindItWhileOpen) {
     holder.SetActive(true);
     world.Step();
 
-    // Without an alert the page takes both.
+    // Without an alert the page takes the click.
     const engine::Vector2 centre = ScreenOf(object);
     Click(centre, centre);
     EXPECT_EQ(releases.releases, 1);
-    PressKey(engine::KeyCode::Escape);
-    EXPECT_EQ(back.backActions, 1);
 
     OpenQuitQuestion();
     const engine::Vector2 away = {centre.x + 300.0f, centre.y + 200.0f};  // on the page, off the alert's buttons
     Click(away, away);
     EXPECT_EQ(releases.releases, 1);
-    // Escape answers the alert, and neither reaches the page nor quits on its release.
     PressKey(engine::KeyCode::Escape);
     world.Step();
     EXPECT_EQ(answers, std::vector<std::string>{"no"});
-    EXPECT_EQ(back.backActions, 1);
-    EXPECT_FALSE(engine::Application::QuitRequested());
 
     // Answered, the page has its input back.
     Click(centre, centre);
     EXPECT_EQ(releases.releases, 2);
-    engine::Application::Reset();
 }
 
 TEST_F(UIAlertPresenterTest, ASecondAlertDoesNotReplaceTheShownOne) {
