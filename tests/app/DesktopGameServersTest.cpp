@@ -1,6 +1,7 @@
 #include "app/DesktopGame.h"
 
 #include "tests/support/app/GameProcess.h"
+#include "tests/support/app/StoredState.h"
 #include "tests/data/LoaderTestSupport.h"
 
 #include "data/DeviceClock.h"
@@ -30,33 +31,11 @@ namespace {
 using gametest::GameHome;
 using gametest::GameProcess;
 using gametest::Outcome;
+using gametest::StoredState;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string LogOf(const GameHome& home) { return gametest::ReadFile(home.State() / "korvane.log"); }
-
-// The saved state a run left, read the way the game reads it.
-class StoredState {
-public:
-    explicit StoredState(const fs::path& file) {
-        saved = engine::Application::Info();
-        engine::ApplicationInfo info = saved;
-        info.folderName = "korvane";  // the store's marker names the game
-        engine::Application::SetInfo(info);
-        store = std::make_unique<engine::Preferences>(file);
-        EncryptedPlayerPrefs::UseStore(store.get());
-    }
-    ~StoredState() {
-        EncryptedPlayerPrefs::UseStore(nullptr);
-        engine::Application::SetInfo(saved);
-    }
-    StoredState(const StoredState&) = delete;
-    StoredState& operator=(const StoredState&) = delete;
-
-private:
-    engine::ApplicationInfo saved;
-    std::unique_ptr<engine::Preferences> store;
-};
 
 // A headless run simulates a minute of frames in a few seconds of the wall clock; its dates once followed the
 // simulated time and lay in the future (a session end 22 hours ahead after 5 s). A date that followed the

@@ -37,6 +37,19 @@ public:
         engine::Answers<engine::Answer<"OnBackButtonAction", &BackListener::OnBackButtonAction>>{};
 };
 
+// A popup whose back action closes it the way a transition does: popped, with the screens' input blocked
+// until its exit animation would end.
+class ClosingPopup final : public engine::Component {
+public:
+    void OnBackButtonAction() {
+        heard.push_back(GetObject().Name());
+        UIManager::Get()->PopPopup();
+        UIManager::Get()->disableInputs = true;
+    }
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"OnBackButtonAction", &ClosingPopup::OnBackButtonAction>>{};
+};
+
 enum class Home { Unset, Shown, Hidden, Disabled };
 
 // The screens the routing chooses among, all made once: three pages, the popups, a home button; the player's
@@ -166,6 +179,23 @@ TEST_F(KorvaneBackButtonManagerTest, RoutesTheKeyToTheScreenThatAnswersIt) {
         manager->disableInputs = false;
         CloseQuestion();
     }
+}
+
+TEST_F(KorvaneBackButtonManagerTest, EachPressClosesOnePopupEvenWhileTheCloseBlocksTheInput) {
+    for (const char* name : {"FirstPopup", "SecondPopup"}) {
+        MakePopup(name, false).GetObject().AddComponent<ClosingPopup>();
+        manager->PushPopup(name, false);
+    }
+    manager->GoToPage("IngamePage");
+    world.Step();
+    PressBack();
+    EXPECT_EQ(manager->PopupStackNames(), std::vector<std::string>{"FirstPopup"});
+    PressBack();  // while the close runs
+    EXPECT_EQ(manager->PopupStackNames(), std::vector<std::string>{"FirstPopup"});
+    manager->disableInputs = false;
+    PressBack();
+    EXPECT_TRUE(manager->PopupStackNames().empty());
+    EXPECT_EQ(heard, (std::vector<std::string>{"SecondPopup", "FirstPopup"}));
 }
 
 TEST_F(KorvaneBackButtonManagerTest, TheKeyDoesNothingWhileTheHostsAlertHoldsTheInput) {

@@ -7,6 +7,7 @@
 #include "race/sounds/KorvaneSounds.h"
 
 #include "data/PlayerPersistentData.h"
+#include "core/DesktopHost.h"
 #include "ui/framework/UIManager.h"
 
 #include "engine/input/Input.h"
@@ -42,7 +43,12 @@ void UIStartPage::Update() {
     if (playRequested) {
         return;
     }
-    const engine::Input& input = GetObject().GetWorld().GetInput();
+    engine::World& world = GetObject().GetWorld();
+    // A key or tap that answers the host's alert (the quit question) is the alert's, not a press of Play.
+    if (const DesktopHost* host = world.FindService<DesktopHost>(); host != nullptr && host->HoldsInput()) {
+        return;
+    }
+    const engine::Input& input = world.GetInput();
     bool tapped = false;
     for (int i = 0; i < input.TouchCount(); ++i) {
         tapped = tapped || input.GetTouch(i).phase == engine::TouchPhase::Ended;
