@@ -8,7 +8,6 @@
 #include <string_view>
 
 class UIManager;
-class UIPage;
 
 // Routes the device back key (Escape on the desktop) to the screen that answers it as "OnBackButtonAction":
 // the front popup, the rankings page, the home button, then the active page; on the start page it saves the
@@ -24,6 +23,9 @@ public:
     KorvaneBackButtonManager() = default;
     KorvaneBackButtonManager(const KorvaneBackButtonManager& other) = default;
 
+    bool shouldUseBackButton = false;   // set when the manager wakes
+    bool androidHasFocusBackup = true;  // the focus state seen last
+
     /// The manager, or null when none exists.
     [[nodiscard]] static KorvaneBackButtonManager* Instance();
 
@@ -38,9 +40,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
-
-    bool shouldUseBackButton = false;
-    bool androidHasFocusBackup = true;  // the focus state seen last
 
 private:
     /// Follows a change of the application's focus: blocks the screens' input while it is lost.
