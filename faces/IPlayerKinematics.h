@@ -46,6 +46,9 @@ public:
     // Writes.
     /// Puts the car on a lane at once (the tutorial's slipstream step).
     virtual void SetCurrentLane(int /*lane*/) {}
+    /// The tutorial's slipstream step: the car is steered one lane to the left (Sx) or the right (Dx).
+    virtual void SetForceOneLaneSx(bool /*value*/) {}
+    virtual void SetForceOneLaneDx(bool /*value*/) {}
     virtual void SetPlayerIsDead(bool /*value*/) {}
     virtual void SetPlayerIsStopping(bool /*value*/) {}
     virtual void SetKeepSpeedTimer(float /*seconds*/) {}

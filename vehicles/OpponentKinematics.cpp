@@ -11,6 +11,7 @@
 #include "race/spawning/KorvaneObjectsPool.h"
 #include "race/spawning/KorvaneSpawnManager.h"
 #include "race/level/LevelRoot.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "core/TimeManager.h"
 #include "data/KorvaneAchievements.h"
@@ -19,7 +20,6 @@
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "faces/Face.h"
 #include "faces/GameLayers.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 
 #include "engine/physics/Collider.h"
@@ -361,26 +361,27 @@ void OpponentKinematics::MyFixedUpdate() {
             sideAcc = backupSideAcc;
         }
     }
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    const bool inTutorial = tutorial != nullptr && tutorial->TutorialActive();
     const KorvaneSpawnManager* spawner = spawnManager.Get();
-    if (canChangeLane && (spawner == nullptr || !spawner->TruckWillSpawnShortly()) && !tutorial.TutorialActive()) {
+    if (canChangeLane && (spawner == nullptr || !spawner->TruckWillSpawnShortly()) && !inTutorial) {
         if (!laneAlreadyChanged) {
             LaneChangeStep(dt);
         }
         BlinkArrows(dt);
     }
     // The awaited tutorial car shows its step's popup when the player's car has come close enough.
-    if (tutorial.TutorialActive() && !tutorial.IsTutorialOnScreen() && !tutorial.TutorialStopped() &&
-        tutorial.IsCurrentTutorialCar(GetObject())) {
-        using Type = KorvaneTutorialManagerTypes::TutorialType;
-        const Type next = tutorial.NextTutorial();
+    if (inTutorial && !tutorial->IsTutorialOnScreen() && !tutorial->TutorialStopped() &&
+        tutorial->IsCurrentTutorialCar(GetObject())) {
+        using Type = KorvaneTutorialManager::TutorialType;
+        const Type next = tutorial->NextTutorial();
         const float threshold = next == Type::SingleSlipstream
-                                    ? (KorvaneTutorialManagerTypes::TUTORIAL_WITH_SLOWMOTION ? 26.1f : 14.5f)
+                                    ? (KorvaneTutorialManager::TUTORIAL_WITH_SLOWMOTION ? 26.1f : 14.5f)
                                 : next == Type::Trucks ? 50.0f
                                                        : 30.0f;
         if (const engine::Object* player = GetObject().GetWorld().FindWithTag("Player")) {
             if (GetTransform().Position().z - player->GetTransform().Position().z < threshold) {
-                tutorial.ShowTutorial();
+                tutorial->ShowTutorial();
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include "race/gameplay/KorvaneEnvironment.h"
 #include "race/gameplay/KorvaneGameplay.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "core/TimeManager.h"
 #include "faces/Face.h"
@@ -47,8 +48,10 @@ void PlayerAutopilot::Press(engine::Object& car, int direction) {
 void PlayerAutopilot::Release(engine::Object& car) {
     if (held != 0) {
         // A finger lifted from a lane button: the tutorial hears the tap, then the car the release.
-        faces::Face<faces::IKorvaneTutorialManager>::Get().OnInputProcessed(
-            held > 0 ? KorvaneTutorialManagerTypes::TutorialActions::TapRight : KorvaneTutorialManagerTypes::TutorialActions::TapLeft);
+        if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+            tutorial->OnInputProcessed(held > 0 ? KorvaneTutorialManager::TutorialActions::TapRight
+                                                : KorvaneTutorialManager::TutorialActions::TapLeft);
+        }
         car.SendMessage(held > 0 ? "OnRightInputUp" : "OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
     }
     held = 0;
@@ -56,9 +59,9 @@ void PlayerAutopilot::Release(engine::Object& car) {
 }
 
 void PlayerAutopilot::PlayTutorial(engine::Object& carObject, const PlayerKinematics& car,
-                                   faces::IKorvaneTutorialManager& tutorial) {
-    using Action = KorvaneTutorialManagerTypes::TutorialActions;
-    using Type = KorvaneTutorialManagerTypes::TutorialType;
+                                   KorvaneTutorialManager& tutorial) {
+    using Action = KorvaneTutorialManager::TutorialActions;
+    using Type = KorvaneTutorialManager::TutorialType;
     ++tutorialFrames;
     if (held != 0) {
         if (--holdFrames <= 0) {
@@ -95,9 +98,10 @@ void PlayerAutopilot::Update() {
         pressedOn.Reset();
     }
     const PlayerKinematics* car = carObject != nullptr ? carObject->GetComponent<PlayerKinematics>() : nullptr;
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-    if (car != nullptr && tutorial.TutorialActive() && gameplay->GameState() == KorvaneGameplay::GameplayStates::Racing) {
-        PlayTutorial(*carObject, *car, tutorial);
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    if (car != nullptr && tutorial != nullptr && tutorial->TutorialActive() &&
+        gameplay->GameState() == KorvaneGameplay::GameplayStates::Racing) {
+        PlayTutorial(*carObject, *car, *tutorial);
         return;
     }
     const bool racing = car != nullptr && gameplay->GameState() == KorvaneGameplay::GameplayStates::Racing &&

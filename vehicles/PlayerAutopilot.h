@@ -1,13 +1,12 @@
 #pragma once
 
-#include "faces/IKorvaneTutorialManager.h"
-
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Object.h"
 
 #include <cstdint>
 
+class KorvaneTutorialManager;
 class PlayerKinematics;
 
 // A scripted driver for autoplayed runs: it steers the player's car only through the car's four input
@@ -37,7 +36,7 @@ private:
     [[nodiscard]] static bool CoinsAhead(int lane, float z);
     void Press(engine::Object& car, int direction);
     void Release(engine::Object& car);
-    void PlayTutorial(engine::Object& carObject, const PlayerKinematics& car, faces::IKorvaneTutorialManager& tutorial);
+    void PlayTutorial(engine::Object& carObject, const PlayerKinematics& car, KorvaneTutorialManager& tutorial);
 
     engine::Handle<engine::Object> pressedOn;  // the car a held input was sent to
     int held = 0;                              // +1 right, -1 left, 0 none

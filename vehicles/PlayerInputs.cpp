@@ -2,9 +2,10 @@
 
 #include "vehicles/PlayerKinematics.h"
 
+#include "race/tutorial/KorvaneTutorialManager.h"
+
 #include "core/TimeManager.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
@@ -50,23 +51,27 @@ void PlayerInputs::ReturnFromPause() {
 
 void PlayerInputs::Update() {
     // A tutorial popup on screen lets the keys through, so its tap can answer it.
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-    if (stopInputs && !tutorial.IsTutorialOnScreen()) {
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    if (stopInputs && (tutorial == nullptr || !tutorial->IsTutorialOnScreen())) {
         return;
     }
-    using Action = KorvaneTutorialManagerTypes::TutorialActions;
+    using Action = KorvaneTutorialManager::TutorialActions;
     const engine::Input& input = GetObject().GetWorld().GetInput();
     using engine::KeyCode;
     if (input.GetKeyDown(KeyCode::Left) || input.GetKeyDown(KeyCode::A)) {
         SendMessage("OnLeftInputDown", engine::SendOptions::DontRequireReceiver);
     } else if (input.GetKeyUp(KeyCode::Left) || input.GetKeyUp(KeyCode::A)) {
-        tutorial.OnInputProcessed(Action::TapLeft);
+        if (tutorial != nullptr) {
+            tutorial->OnInputProcessed(Action::TapLeft);
+        }
         SendMessage("OnLeftInputUp", engine::SendOptions::DontRequireReceiver);
     }
     if (input.GetKeyDown(KeyCode::Right) || input.GetKeyDown(KeyCode::D)) {
         SendMessage("OnRightInputDown", engine::SendOptions::DontRequireReceiver);
     } else if (input.GetKeyUp(KeyCode::Right) || input.GetKeyUp(KeyCode::D)) {
-        tutorial.OnInputProcessed(Action::TapRight);
+        if (tutorial != nullptr) {
+            tutorial->OnInputProcessed(Action::TapRight);
+        }
         SendMessage("OnRightInputUp", engine::SendOptions::DontRequireReceiver);
     }
     newDirection = {input.HorizontalAxis(), 0.0f, 0.0f};

@@ -18,13 +18,13 @@
 #include "race/road/NeverendingPlayer.h"
 #include "race/road/Token.h"
 #include "race/gameplay/UISharedData.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "core/TimeManager.h"
 #include "core/Truncation.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIRoot.h"
 
@@ -435,8 +435,9 @@ void PlayerKinematics::FixedUpdate() {
     }
     // 2. Input gate.
     const float vz = body->Velocity().z;
+    const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
     if (gameplay == nullptr || gameplay->GameState() != KorvaneGameplay::GameplayStates::Racing ||
-        (isStopping && vz <= 20.0f * kKmh) || faces::Face<faces::IKorvaneTutorialManager>::Get().DeactivatePlayerInputs()) {
+        (isStopping && vz <= 20.0f * kKmh) || (tutorial != nullptr && tutorial->DeactivatePlayerInputs())) {
         inputLeft = inputRight = false;
     }
     if (forceOnLane >= 0) {
@@ -738,9 +739,9 @@ void PlayerKinematics::HandleJumpEvents(const vehicles::detail::JumpMotion::Even
         LandingBlast();
     }
     if (events.secondLanding) {
-        faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-        if (tutorial.TutorialActive()) {
-            tutorial.EndTutorial();
+        KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+        if (tutorial != nullptr && tutorial->TutorialActive()) {
+            tutorial->EndTutorial();
         }
     }
     if (events.secondLanding && isStopping) {

@@ -174,8 +174,8 @@ public:
     [[nodiscard]] bool IsOnCollisionEffect() const { return timeLostForHit >= 0.0f; }
     [[nodiscard]] float TimeLostForHit() const { return timeLostForHit; }
     [[nodiscard]] float CollisionProtectionTimer() const { return collisionProtectionTimer; }
-    void SetForceOneLaneDx(bool value) { goOneLaneDx = value; }
-    void SetForceOneLaneSx(bool value) { goOneLaneSx = value; }
+    void SetForceOneLaneDx(bool value) override { goOneLaneDx = value; }
+    void SetForceOneLaneSx(bool value) override { goOneLaneSx = value; }
     void SetKeepSpeedTimer(float seconds) override { keepSpeedTimer = seconds; }
     void SetPlayerOldSpeed(float metresPerSecond) override { playerOldSpeed = metresPerSecond; }
     void SetStartInTurbo(bool value) override { startInTurbo = value; }

@@ -8,12 +8,12 @@
 #include "race/sounds/KorvaneSounds.h"
 #include "race/spawning/KorvaneSpawnManager.h"
 #include "race/level/LevelRoot.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "data/KorvaneSingleRunMissionsTypes.h"
 #include "data/UnlockingManager.h"
 #include "faces/Face.h"
 #include "faces/GameLayers.h"
-#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -90,7 +90,8 @@ engine::Object* TruckBehaviour::CargoTemplate(TrasformType type) const {
 void TruckBehaviour::OnReset() {
     jumpStarted = false;
     followerCheckAt = -1.0;  // a check still due from the last placement is for a car long gone
-    const bool tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive();
+    const KorvaneTutorialManager* tutorialManager = KorvaneTutorialManager::Instance();
+    const bool tutorial = tutorialManager != nullptr && tutorialManager->TutorialActive();
     if (auto* body = GetComponent<engine::Rigidbody>()) {
         // The tutorial's trucks must not be pushed out of their lanes by the cars around them.
         body->SetMass(tutorial ? 100000.0f : 100.0f);

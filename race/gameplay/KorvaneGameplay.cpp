@@ -9,6 +9,7 @@
 #include "race/sounds/KorvaneSounds.h"
 #include "race/sounds/KorvaneSoundsManager.h"
 #include "race/spawning/KorvaneSpawnManager.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "race/level/LevelRoot.h"
 #include "race/road/NeverendingPlayer.h"
 #include "race/road/NeverendingTrackModified.h"
@@ -23,7 +24,6 @@
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/UnlockingManager.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIManager.h"
@@ -307,7 +307,9 @@ void KorvaneGameplay::SwitchToStart() {
 
 void KorvaneGameplay::SwitchToOffgame() {
     // The live-news label comes with the in-race display's own component.
-    faces::Face<faces::IKorvaneTutorialManager>::Get().CheckTutorialEnded();
+    if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+        tutorial->CheckTutorialEnded();
+    }
     boosts.carChangedTimer = -1.0f;
     boosts.carTurboTimer = -1.0f;
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
@@ -397,11 +399,13 @@ engine::Sequence KorvaneGameplay::ClearRestartFromSaveMe() {
 }
 
 void KorvaneGameplay::StartReadyGoSequence() {
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-    tutorial.SetDeactivatePlayerInputs(false);
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    if (tutorial != nullptr) {
+        tutorial->SetDeactivatePlayerInputs(false);
+    }
     faces::Face<faces::IUIIngamePage>::Get().DectivateTapToContinue();
-    if (tutorial.TutorialActive()) {
-        tutorial.Initialize();  // the tutorial run takes over; its end starts the sequence again
+    if (tutorial != nullptr && tutorial->TutorialActive()) {
+        tutorial->Initialize();  // the tutorial run takes over; its end starts the sequence again
         return;
     }
     if (const KorvaneInterfaceSounds* sounds = interfaceSounds.Get()) {
@@ -648,7 +652,9 @@ void KorvaneGameplay::ActivateTurbo() {
         StopBlinkSound();
         SendToPlayer("ActivateBlink", true);
     } else if (TutorialActive()) {
-        faces::Face<faces::IKorvaneTutorialManager>::Get().OnTurboStarted();
+        if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+            tutorial->OnTurboStarted();
+        }
         if (const KorvaneDataLoader* data = KorvaneDataLoader::Instance()) {
             turboDuration = data->GetTurboDuration() * 0.7f;  // kept for the rest of the game
         }
@@ -742,7 +748,9 @@ void KorvaneGameplay::StepBoosts(float dt) {
         SetTrafficMultiplier(1.0f);
     }
     if (events.turboUpdate && *events.turboUpdate < 0.3f) {
-        faces::Face<faces::IKorvaneTutorialManager>::Get().CanSpawnTrucks();  // the tutorial's trucks may come
+        if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+            tutorial->CanSpawnTrucks();  // the tutorial's trucks may come
+        }
     }
     if (events.turboEnded) {
         if (const engine::Object* car = playerObject.Get()) {
@@ -905,11 +913,14 @@ void KorvaneGameplay::SetTrafficMultiplier(float multiplier) const {
     }
 }
 
-bool KorvaneGameplay::TutorialActive() const { return faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive(); }
+bool KorvaneGameplay::TutorialActive() const {
+    const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    return tutorial != nullptr && tutorial->TutorialActive();
+}
 
 bool KorvaneGameplay::TutorialWasActive() const {
-    const faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-    return tutorial.TutorialActive() || tutorial.WasTutorialActive();
+    const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    return tutorial != nullptr && (tutorial->TutorialActive() || tutorial->WasTutorialActive());
 }
 
 void KorvaneGameplay::Log(std::string_view text) const {

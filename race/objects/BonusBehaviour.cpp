@@ -3,12 +3,12 @@
 #include "race/gameplay/KorvaneEnvironment.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/spawning/KorvaneSpawnManager.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "race/level/LevelRoot.h"
 #include "race/spawning/SpawnableObjectType.h"
 
 #include "core/TimeManager.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 
 #include "engine/physics/Collider.h"
@@ -183,12 +183,12 @@ void BonusBehaviour::MyFixedUpdate() {
         }
     }
     const ObjectType kind = PlacedKind();
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-    if (bonusType == ObjectType::BonusTurbo && tutorial.TutorialActive() && !tutorial.IsTutorialOnScreen() &&
-        tutorial.NextTutorial() == KorvaneTutorialManagerTypes::TutorialType::Turbo) {
-        const float reach = KorvaneTutorialManagerTypes::TUTORIAL_WITH_SLOWMOTION ? 30.0f : 20.0f;
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    if (bonusType == ObjectType::BonusTurbo && tutorial != nullptr && tutorial->TutorialActive() &&
+        !tutorial->IsTutorialOnScreen() && tutorial->NextTutorial() == KorvaneTutorialManager::TutorialType::Turbo) {
+        const float reach = KorvaneTutorialManager::TUTORIAL_WITH_SLOWMOTION ? 30.0f : 20.0f;
         if (GetTransform().Position().z - player->GetTransform().Position().z < reach) {
-            tutorial.ShowTutorial();
+            tutorial->ShowTutorial();
         }
     }
     const bool pulled = (IsCoin(kind) && (gameplay->MagnetActive() || magnetActivated)) ||

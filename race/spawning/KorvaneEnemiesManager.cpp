@@ -4,10 +4,10 @@
 #include "race/sounds/KorvaneSounds.h"
 #include "race/spawning/KorvaneSpawnManager.h"
 #include "race/level/LevelRoot.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
 
@@ -181,7 +181,9 @@ void KorvaneEnemiesManager::Update() {
     FindReferences();
     const KorvaneGameplay* gameplay = gameplayManager.Get();
     // Nothing is scheduled while the first run's tutorial plays its own road.
-    if (gameplay == nullptr || !gameplay->Gameplaystarted() || faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive() || gameplay->PlayerObject() == nullptr) {
+    const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    if (gameplay == nullptr || !gameplay->Gameplaystarted() || (tutorial != nullptr && tutorial->TutorialActive()) ||
+        gameplay->PlayerObject() == nullptr) {
         return;
     }
     const float distance = gameplay->PlayerKinematics().Distance();

@@ -4,9 +4,9 @@
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/gameplay/KorvaneUtils.h"
 #include "race/gameplay/UISharedData.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IVlSocialApiManager.h"
 
 #include "engine/scene/Transform.h"
@@ -52,8 +52,9 @@ void KorvaneFBFriendsSpawner::FixedUpdate() {
     FindReferences();
     const KorvaneGameplay* gameplay = gameplayManager.Get();
     const UISharedData* shared = UISharedData::Instance();
+    const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
     if (gameplay == nullptr || shared == nullptr || !gameplay->Gameplaystarted() ||
-        faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive()) {
+        (tutorial != nullptr && tutorial->TutorialActive())) {
         return;
     }
     if (!(nextFriendDistance - kAheadGameMetres < static_cast<float>(shared->InterfaceDistance()))) {

@@ -10,7 +10,6 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/UnlockingManager.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IPoliceBehaviour.h"
 #include "faces/IUIManager.h"
@@ -285,19 +284,19 @@ void KorvaneSpawnManager::FixedUpdate() {
     if (gameplay == nullptr) {
         return;
     }
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-    const bool inTutorial = tutorial.TutorialActive();
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    const bool inTutorial = tutorial != nullptr && tutorial->TutorialActive();
     if (inTutorial && faces::Face<faces::IUIManager>::Get().ActivePageName() == "IngamePage") {
-        tutorial.UpdateTutorial(MasterDelta());
-        const int step = tutorial.NextTutorialIndex();
+        tutorial->UpdateTutorial(MasterDelta());
+        const int step = tutorial->NextTutorialIndex();
         if (step >= 0) {
-            tutorial.ResetTutorialTimer();
+            tutorial->ResetTutorialTimer();
             if (step == 3) {
                 SpawnTutorialTrucks();
             }
         }
     }
-    if (tutorial.AvoidSpawnTraffic()) {
+    if (tutorial != nullptr && tutorial->AvoidSpawnTraffic()) {
         return;
     }
     const faces::IPlayerKinematics& car = gameplay->PlayerKinematics();
@@ -385,7 +384,9 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
         return nullptr;
     }
     const bool truck = IsTruckKind(rule.type);
-    const bool tutorialLane = forcedLane >= 0 && faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive();
+    const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    const bool inTutorial = tutorial != nullptr && tutorial->TutorialActive();
+    const bool tutorialLane = forcedLane >= 0 && inTutorial;
     int lane = forcedLane;
     if (forcedLane == -1) {
         lane = ChooseFreeLane(false, false);
@@ -397,7 +398,6 @@ faces::IOpponentKinematics* KorvaneSpawnManager::SpawnObject(const SpawnableObje
         return nullptr;  // no lane qualifies: nothing is placed
     }
     const float carZ = PlayerZ();
-    const bool inTutorial = faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive();
     ObjectType kind = rule.type;
     faces::IOpponentKinematics* last = nullptr;
     for (int i = 0; i < quantity; ++i) {
@@ -484,7 +484,7 @@ engine::Object* KorvaneSpawnManager::SpawnTutorialObject(ObjectType kind, int la
 }
 
 void KorvaneSpawnManager::SpawnTutorialTrucks() {
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
     const std::array<std::pair<ObjectType, int>, 5> trucks = {{{ObjectType::TruckTurbo, 2},
                                                                {ObjectType::TruckTurbo, 0},
                                                                {ObjectType::TruckTransform, 1},
@@ -492,22 +492,23 @@ void KorvaneSpawnManager::SpawnTutorialTrucks() {
                                                                {ObjectType::TruckTurbo, 4}}};
     for (std::size_t i = 0; i < trucks.size(); ++i) {
         engine::Object* truck = SpawnTutorialObject(trucks[i].first, trucks[i].second, -5.0f);
-        if (i == 0 && truck != nullptr) {
-            tutorial.AddTutorialCar(*truck);
+        if (i == 0 && truck != nullptr && tutorial != nullptr) {
+            tutorial->AddTutorialCar(*truck);
         }
     }
 }
 
-void KorvaneSpawnManager::OnTutorialChange(KorvaneTutorialManagerTypes::TutorialType next) {
-    using Type = KorvaneTutorialManagerTypes::TutorialType;
+void KorvaneSpawnManager::OnTutorialChange(KorvaneTutorialManager::TutorialType next) {
+    using Type = KorvaneTutorialManager::TutorialType;
     FindReferences();
     KorvaneGameplay* gameplay = gameplayManager.Get();
     if (gameplay == nullptr) {
         return;
     }
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
     if (next == Type::Turbo) {
-        const int lane = std::clamp(gameplay->PlayerKinematics().CurrentLane() + tutorial.PlayerLaneDelta(), 0, kLanes - 1);
+        const int laneDelta = tutorial != nullptr ? tutorial->PlayerLaneDelta() : 0;
+        const int lane = std::clamp(gameplay->PlayerKinematics().CurrentLane() + laneDelta, 0, kLanes - 1);
         for (const float offset : {-100.0f, -75.0f, -50.0f}) {
             SpawnTutorialObject(ObjectType::BonusTurbo, lane, offset);
         }
@@ -523,8 +524,10 @@ void KorvaneSpawnManager::OnTutorialChange(KorvaneTutorialManagerTypes::Tutorial
             }
             car->SendMessage("PalyerHasCollided", engine::SendOptions::DontRequireReceiver);
         }
-        if (engine::Object* slipstreamCar = SpawnTutorialObject(ObjectType::TrafficVehicle, SpawnPlacement::kCentreLane, -120.0f)) {
-            tutorial.AddTutorialCar(*slipstreamCar);
+        engine::Object* slipstreamCar =
+            SpawnTutorialObject(ObjectType::TrafficVehicle, SpawnPlacement::kCentreLane, -120.0f);
+        if (slipstreamCar != nullptr && tutorial != nullptr) {
+            tutorial->AddTutorialCar(*slipstreamCar);
         }
         for (int i = 0; i < 5; ++i) {
             for (const int lane : {1, 3}) {
@@ -823,7 +826,9 @@ bool KorvaneSpawnManager::ShotNearestTrafficVehicle(bool right, float minimum, f
 // ---- Despawning, once per frame -----------------------------------------------------------------------------------
 
 void KorvaneSpawnManager::Update() {
-    faces::Face<faces::IKorvaneTutorialManager>::Get().UpdateSkippableTutorialTimer();
+    if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+        tutorial->UpdateSkippableTutorialTimer();
+    }
     const float dt = MasterDelta();
     if (despawner.PassDue(dt)) {
         DespawnPass();

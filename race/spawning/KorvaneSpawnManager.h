@@ -9,10 +9,10 @@
 #include "race/road/RoadObstaclesSpawner.h"
 #include "race/spawning/SpawnableObjectClass.h"
 #include "race/road/TrackObstaclesManager.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "core/IntrusiveList.h"
 #include "faces/IOpponentKinematics.h"
-#include "faces/KorvaneTutorialManagerTypes.h"
 #include "faces/TruckBehaviourTypes.h"
 
 #include "engine/scene/Component.h"
@@ -91,7 +91,7 @@ public:
     void Nothing() {}
     /// The tutorial's scripted placements for the step that comes next: its bolts, or its slipstream car
     /// with two rows of coins.
-    void OnTutorialChange(KorvaneTutorialManagerTypes::TutorialType next);
+    void OnTutorialChange(KorvaneTutorialManager::TutorialType next);
     static constexpr auto kMessages = engine::Answers<
         engine::Answer<"OnStartGame", &KorvaneSpawnManager::OnStartGame>,
         engine::Answer<"RaceStarted", &KorvaneSpawnManager::RaceStarted>,

@@ -3,11 +3,11 @@
 #include "race/gameplay/InterpolatedTimeEffects.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/sounds/KorvaneSounds.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPopup.h"
-#include "ui/race/KorvaneTutorialManager.h"
 #include "ui/race/TutorialScreens.h"
 #include "ui/race/UIIngamePage.h"
 

@@ -1,21 +1,14 @@
 #include "tests/race/RaceTestWorld.h"
-#include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/ScopedTutorial.h"
 
 #include "race/objects/FriendMarkerBehaviour.h"
 #include "race/spawning/KorvaneFBFriendsSpawner.h"
-
-#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/scene/Transform.h"
 
 // Friends' signs by the road: placed in the order of their records' ranks, 300 world metres ahead of the car
 // once the run comes within 200 game metres of a score; none during the tutorial, none with no friends.
 namespace {
-
-class TutorialRunning final : public faces::IKorvaneTutorialManager {
-public:
-    [[nodiscard]] bool TutorialActive() const override { return true; }
-};
 
 VlSocialApiUtils::ScoreData Score(const char* id, std::int64_t score, std::int64_t rank) {
     VlSocialApiUtils::ScoreData data;
@@ -69,8 +62,7 @@ TEST_F(FriendMarkersTest, RecordsArePlacedByRankAndOneAlreadyWithinReachAtOnceTh
 }
 
 TEST_F(FriendMarkersTest, DuringTheTutorialNoSignIsPlaced) {
-    TutorialRunning tutorial;
-    ScopedFace<faces::IKorvaneTutorialManager> face(tutorial);
+    const ScopedTutorial tutorial(world);
     friends->UseScores({Score("a", 10, 1)});
     friends->Initialize();
     Run(0.5f);

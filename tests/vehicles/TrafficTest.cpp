@@ -4,9 +4,8 @@
 #include "vehicles/TruckBehaviour.h"
 
 #include "race/spawning/SpawnableObjectType.h"
-#include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/ScopedTutorial.h"
 
-#include "faces/IKorvaneTutorialManager.h"
 
 #include <algorithm>
 #include <array>
@@ -14,11 +13,6 @@
 #include <optional>
 
 namespace {
-
-class TutorialRunning final : public faces::IKorvaneTutorialManager {
-public:
-    [[nodiscard]] bool TutorialActive() const override { return true; }
-};
 
 // Counts the orders to move over that reach a car.
 class LaneOrders final : public engine::Component {
@@ -138,10 +132,9 @@ TEST_F(TrafficTest, ATutorialTruckCannotBePushedCarriesTheBigfootAndAsksNoFollow
     };
     for (const Case c : {Case{"race", false, 100.0f, 1, 300.0f}, Case{"tutorial", true, 100000.0f, 0, 600.0f}}) {
         SCOPED_TRACE(c.name);
-        TutorialRunning running;
-        std::optional<ScopedFace<faces::IKorvaneTutorialManager>> tutorial;
+        std::optional<ScopedTutorial> tutorial;
         if (c.tutorial) {
-            tutorial.emplace(running);
+            tutorial.emplace(world);
         }
         OpponentKinematics& follower = Place(1, c.z - 30.0f);
         auto& orders = follower.GetObject().AddComponent<LaneOrders>();

@@ -4,9 +4,9 @@
 
 #include "content/GameScenes.h"
 #include "race/gameplay/KorvaneGameplay.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "ui/framework/UIManager.h"
-#include "ui/race/KorvaneTutorialManager.h"
 #include "vehicles/PlayerAutopilot.h"
 
 #include "core/TimeManager.h"

@@ -3,6 +3,7 @@
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIFlyer.h"
 #include "ui/framework/UIPage.h"
+#include "ui/framework/UIPopup.h"
 #include "ui/framework/UITextField.h"
 
 #include "faces/Face.h"
@@ -57,6 +58,49 @@ engine::Object* UIManagerFace::ActivePageObject() const {
 std::string UIManagerFace::ActivePageName() const {
     const UIManager* manager = UIManager::Get();
     return manager != nullptr ? manager->ActivePageName() : std::string();
+}
+
+engine::Object* UIManagerFace::ManagerObject() const {
+    UIManager* manager = UIManager::Get();
+    return manager != nullptr ? &manager->GetObject() : nullptr;
+}
+
+const XOL::Core::TimeSource* UIManagerFace::UITimeSource() const {
+    const UIManager* manager = UIManager::Get();
+    return manager != nullptr ? manager->UITimeSource().get() : nullptr;
+}
+
+bool UIManagerFace::PushPopup(engine::Object& popupObject) {
+    UIManager* manager = UIManager::Get();
+    UIPopup* popup = popupObject.GetComponent<UIPopup>();
+    if (manager == nullptr || popup == nullptr) {
+        return false;
+    }
+    manager->PushPopup(*popup, false);
+    return true;
+}
+
+bool UIManagerFace::RemovePopupFromStack(engine::Object& popupObject) {
+    UIManager* manager = UIManager::Get();
+    UIPopup* popup = popupObject.GetComponent<UIPopup>();
+    return manager != nullptr && popup != nullptr && manager->RemovePopupFromStack(*popup);
+}
+
+void UIManagerFace::SetPopupPausesGame(engine::Object& popupObject, bool pausesGame) {
+    if (UIPopup* popup = popupObject.GetComponent<UIPopup>()) {
+        popup->pausesGame = pausesGame;
+    }
+}
+
+bool UIManagerFace::SetText(const engine::Object& root, std::string_view path, std::string_view text) {
+    engine::Object* object = path.empty() ? const_cast<engine::Object*>(&root) : root.Find(path);
+    UITextField* field = object != nullptr ? object->GetComponent<UITextField>() : nullptr;
+    if (field == nullptr) {
+        return false;
+    }
+    field->text.assign(text);
+    field->ApplyParameters();
+    return true;
 }
 
 bool UIManagerFace::PlayTextFlyer(std::string_view flyerName, engine::Vector3 localPosition, std::string_view text,

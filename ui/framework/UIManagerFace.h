@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-// The screen system as the race and the vehicles reach it, on the UI manager's object: the active page from
-// the UI manager, and the run's text flyers. A text flyer is a copy of the manager's flyer template of that
+// The screen system as the race and the vehicles reach it, on the UI manager's object: the active page, the
+// screens' clock and the popup stack from the UI manager, and the run's text flyers. A text flyer is a copy of the manager's flyer template of that
 // name ("SimpleFlyer", under the manager's object, registered when this wakes) with the text in its first
 // text field; when it ends, the end target is sent its method once. Registers the face when it wakes.
 class UIManagerFace final : public engine::Component, public faces::IUIManager {
@@ -27,6 +27,14 @@ public:
     /// False (nothing played, nothing called back) without the UI manager or a template of that name.
     bool PlayTextFlyer(std::string_view flyerName, engine::Vector3 localPosition, std::string_view text,
                        engine::Object* endTarget, std::string_view endMethod) override;
+
+    [[nodiscard]] engine::Object* ManagerObject() const override;
+    [[nodiscard]] const XOL::Core::TimeSource* UITimeSource() const override;
+    /// The popup is pushed without hiding the front one; false also without the UI manager.
+    bool PushPopup(engine::Object& popupObject) override;
+    bool RemovePopupFromStack(engine::Object& popupObject) override;
+    void SetPopupPausesGame(engine::Object& popupObject, bool pausesGame) override;
+    bool SetText(const engine::Object& root, std::string_view path, std::string_view text) override;
 
     /// The text of the flyer played last.
     [[nodiscard]] const std::string& LastFlyerText() const { return lastFlyerText; }

@@ -6,11 +6,11 @@
 #include "race/spawning/KorvaneFBFriendsSpawner.h"
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/gameplay/UISharedData.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "ui/framework/UITheme.h"
 
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IVlSocialApiManager.h"
 
 #include "engine/scene/Object.h"
@@ -109,7 +109,8 @@ void KorvaneIngameHiScoreCheck::HideRank(Position position) {
 engine::Sequence KorvaneIngameHiScoreCheck::WaitForScores() {
     faces::IVlSocialApiManager& social = faces::Face<faces::IVlSocialApiManager>::Get();
     // No opponent is shown while the tutorial runs: the wait goes on until it has ended.
-    while (!social.ScoresForIngameAreReady() || faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive()) {
+    while (!social.ScoresForIngameAreReady() ||
+           (KorvaneTutorialManager::Instance() != nullptr && KorvaneTutorialManager::Instance()->TutorialActive())) {
         co_await engine::NextFrame{};
     }
     // The client's list: the fill-ins alone for a guest, none for a player not logged in.

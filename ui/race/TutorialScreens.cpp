@@ -1,9 +1,9 @@
 #include "ui/race/TutorialScreens.h"
 
-#include "ui/race/KorvaneTutorialManager.h"
-
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIWidgets.h"
+
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/scene/Object.h"

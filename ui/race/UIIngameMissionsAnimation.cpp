@@ -4,13 +4,14 @@
 
 #include "ui/framework/UITextField.h"
 
+#include "race/tutorial/KorvaneTutorialManager.h"
+
 #include "core/Truncation.h"
 #include "core/XOLEasing.h"
 #include "data/DriverMission.h"
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
 
 #include "engine/platform/Log.h"
@@ -105,7 +106,8 @@ void UIIngameMissionsAnimation::Initialize() {
 
 void UIIngameMissionsAnimation::StartIngameMissionAnimation() {
     // Once the tutorial has shown in this game the row no longer slides in.
-    if (faces::Face<faces::IKorvaneTutorialManager>::Get().WasTutorialActive()) {
+    if (const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+        tutorial != nullptr && tutorial->WasTutorialActive()) {
         return;
     }
     StopIngameMissionAnimation();

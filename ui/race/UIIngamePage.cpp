@@ -5,6 +5,7 @@
 #include "race/sounds/KorvaneInterfaceSounds.h"
 #include "race/sounds/KorvaneSoundsManager.h"
 #include "race/gameplay/UISharedData.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "vehicles/PlayerDraft.h"
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
@@ -25,7 +26,6 @@
 #include "core/TimeSource.h"
 #include "data/DriverMission.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
@@ -47,7 +47,7 @@
 namespace {
 
 using Sounds = KorvaneInterfaceSounds::InterfaceSoundsType;
-using TutorialAction = KorvaneTutorialManagerTypes::TutorialActions;
+using TutorialAction = KorvaneTutorialManager::TutorialActions;
 
 float MasterStep() {
     const XOL::Core::TimeSource* master = TimeManager::Master();
@@ -729,10 +729,15 @@ void UIIngamePage::Signal_OnAllScreenReleased(UIButton* /*button*/) { TellTutori
 
 // ---- What the tutorial drives -------------------------------------------------------------------------
 
-bool UIIngamePage::InTutorial() { return faces::Face<faces::IKorvaneTutorialManager>::Get().TutorialActive(); }
+bool UIIngamePage::InTutorial() {
+    const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    return tutorial != nullptr && tutorial->TutorialActive();
+}
 
 void UIIngamePage::TellTutorial(TutorialAction action) {
-    faces::Face<faces::IKorvaneTutorialManager>::Get().OnInputProcessed(action);
+    if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+        tutorial->OnInputProcessed(action);
+    }
 }
 
 void UIIngamePage::ActivateTapToContinue(bool value) {
@@ -837,7 +842,7 @@ void UIIngamePage::UpdateTutorialDisplay() {
     const bool paused = manager != nullptr && manager->IsPopupInStack("PausePopup");
     const float step = paused ? 0.0f : GetObject().GetWorld().GetTime().UnscaledDeltaTime();
     // The chevrons pulse once the tutorial's popup may be answered.
-    if (faces::Face<faces::IKorvaneTutorialManager>::Get().CanBeSkipped()) {
+    if (const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance(); tutorial != nullptr && tutorial->CanBeSkipped()) {
         if (animateArrowLeft) {
             PulseArrow(true, step);
         }

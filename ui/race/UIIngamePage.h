@@ -3,8 +3,9 @@
 #include "ui/race/UIIngameLabels.h"
 #include "ui/race/UIIngameMissionRow.h"
 
+#include "race/tutorial/KorvaneTutorialManager.h"
+
 #include "faces/IUIIngamePage.h"
-#include "faces/KorvaneTutorialManagerTypes.h"
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -183,7 +184,7 @@ private:
     /// Sets a chevron's arrow to its scale as built times `factor`.
     void ScaleArrow(bool left, float factor);
     /// Tells the tutorial which tap the player made.
-    static void TellTutorial(KorvaneTutorialManagerTypes::TutorialActions action);
+    static void TellTutorial(KorvaneTutorialManager::TutorialActions action);
     void SetArrowsAlpha(float alpha);
     /// The mission banner's and the checkpoint bar's effect's time on screen (timers rather than
     /// sequences: a sequence's frame would be allocated at each checkpoint).

@@ -3,6 +3,7 @@
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/sounds/KorvaneInterfaceSounds.h"
 #include "race/sounds/KorvaneSoundsManager.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "ui/race/UIIngameMissionsAnimation.h"
 #include "ui/race/UIIngamePage.h"
@@ -15,7 +16,6 @@
 
 #include "data/KorvaneFBLoginPopupManager.h"
 #include "faces/Face.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IUIRoot.h"
 
 #include "engine/scene/Transform.h"
@@ -25,6 +25,12 @@ namespace {
 void PlayClick() {
     if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
         sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Click);
+    }
+}
+
+void StopTutorialSlowMotion() {
+    if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+        tutorial->StopRallenty();
     }
 }
 
@@ -101,7 +107,7 @@ void UIPausePopup::EndSession() const {
 
 void UIPausePopup::Signal_OnRestartRelease(UIButton* /*button*/) {
     EndSession();
-    faces::Face<faces::IKorvaneTutorialManager>::Get().StopRallenty();
+    StopTutorialSlowMotion();
     if (KorvaneGameplay* gameplay = KorvaneGameplay::Instance()) {
         gameplay->SetFirstTimeSaveMeShown(true);
     }
@@ -110,7 +116,7 @@ void UIPausePopup::Signal_OnRestartRelease(UIButton* /*button*/) {
 
 void UIPausePopup::Signal_OnQuitRelease(UIButton* /*button*/) {
     EndSession();
-    faces::Face<faces::IKorvaneTutorialManager>::Get().StopRallenty();
+    StopTutorialSlowMotion();
     PlayClick();
     if (KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance()) {
         login->justEnteredInGarage = true;  // the quit leads to the garage

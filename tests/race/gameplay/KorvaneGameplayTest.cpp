@@ -2,8 +2,7 @@
 
 #include "race/camera/FollowCharacter.h"
 
-#include "faces/IKorvaneTutorialManager.h"
-#include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/ScopedTutorial.h"
 
 #include "engine/scene/Transform.h"
 
@@ -142,16 +141,9 @@ TEST_F(KorvaneGameplayTest, ABoostWhileTheClockStandsStillKeepsTheRaceGoingUntil
     EXPECT_FALSE(gameplay->Gameplaystarted());
 }
 
-// A game whose tutorial has shown its popups, after the last one was dismissed: the tutorial no longer runs but
-// was active in this game.
-class PlayedTutorial final : public faces::IKorvaneTutorialManager {
-public:
-    [[nodiscard]] bool WasTutorialActive() const override { return true; }
-};
-
+// In a game whose tutorial has shown its popups and is over, the tutorial no longer runs but was active.
 TEST_F(KorvaneGameplayTest, AfterTheTutorialABoostEndingDuringTheReadyGoLeavesTheStartToTheRace) {
-    PlayedTutorial tutorial;
-    ScopedFace<faces::IKorvaneTutorialManager> face(tutorial);
+    const ScopedTutorial tutorial(world, ScopedTutorial::State::Played);
     gameplay->OnInitGameplayTime();
     gameplay->ActivateTruckTurbo(true);  // the tutorial's last truck jump
     gameplay->ActivateTruckTurbo(false);
@@ -165,10 +157,9 @@ TEST_F(KorvaneGameplayTest, AfterTheTutorialABoostEndingDuringTheReadyGoLeavesTh
 TEST_F(KorvaneGameplayTest, TheRaceStartKeepsATurboOnlyInAGameThatPlayedTheTutorial) {
     for (const bool played : {false, true}) {
         SCOPED_TRACE(played ? "tutorial played" : "no tutorial");
-        PlayedTutorial tutorial;
-        std::optional<ScopedFace<faces::IKorvaneTutorialManager>> face;
+        std::optional<ScopedTutorial> tutorial;
         if (played) {
-            face.emplace(tutorial);
+            tutorial.emplace(world, ScopedTutorial::State::Played);
         }
         gameplay->ActivateTurbo();
         gameplay->RaceStarted();

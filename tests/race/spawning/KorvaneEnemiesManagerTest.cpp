@@ -1,9 +1,8 @@
 #include "tests/race/RaceTestWorld.h"
 
 #include "race/spawning/KorvaneEnemiesManager.h"
-#include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/ScopedTutorial.h"
 
-#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/platform/Log.h"
 
@@ -131,12 +130,6 @@ TEST_F(KorvaneEnemiesManagerTest, ADuePoliceWaveIsOrderedOnceAndNoOtherStartsWhi
     EXPECT_FALSE(enemies->IsPoliceActive());
 }
 
-// The first run's tutorial, playing.
-class PlayingTutorial final : public faces::IKorvaneTutorialManager {
-public:
-    [[nodiscard]] bool TutorialActive() const override { return true; }
-};
-
 TEST_F(KorvaneEnemiesManagerTest, NothingDueIsOrderedWhileTheTutorialPlays) {
     enemies->SetSpawnPolicePercentage(100.0f);
     do {
@@ -146,8 +139,7 @@ TEST_F(KorvaneEnemiesManagerTest, NothingDueIsOrderedWhileTheTutorialPlays) {
     const float police = enemies->NextPoliceDistance();
     const float helicopter = enemies->NextHelicopterDistance();
     {
-        PlayingTutorial tutorial;
-        const ScopedFace<faces::IKorvaneTutorialManager> playing(tutorial);
+        const ScopedTutorial playing(world);
         DriveTo(std::max(police, helicopter) + 600.0f);
         EXPECT_TRUE(orders->badGuys.empty());
         EXPECT_FLOAT_EQ(enemies->NextPoliceDistance(), police) << "the schedules wait";

@@ -1,5 +1,5 @@
 #include "tests/race/RaceTestWorld.h"
-#include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/ScopedTutorial.h"
 
 #include "race/gameplay/CheckpointTrigger.h"
 #include "race/spawning/KorvaneObjectsPool.h"
@@ -7,7 +7,6 @@
 #include "race/road/TrackObstaclesManager.h"
 
 #include "data/UnlockingManager.h"
-#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Log.h"
@@ -168,17 +167,11 @@ TEST_F(KorvaneSpawnManagerTest, ACoinRowOnAnOncomingLaneIsAllBigCoinsAndClosesIt
     EXPECT_EQ(spawner->ChooseFreeLane(false, false) == 0, false) << "a closed lane is not chosen";
 }
 
-class TutorialRunning final : public faces::IKorvaneTutorialManager {
-public:
-    [[nodiscard]] bool TutorialActive() const override { return true; }
-};
-
 TEST_F(KorvaneSpawnManagerTest, TheTutorialsCoinsAreNeverBigCoins) {
     environment->currentEnvironment = KorvaneEnvironment::Environments::USA;  // lanes 0 and 1 oncoming
     Rules({Rule(Kind::BonusMoney, 1, 100, 100, 100, 100)});
     StartRun();
-    TutorialRunning tutorial;
-    ScopedFace<faces::IKorvaneTutorialManager> face(tutorial);
+    const ScopedTutorial tutorial(world);
     // Single coins (each the last of its row) and rows of five, on lanes with and against the traffic.
     for (int row = 0; row < 12; ++row) {
         for (const int lane : {0, 3}) {

@@ -2,6 +2,7 @@
 
 #include "tests/support/TestNames.h"
 #include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/ScopedTutorial.h"
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 #include "ui/race/UIIngameRanks.h"
@@ -11,7 +12,6 @@
 #include "race/gameplay/UISharedData.h"
 #include "ui/framework/UITextField.h"
 
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 #include "faces/IVlSocialApiManager.h"
@@ -53,15 +53,10 @@ public:
     [[nodiscard]] std::vector<ScoreData> LastRequestedScores() const override { return scores.value_or(std::vector<ScoreData>{}); }
 };
 
-class Tutorial final : public faces::IKorvaneTutorialManager {
-public:
-    bool active = false;
-    [[nodiscard]] bool TutorialActive() const override { return active; }
-};
-
 class HiScoreCheckTest : public ::testing::Test {
 protected:
-    HiScoreCheckTest() : social(socialImpl), tutorialFace(tutorial) {
+    HiScoreCheckTest() : social(socialImpl) {
+        tutorial.Manager().SetTutorialActive(false);
         world.CreateObject("GameplayManagers").SetTag("GameplayManagers");
         world.Find("GameplayManagers")->AddComponent<KorvaneGameplay>();
         friends = &world.Find("GameplayManagers")->AddComponent<KorvaneFBFriendsSpawner>();
@@ -117,8 +112,7 @@ protected:
     engine::World world;
     Social socialImpl;
     ScopedFace<faces::IVlSocialApiManager> social;
-    Tutorial tutorial;
-    ScopedFace<faces::IKorvaneTutorialManager> tutorialFace;
+    ScopedTutorial tutorial{world};  // not running unless a test starts it
     KorvaneFBFriendsSpawner* friends = nullptr;
     Car* car = nullptr;
     UISharedData* shared = nullptr;
@@ -202,13 +196,13 @@ TEST_F(HiScoreCheckTest, LeavingTheRunDuringASwapStopsItAndHidesBothSlots) {
 
 TEST_F(HiScoreCheckTest, NoOpponentShowsWhileTheTutorialRunsAndTheFriendSignsStartWithTheOpponents) {
     socialImpl.guest = true;
-    tutorial.active = true;
+    tutorial.Manager().SetTutorialActive(true);
     check->OnGameplayStarted();
     Frames(10);
     EXPECT_FALSE(check->IsInGameplay());
     EXPECT_FALSE(Shown(Position::Focus));
     EXPECT_EQ(friends->NextFriendDistanceIdx(), -1) << "not started yet";
-    tutorial.active = false;
+    tutorial.Manager().SetTutorialActive(false);
     Frames(2);
     EXPECT_TRUE(check->IsInGameplay());
     EXPECT_TRUE(Shown(Position::Focus));

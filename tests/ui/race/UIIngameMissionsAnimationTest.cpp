@@ -1,4 +1,5 @@
 #include "tests/ui/race/RewardTestWorld.h"
+#include "tests/support/race/ScopedTutorial.h"
 
 #include "ui/race/UIIngameMissionsAnimation.h"
 
@@ -7,7 +8,6 @@
 #include "data/DriverMission.h"
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneSingleRunMissions.h"
-#include "faces/IKorvaneTutorialManager.h"
 
 #include "engine/scene/Transform.h"
 
@@ -15,18 +15,12 @@
 
 namespace {
 
-class Tutorial final : public faces::IKorvaneTutorialManager {
-public:
-    bool wasActive = false;
-    [[nodiscard]] bool WasTutorialActive() const override { return wasActive; }
-};
-
 // The pause popup's mission row on a small stand: the race controller's missions (the current location's
 // mission exists), the daily bonus manager with a new day's badges raised, and the first row as a scene
 // lays it out.
 class UIIngameMissionsAnimationTest : public racetest::RewardTestWorld {
 protected:
-    UIIngameMissionsAnimationTest() : tutorialFace(tutorial) {
+    UIIngameMissionsAnimationTest() {
         engine::Object& race = world.CreateObject("GameplayManagers");
         race.SetTag("GameplayManagers");
         race.AddComponent<KorvaneSingleRunMissions>();
@@ -47,8 +41,6 @@ protected:
 
     [[nodiscard]] float FirstRowX() const { return animation->Row(0)->GetTransform().Position().x; }
 
-    Tutorial tutorial;
-    ScopedFace<faces::IKorvaneTutorialManager> tutorialFace;
     KorvaneDailyBonusManager* dailyBonus = nullptr;
     UIIngameMissionsAnimation* animation = nullptr;
 };
@@ -72,7 +64,7 @@ TEST_F(UIIngameMissionsAnimationTest, ANewDaysBadgeShowsOnTheRowAndEndsWhenTheRo
 }
 
 TEST_F(UIIngameMissionsAnimationTest, OnceTheTutorialHasShownTheRowNoLongerSlidesIn) {
-    tutorial.wasActive = true;
+    const ScopedTutorial tutorial(world, ScopedTutorial::State::Played);
     animation->Initialize();
     animation->StartIngameMissionAnimation();
     Frames(90);

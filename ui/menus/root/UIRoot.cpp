@@ -12,6 +12,7 @@
 #include "race/sounds/KorvaneSounds.h"
 #include "race/level/LevelRoot.h"
 #include "race/gameplay/UISharedData.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIManager.h"
@@ -32,7 +33,6 @@
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIManager.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IVlSocialApiManager.h"
@@ -437,9 +437,9 @@ void UIRoot::OnChangePlayerCar() {
 }
 
 void UIRoot::StopTutorialIfActive() {
-    faces::IKorvaneTutorialManager& tutorial = faces::Face<faces::IKorvaneTutorialManager>::Get();
-    if (tutorial.TutorialActive()) {
-        tutorial.StopTutorial();
+    KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
+    if (tutorial != nullptr && tutorial->TutorialActive()) {
+        tutorial->StopTutorial();
     }
 }
 
@@ -550,7 +550,9 @@ void UIRoot::EndRunFromConfirmation() {
     if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
         missions->GetObject().SendMessage("OnEndSession", engine::SendOptions::DontRequireReceiver);
     }
-    faces::Face<faces::IKorvaneTutorialManager>::Get().StopRallenty();
+    if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
+        tutorial->StopRallenty();
+    }
     if (UIManager* manager = UIManager::Get()) {
         manager->PopPopup();
     }

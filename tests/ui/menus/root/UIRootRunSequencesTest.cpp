@@ -3,6 +3,7 @@
 #include "tests/support/TestNames.h"
 #include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/faces/FaceComponent.h"
+#include "tests/support/race/ScopedTutorial.h"
 
 #include "ui/menus/root/UIRoot.h"
 
@@ -22,7 +23,6 @@
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneFBLoginPopupManager.h"
 #include "data/KorvaneFuelManager.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IVlSocialApiManager.h"
@@ -46,15 +46,6 @@ public:
     }
 };
 
-class Tutorial final : public faces::IKorvaneTutorialManager {
-public:
-    bool active = false;
-    int stopped = 0, slowMotionStopped = 0;
-    [[nodiscard]] bool TutorialActive() const override { return active; }
-    void StopTutorial() override { ++stopped; }
-    void StopRallenty() override { ++slowMotionStopped; }
-};
-
 class Social final : public faces::IVlSocialApiManager {
 public:
     std::vector<std::string> asked;
@@ -71,7 +62,8 @@ public:
 class RunSequencesStand : public SavedStateFixture {
 protected:
     explicit RunSequencesStand(const std::string& general = "")
-        : transitionsFace(transitions), tutorialFace(tutorial), socialFace(social), socialDataFace(socialData) {
+        : transitionsFace(transitions), socialFace(social), socialDataFace(socialData), tutorial(world) {
+        tutorial.Manager().SetTutorialActive(false);
         std::string config = GameData();
         config.insert(config.find("</general>"), general);
         StartLoader(config);
@@ -126,11 +118,9 @@ protected:
     [[nodiscard]] bool MasterPaused() const { return TimeManager::Instance()->MasterSource()->IsPaused(); }
 
     Transitions transitions;
-    Tutorial tutorial;
     Social social;
     SocialData socialData;
     ScopedFace<faces::IKorvaneUITransitionManager> transitionsFace;
-    ScopedFace<faces::IKorvaneTutorialManager> tutorialFace;
     ScopedFace<faces::IVlSocialApiManager> socialFace;
     ScopedFace<faces::IKorvaneVlSocialApiData> socialDataFace;
     UIManager* manager = nullptr;
@@ -139,17 +129,18 @@ protected:
     KorvaneFBLoginPopupManager* login = nullptr;
     UIRoot* root = nullptr;
     UIPopup* pause = nullptr;
+    ScopedTutorial tutorial;  // not running unless a test starts it
 };
 
 class UIRootRunSequencesTest : public RunSequencesStand {};
 
 TEST_F(UIRootRunSequencesTest, QuitClosesThePausePopupStopsTheTutorialAndLeavesForTheMenus) {
-    tutorial.active = true;
+    tutorial.Manager().SetTutorialActive(true);
     ASSERT_TRUE(MasterPaused());
     root->QuitFromGame();
     EXPECT_EQ(manager->FrontPopup(), nullptr);
     EXPECT_FALSE(MasterPaused()) << "the pause popup's pause went with it";
-    EXPECT_EQ(tutorial.stopped, 1);
+    EXPECT_TRUE(tutorial.Manager().TutorialStopped());
     EXPECT_EQ(manager->ActivePageName(), "StartPage");
     EXPECT_EQ(transitions.changed, std::vector<std::string>{"StartPage<InGamePage"});
     EXPECT_TRUE(transitions.opened.empty());
@@ -186,14 +177,14 @@ TEST_F(UIRootRunSequencesTest, EveryWayFromTheRunIntoTheGarageMarksTheGarageJust
 }
 
 TEST_F(UIRootRunSequencesTest, RestartWithFuelAsksForTheLocationsOpponentsAndStopsTheTutorial) {
-    tutorial.active = true;
+    tutorial.Manager().SetTutorialActive(true);
     fuel->SetFuel(3);
     auto& check = world.CreateObject("Check").AddComponent<KorvaneIngameHiScoreCheck>();
     world.Step(1.0 / 60.0);
     check.OnGameplayStarted();
     root->RestartFromGame();
     EXPECT_EQ(manager->FrontPopup(), nullptr);
-    EXPECT_GT(tutorial.stopped, 0);
+    EXPECT_TRUE(tutorial.Manager().TutorialStopped());
     EXPECT_EQ(social.asked, std::vector<std::string>{"board0"});
     EXPECT_FALSE(check.IsInGameplay());
     EXPECT_TRUE(transitions.opened.empty()) << "no fuel popup";
@@ -247,13 +238,16 @@ TEST_F(UIRootRunSequencesTest, TheConfirmationAsksInThePlayersLanguageAndItsOkQu
     Wake(popup);
     world.Step(1.0 / 60.0);
 
+    tutorial.Manager().SetTutorialActive(true);
+    tutorial.Manager().ShowTutorial();  // a tutorial popup slowing the game down behind the pause popup
+    ASSERT_TRUE(tutorial.Manager().IsInRallenty());
     root->ShowAreYouSurePopup(UIRoot::AreYouSureType::Exit, nullptr);
     ASSERT_EQ(manager->FrontPopup(), popup.GetComponent<UIPopup>());
     EXPECT_EQ(TextAt(popup, "content/popupTextField"), "quit_confirm");  // the key: the test has no translation
     EXPECT_EQ(TextAt(popup, "content/OkButton/TextField"), "yes");
     EXPECT_EQ(TextAt(popup, "content/CancelButton/TextField"), "no");
     ok.onReleaseEvent.Invoke(&ok);
-    EXPECT_EQ(tutorial.slowMotionStopped, 1);
+    EXPECT_FALSE(tutorial.Manager().IsInRallenty()) << "the quit ends the tutorial's slow motion";
     EXPECT_EQ(manager->FrontPopup(), nullptr) << "the confirmation, then the pause popup";
     EXPECT_EQ(manager->ActivePageName(), "StartPage");
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "faces/IKorvaneTutorialManager.h"
-#include "faces/KorvaneTutorialManagerTypes.h"
-
 #include "core/Manager.h"
 
 #include "engine/scene/Handle.h"
@@ -11,26 +8,38 @@
 #include "engine/scene/Sequence.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+namespace faces {
+class IPlayerKinematics;
+}
 class KorvaneGameplay;
 class KorvaneSpawnManager;
-class PlayerKinematics;
-class UIManager;
 
 // The first run's guided tutorial. The player drives freely until both sides have been tapped a few times,
 // then a popup for each step (dodging, the slipstream, the turbo bolts, the truck jumps, the end) appears when
 // its object comes near; the game slows to a halt behind it and speeds up again when the player taps as
 // asked. When the last popup is dismissed the real race starts with the ready-go sequence, and "tut_act" is
 // saved as 0 with the player's data. On the race controller's object, which hears the saved state's "Load"
-// and "Save"; the race below reaches it through its face.
-class KorvaneTutorialManager final : public Manager<KorvaneTutorialManager>,
-                                     public KorvaneTutorialManagerTypes,
-                                     public faces::IKorvaneTutorialManager {
+// and "Save". The race and the cars call it through Instance() (none without a race: then no tutorial runs);
+// its popups and the in-race page's hints go through the screens' faces.
+class KorvaneTutorialManager final : public Manager<KorvaneTutorialManager> {
 public:
-    using TutorialType = KorvaneTutorialManagerTypes::TutorialType;
-    using TutorialActions = KorvaneTutorialManagerTypes::TutorialActions;
+    enum class TutorialType : std::int32_t {
+        None = -1,
+        FreeDrive = 0,
+        AvoidFirstCar = 1,
+        SingleSlipstream = 2,
+        Turbo = 3,
+        Trucks = 4,
+        End = 5,
+    };
+    enum class TutorialActions : std::int32_t { None = -1, TapEverywhere = 0, TapRight = 1, TapLeft = 2 };
+
+    /// The popups do not pause the game themselves: slow motion brings it to a halt behind them.
+    static constexpr bool TUTORIAL_WITH_SLOWMOTION = true;
 
     static constexpr const char* kSavedKey = "tut_act";
     static constexpr const char* kPopupName = "TutorialPopup";
@@ -49,51 +58,60 @@ public:
     static constexpr auto kMessages = engine::Answers<engine::Answer<"Load", &KorvaneTutorialManager::Load>,
                                                       engine::Answer<"Save", &KorvaneTutorialManager::Save>>{};
 
-    // The face.
-    [[nodiscard]] bool TutorialActive() const override { return tutorialActive; }
+    // State.
+    [[nodiscard]] bool TutorialActive() const { return tutorialActive; }
     void SetTutorialActive(bool value) { tutorialActive = value; }
-    [[nodiscard]] bool WasTutorialActive() const override { return wasTutorialActive; }
-    [[nodiscard]] bool IsTutorialOnScreen() const override { return tutorialOnScreen; }
-    [[nodiscard]] bool TutorialStopped() const override { return stopped; }
-    [[nodiscard]] bool DeactivatePlayerInputs() const override { return freezeControls; }
-    void SetDeactivatePlayerInputs(bool value) override { freezeControls = value; }
-    [[nodiscard]] TutorialType NextTutorial() const override { return nextTutorial; }
+    [[nodiscard]] bool WasTutorialActive() const { return wasTutorialActive; }
+    [[nodiscard]] bool IsTutorialOnScreen() const { return tutorialOnScreen; }
+    [[nodiscard]] bool TutorialStopped() const { return stopped; }
+    /// The lane inputs are ignored.
+    [[nodiscard]] bool DeactivatePlayerInputs() const { return freezeControls; }
+    void SetDeactivatePlayerInputs(bool value) { freezeControls = value; }
+    [[nodiscard]] TutorialType NextTutorial() const { return nextTutorial; }
     [[nodiscard]] TutorialType CurrentTutorial() const { return currentTutorial; }
-    [[nodiscard]] TutorialActions CurrentActionAllowed() const override { return currentAction; }
-    [[nodiscard]] bool CanBeSkipped() const override { return unskippableTimer < 0.0f; }
-    [[nodiscard]] int PlayerLaneDelta() const override { return playerLaneDelta; }
+    [[nodiscard]] TutorialActions CurrentActionAllowed() const { return currentAction; }
+    [[nodiscard]] bool CanBeSkipped() const { return unskippableTimer < 0.0f; }
+    [[nodiscard]] int PlayerLaneDelta() const { return playerLaneDelta; }
     [[nodiscard]] int CurrentTutorialStep() const { return currentTutorialStep; }
-    [[nodiscard]] bool IsInRallenty() const override { return tutorialActive && inRallenty; }
-    [[nodiscard]] bool TutorialActiveAndIngame() const override;
+    [[nodiscard]] bool IsInRallenty() const { return tutorialActive && inRallenty; }
+    [[nodiscard]] bool TutorialActiveAndIngame() const;
 
-    void Initialize() override;
-    void OnInputProcessed(TutorialActions action) override;
-    void ShowTutorial() override;
-    void EndTutorial() override { ShowTutorial(); }
-    void OnTurboStarted() override;
-    void StopTutorial() override;
-    void StopRallenty() override;
-    void CheckTutorialEnded() override { wasTutorialActive = false; }
+    // The run.
+    /// The start of a tutorial run (the race controller's ready-go sequence while the tutorial is active).
+    void Initialize();
+    /// Every lane tap: TapRight for the right side, TapLeft for the left.
+    void OnInputProcessed(TutorialActions action);
+    /// A tutorial object has come near: the next popup.
+    void ShowTutorial();
+    /// The car landed from a truck jump during the tutorial.
+    void EndTutorial() { ShowTutorial(); }
+    /// A turbo started during the tutorial: its lane arrows come back and its control freeze is lifted.
+    void OnTurboStarted();
+    void StopTutorial();
+    void StopRallenty();
+    void CheckTutorialEnded() { wasTutorialActive = false; }
     void ResetTutorial() { currentTutorialStep = 0; }
     void StartReadyGoSequenceDelayed();
 
-    void UpdateTutorial(float dt) override;
-    [[nodiscard]] int NextTutorialIndex() const override { return nextTutorialSpawnFlag ? nextTutorialSpawnIndex : -1; }
-    void ResetTutorialTimer() override;
-    void UpdateSkippableTutorialTimer() override;
-    bool CanSpawnTrucks() override;
-    [[nodiscard]] bool AvoidSpawnTraffic() const override;
-    void AddTutorialCar(engine::Object& car) override { carsList.push_back(car.GetHandle()); }
-    [[nodiscard]] bool IsCurrentTutorialCar(const engine::Object& car) const override;
-    void ResetTutorialCar() override;
-    void RemoveTutorialCar() override;
-    bool CanSpawnNextObject() override;
+    // The spawner's step counter and tutorial cars.
+    void UpdateTutorial(float dt);
+    [[nodiscard]] int NextTutorialIndex() const { return nextTutorialSpawnFlag ? nextTutorialSpawnIndex : -1; }
+    void ResetTutorialTimer();
+    void UpdateSkippableTutorialTimer();
+    bool CanSpawnTrucks();
+    [[nodiscard]] bool AvoidSpawnTraffic() const;
+    void AddTutorialCar(engine::Object& car) { carsList.push_back(car.GetHandle()); }
+    [[nodiscard]] bool IsCurrentTutorialCar(const engine::Object& car) const;
+    void ResetTutorialCar();
+    void RemoveTutorialCar();
+    bool CanSpawnNextObject();
 
     void Awake() override;
     void OnDestroy() override;
 
 private:
     void FindLinks();
+    [[nodiscard]] faces::IPlayerKinematics* PlayerCar() const;
     void ShowPopup();
     void ShowTutorialPopup(const std::string& text, const std::string& title);
     void GoNextStep();
@@ -111,7 +129,7 @@ private:
     bool pausedMasterClock = false;  // this manager holds one pause of the master clock
     engine::Handle<KorvaneGameplay> gameplayManager;
     engine::Handle<KorvaneSpawnManager> spawnManager;
-    engine::Handle<PlayerKinematics> playerKin;
+    engine::Handle<engine::Object> playerObject;  // "Player", holding the car's driving component
     float unskippableTimer = -1.0f;
     int currentTutorialStep = 0;
     bool carAlreadySpawned = false;

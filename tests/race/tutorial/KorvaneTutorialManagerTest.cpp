@@ -4,35 +4,94 @@
 #include "tests/support/TestNames.h"
 #include "tests/support/faces/FaceComponent.h"
 
-#include "ui/race/KorvaneTutorialManager.h"
-
-#include "vehicles/PlayerKinematics.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "core/TimeManager.h"
 #include "data/EncryptedPlayerPrefs.h"
+#include "faces/IPlayerKinematics.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIManager.h"
+#include "faces/IUIRoot.h"
 
 #include "engine/platform/Preferences.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Messages.h"
 #include "engine/scene/World.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The tutorial's steps on their own: the taps that end the free drive and dismiss each popup, the second
-// before a popup may be dismissed, the slow motion that pauses the game behind a popup, the spawner's step
-// counter and the saved "tut_act".
+// before a popup may be dismissed, the slow motion that pauses the game behind a popup, the popups it stacks
+// through the screens, the spawner's step counter and the saved "tut_act".
 namespace {
 
 using Type = KorvaneTutorialManager::TutorialType;
 using Action = KorvaneTutorialManager::TutorialActions;
 
+// The screens with the in-race page active: they note the popups stacked and the texts written.
 class InRacePage final : public faces::IUIManager {
 public:
+    std::vector<std::string> stack;  // object names, front last
+    std::vector<std::string> pausing;  // the popups asked to hold a pause of the master clock
+    std::vector<std::string> texts;    // "path=text"
+    engine::Object* screensObject = nullptr;
+
     [[nodiscard]] std::string ActivePageName() const override { return "IngamePage"; }
+    [[nodiscard]] engine::Object* ManagerObject() const override { return screensObject; }
+    bool PushPopup(engine::Object& popup) override {
+        stack.push_back(popup.Name());
+        return true;
+    }
+    bool RemovePopupFromStack(engine::Object& popup) override {
+        const auto at = std::find(stack.begin(), stack.end(), popup.Name());
+        if (at == stack.end()) {
+            return false;
+        }
+        stack.erase(at);
+        return true;
+    }
+    void SetPopupPausesGame(engine::Object& popup, bool pausesGame) override {
+        std::erase(pausing, popup.Name());
+        if (pausesGame) {
+            pausing.push_back(popup.Name());
+        }
+    }
+    bool SetText(const engine::Object& /*root*/, std::string_view path, std::string_view text) override {
+        texts.push_back(std::string(path) + "=" + std::string(text));
+        return true;
+    }
+};
+
+// The screen root holding the tutorial's popup.
+class Root final : public faces::IUIRoot {
+public:
+    engine::Object* root = nullptr;
+    [[nodiscard]] engine::Object* RootObject() override { return root; }
+};
+
+// Hears the broadcast that a tutorial popup is shown.
+class PopupShown final : public engine::Component {
+public:
+    int shown = 0;
+    void OnTutorialPopupShown() { ++shown; }
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"OnTutorialPopupShown", &PopupShown::OnTutorialPopupShown>>{};
+};
+
+// The player's car: its lane, and the one-lane moves the slipstream step forces.
+class Car final : public engine::Component, public faces::IPlayerKinematics {
+public:
+    Car() = default;
+    Car(const Car& other) : engine::Component(other), faces::IPlayerKinematics(other) {}
+    int lane = 2;
+    bool forcedLeft = false, forcedRight = false;
+    [[nodiscard]] int CurrentLane() const override { return lane; }
+    void SetCurrentLane(int value) override { lane = value; }
+    void SetForceOneLaneSx(bool value) override { forcedLeft = value; }
+    void SetForceOneLaneDx(bool value) override { forcedRight = value; }
 };
 
 class PageHooks final : public faces::IUIIngamePage {
@@ -48,7 +107,7 @@ class KorvaneTutorialManagerTest : public ::testing::Test {
 protected:
     KorvaneTutorialManagerTest()
         : dir(TestFolder("korvane-tutorial-")), store(std::make_unique<engine::Preferences>(dir / "prefs.json")),
-          ingame(page), hooks(pageHooks) {
+          ingame(page), hooks(pageHooks), rootFace(root) {
         std::filesystem::create_directories(dir);
         EncryptedPlayerPrefs::UseStore(store.get());
         world.GetTime().UseManualSource();
@@ -58,8 +117,12 @@ protected:
         tutorial = &managers.AddComponent<KorvaneTutorialManager>();
         engine::Object& car = world.CreateObject("Player");
         car.SetTag("Player");
-        car.AddComponent<engine::Rigidbody>().SetUseGravity(false);
-        kinematics = &car.AddComponent<PlayerKinematics>();
+        kinematics = &car.AddComponent<Car>();
+        root.root = &world.CreateObject("UIRoot");
+        world.CreateObject(KorvaneTutorialManager::kPopupName, root.root);
+        engine::Object& screens = world.CreateObject("UIManager");
+        shown = &world.CreateObject("Listener", &screens).AddComponent<PopupShown>();
+        page.screensObject = &screens;
         world.Step(kStep);
     }
     ~KorvaneTutorialManagerTest() override {
@@ -101,9 +164,12 @@ protected:
     PageHooks pageHooks;
     ScopedFace<faces::IUIManager> ingame;
     ScopedFace<faces::IUIIngamePage> hooks;
+    Root root;
+    ScopedFace<faces::IUIRoot> rootFace;
     engine::World world;
     KorvaneTutorialManager* tutorial = nullptr;
-    PlayerKinematics* kinematics = nullptr;
+    Car* kinematics = nullptr;
+    PopupShown* shown = nullptr;
 };
 
 struct FreeDriveCase {
@@ -151,6 +217,22 @@ TEST_F(KorvaneTutorialManagerTest, APopupIgnoresTapsForItsFirstSecondSlowsTheGam
     EXPECT_TRUE(tutorial->AvoidSpawnTraffic()) << "no traffic is scheduled before the slipstream car";
 }
 
+TEST_F(KorvaneTutorialManagerTest, AStepsPopupIsStackedWithItsTextsAndNoPauseOfItsOwnAndTheTapTakesItOut) {
+    page.pausing = {KorvaneTutorialManager::kPopupName};  // as built, a popup pauses the game
+    tutorial->Initialize();
+    Taps(4, 4);
+    EXPECT_EQ(page.stack, std::vector<std::string>{KorvaneTutorialManager::kPopupName});
+    EXPECT_TRUE(page.pausing.empty()) << "the slow motion halts the game behind it, not the popup";
+    // Without translations the keys are the texts.
+    EXPECT_EQ(page.texts, (std::vector<std::string>{"content/popupTextField=popup_tutorial_beginningright",
+                                                     "content/popupTitle=popup_tutorial_subtitle1"}));
+    EXPECT_EQ(shown->shown, 1);
+    Frames(60);
+    tutorial->OnInputProcessed(Action::TapRight);
+    EXPECT_TRUE(page.stack.empty());
+    EXPECT_EQ(shown->shown, 1);
+}
+
 TEST_F(KorvaneTutorialManagerTest, InTheSlipstreamStepOnTheLeftmostLaneOnlyARightTapGoesOn) {
     ToTheSlipstreamStep();
     kinematics->SetCurrentLane(0);
@@ -163,6 +245,8 @@ TEST_F(KorvaneTutorialManagerTest, InTheSlipstreamStepOnTheLeftmostLaneOnlyARigh
     tutorial->OnInputProcessed(Action::TapRight);
     EXPECT_FALSE(tutorial->IsTutorialOnScreen());
     EXPECT_EQ(tutorial->PlayerLaneDelta(), 1);
+    EXPECT_TRUE(kinematics->forcedRight) << "the car moves one lane right";
+    EXPECT_FALSE(kinematics->forcedLeft);
     EXPECT_EQ(tutorial->NextTutorial(), Type::Turbo);
     EXPECT_TRUE(tutorial->AvoidSpawnTraffic());
 }
@@ -218,6 +302,7 @@ TEST_F(KorvaneTutorialManagerTest, StoppingClearsThePopupAndTheNextRunStartsFrom
     tutorial->StopRallenty();
     tutorial->StopTutorial();
     EXPECT_FALSE(tutorial->IsTutorialOnScreen());
+    EXPECT_TRUE(page.stack.empty());
     EXPECT_FALSE(MasterPaused());
     EXPECT_TRUE(tutorial->TutorialActive());
     tutorial->Initialize();

@@ -1,11 +1,4 @@
-#include "ui/race/KorvaneTutorialManager.h"
-
-#include "ui/race/detail/RewardUi.h"
-
-#include "ui/framework/UIManager.h"
-#include "ui/framework/UIPopup.h"
-
-#include "vehicles/PlayerKinematics.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 
 #include "race/gameplay/InterpolatedTimeEffects.h"
 #include "race/gameplay/KorvaneGameplay.h"
@@ -16,6 +9,7 @@
 #include "data/KorvaneDataLoader.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneOmniataManager.h"
+#include "faces/IPlayerKinematics.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
@@ -25,12 +19,13 @@
 
 namespace {
 
-using Type = KorvaneTutorialManagerTypes::TutorialType;
-using Action = KorvaneTutorialManagerTypes::TutorialActions;
+using Type = KorvaneTutorialManager::TutorialType;
+using Action = KorvaneTutorialManager::TutorialActions;
 
 constexpr const char* kLog = "KorvaneTutorialManager";
 
 faces::IUIIngamePage& Page() { return faces::Face<faces::IUIIngamePage>::Get(); }
+faces::IUIManager& Screens() { return faces::Face<faces::IUIManager>::Get(); }
 
 void Arrows(bool visible) {
     Page().ActivateArrows(visible, -1);
@@ -65,12 +60,10 @@ constexpr std::array<PopupStep, 5> kSteps = {{
 
 void KorvaneTutorialManager::Awake() {
     Manager<KorvaneTutorialManager>::Awake();
-    faces::Face<faces::IKorvaneTutorialManager>::Register(this);
     Load();  // the player's record may have been read before the race's managers woke
 }
 
 void KorvaneTutorialManager::OnDestroy() {
-    faces::Face<faces::IKorvaneTutorialManager>::Unregister(this);
     if (pausedMasterClock) {
         if (XOL::Core::TimeSource* master = TimeManager::Master()) {
             master->Resume();
@@ -85,7 +78,7 @@ void KorvaneTutorialManager::Load() { tutorialActive = EncryptedPlayerPrefs::Get
 void KorvaneTutorialManager::Save() { EncryptedPlayerPrefs::SetInt(kSavedKey, tutorialActive ? 1 : 0); }
 
 bool KorvaneTutorialManager::TutorialActiveAndIngame() const {
-    return tutorialActive && faces::Face<faces::IUIManager>::Get().ActivePageName() == "IngamePage";
+    return tutorialActive && Screens().ActivePageName() == "IngamePage";
 }
 
 void KorvaneTutorialManager::FindLinks() {
@@ -102,11 +95,10 @@ void KorvaneTutorialManager::FindLinks() {
             }
         }
     }
-    const engine::Object* player = world.FindWithTag("Player");
-    if (player != nullptr && (playerKin.Get() == nullptr || &playerKin.Get()->GetObject() != player)) {
-        if (auto* car = player->GetComponent<PlayerKinematics>()) {
-            playerKin = car->HandleAs<PlayerKinematics>();
-        }
+    // A "Player" without a driving component leaves the car found before.
+    engine::Object* player = world.FindWithTag("Player");
+    if (player != nullptr && playerObject.Get() != player && player->GetComponent<faces::IPlayerKinematics>() != nullptr) {
+        playerObject = player->GetHandle();
     }
     if (tutPopup.Get() == nullptr) {
         if (engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
@@ -148,16 +140,15 @@ void KorvaneTutorialManager::Initialize() {
 
 engine::Sequence KorvaneTutorialManager::WarningPopupAfterDelay() {
     co_await engine::WaitRealSeconds{0.1f};
-    UIManager* manager = UIManager::Get();
     engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject();
     engine::Object* popup = root != nullptr ? root->Find("InitialTutorialPopup") : nullptr;
-    if (manager == nullptr || popup == nullptr || popup->GetComponent<UIPopup>() == nullptr) {
+    faces::IUIManager& screens = Screens();
+    if (popup == nullptr || !screens.PushPopup(*popup)) {
         co_return;
     }
-    manager->PushPopup(*popup->GetComponent<UIPopup>(), false);
-    uirace::detail::SetText(*popup, "content/popupTitle", Localized("popup_tutorial_warning_title"));
-    uirace::detail::SetText(*popup, "content/popupTextField", Localized("popup_tutorial_warning"));
-    uirace::detail::SetText(*popup, "content/okButton/text", Localized("ok"));
+    screens.SetText(*popup, "content/popupTitle", Localized("popup_tutorial_warning_title"));
+    screens.SetText(*popup, "content/popupTextField", Localized("popup_tutorial_warning"));
+    screens.SetText(*popup, "content/okButton/text", Localized("ok"));
 }
 
 void KorvaneTutorialManager::OnInputProcessed(TutorialActions action) {
@@ -180,6 +171,11 @@ void KorvaneTutorialManager::OnInputProcessed(TutorialActions action) {
         playerAction = action;
         GoNextStep();
     }
+}
+
+faces::IPlayerKinematics* KorvaneTutorialManager::PlayerCar() const {
+    engine::Object* player = playerObject.Get();
+    return player != nullptr ? player->GetComponent<faces::IPlayerKinematics>() : nullptr;
 }
 
 void KorvaneTutorialManager::ShowTutorial() {
@@ -218,14 +214,13 @@ void KorvaneTutorialManager::ShowTutorialPopup(const std::string& text, const st
     wasTutorialActive = true;
     tutorialActive = true;
     tutorialOnScreen = true;
-    UIManager* manager = UIManager::Get();
-    engine::Object* popupObject = tutPopup.Get();
-    UIPopup* popup = popupObject != nullptr ? popupObject->GetComponent<UIPopup>() : nullptr;
-    if (popup != nullptr && manager != nullptr) {
-        popup->pausesGame = !TUTORIAL_WITH_SLOWMOTION;
-        manager->PushPopup(*popup, false);
-        uirace::detail::SetText(*popupObject, "content/popupTextField", text);
-        uirace::detail::SetText(*popupObject, "content/popupTitle", title.empty() ? Localized("popup_tutorial_title") : title);
+    faces::IUIManager& screens = Screens();
+    if (engine::Object* popupObject = tutPopup.Get()) {
+        screens.SetPopupPausesGame(*popupObject, !TUTORIAL_WITH_SLOWMOTION);
+        if (screens.PushPopup(*popupObject)) {
+            screens.SetText(*popupObject, "content/popupTextField", text);
+            screens.SetText(*popupObject, "content/popupTitle", title.empty() ? Localized("popup_tutorial_title") : title);
+        }
     }
     if (TUTORIAL_WITH_SLOWMOTION) {
         inRallenty = true;
@@ -235,8 +230,8 @@ void KorvaneTutorialManager::ShowTutorialPopup(const std::string& text, const st
         StopSequence("TutorialPause");
         StartSequence(PauseWhenSlowedDown(), "TutorialPause");
     }
-    if (manager != nullptr) {
-        manager->GetObject().BroadcastMessage("OnTutorialPopupShown", engine::SendOptions::DontRequireReceiver);
+    if (engine::Object* screensObject = screens.ManagerObject()) {
+        screensObject->BroadcastMessage("OnTutorialPopupShown", engine::SendOptions::DontRequireReceiver);
     }
 }
 
@@ -251,13 +246,12 @@ engine::Sequence KorvaneTutorialManager::PauseWhenSlowedDown() {
 }
 
 void KorvaneTutorialManager::UpdateSkippableTutorialTimer() {
-    if (!tutorialActive || unskippableTimer < 0.0f ||
-        faces::Face<faces::IUIManager>::Get().ActivePageName() != "IngamePage") {
+    const faces::IUIManager& screens = Screens();
+    if (!tutorialActive || unskippableTimer < 0.0f || screens.ActivePageName() != "IngamePage") {
         return;
     }
-    const UIManager* manager = UIManager::Get();
-    const float dt = manager != nullptr && manager->UITimeSource() != nullptr ? manager->UITimeSource()->DeltaTime()
-                                                                               : GetObject().GetWorld().GetTime().UnscaledDeltaTime();
+    const XOL::Core::TimeSource* screenClock = screens.UITimeSource();
+    const float dt = screenClock != nullptr ? screenClock->DeltaTime() : GetObject().GetWorld().GetTime().UnscaledDeltaTime();
     unskippableTimer -= dt;
     if (unskippableTimer >= 0.0f) {
         return;
@@ -267,7 +261,8 @@ void KorvaneTutorialManager::UpdateSkippableTutorialTimer() {
         return;
     }
     FindLinks();
-    const int lane = playerKin.Get() != nullptr ? playerKin.Get()->CurrentLane() : 2;
+    const faces::IPlayerKinematics* car = PlayerCar();
+    const int lane = car != nullptr ? car->CurrentLane() : 2;
     if (lane == 0) {
         Page().ActivateArrows(false, -1);
         Page().ActivateArrows(true, 1);
@@ -320,7 +315,7 @@ void KorvaneTutorialManager::GoNextStep() {
             Arrows(false);
             freezeControls = true;
             FindLinks();
-            PlayerKinematics* car = playerKin.Get();
+            faces::IPlayerKinematics* car = PlayerCar();
             if (playerAction == Action::TapLeft) {
                 playerLaneDelta = -1;
                 if (car != nullptr) {
@@ -367,13 +362,8 @@ void KorvaneTutorialManager::GoNextStep() {
 }
 
 void KorvaneTutorialManager::PopPopup() {
-    UIManager* manager = UIManager::Get();
-    engine::Object* popupObject = tutPopup.Get();
-    if (manager == nullptr || popupObject == nullptr) {
-        return;
-    }
-    if (UIPopup* popup = popupObject->GetComponent<UIPopup>()) {
-        manager->RemovePopupFromStack(*popup);
+    if (engine::Object* popupObject = tutPopup.Get()) {
+        Screens().RemovePopupFromStack(*popupObject);
     }
 }
 
