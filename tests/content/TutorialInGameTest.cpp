@@ -4,7 +4,7 @@
 #include "race/gameplay/KorvaneGameplay.h"
 #include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UITextField.h"
-#include "ui/race/KorvaneTutorialManager.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "vehicles/PlayerAutopilot.h"
 
 #include "data/EncryptedPlayerPrefs.h"
@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,16 +144,26 @@ TEST_F(TutorialInGameTest, AFreshStartPlaysTheTutorialIntoTheRealRaceAndTheNextS
     ExpectTheNextStartRacesAtOnce();
 }
 
-// The autoplayed first run on a fresh save, seed by seed (whether the tutorial's last truck jump leaves a boost
-// running into the ready-go after it depends on the seed): the tutorial reaches its end and is saved as done,
+// The autoplayed first run on a fresh save, on a seed whose tutorial's last truck jump leaves a boost running
+// into the ready-go after it and on one whose does not: the tutorial reaches its end and is saved as done,
 // then the real race starts with the full start time, passes a checkpoint and ends by its time-out; the next
 // start on that save shows no tutorial. The checkpoints' grants outrun the countdown for minutes, so once the
 // first one is passed the test leaves a second on the clock and the run's own time-out ends it.
-class TutorialFirstRunInGameTest : public TutorialInGameTest, public ::testing::WithParamInterface<std::uint32_t> {};
+struct FirstRunCase {
+    std::uint32_t seed;
+    bool boostIntoReadyGo;  // a turbo or a truck's boost still runs after the tutorial's end, before the go
+};
+
+void PrintTo(const FirstRunCase& c, std::ostream* out) {
+    *out << "seed " << c.seed << (c.boostIntoReadyGo ? ", boost into the ready-go" : ", no boost into the ready-go");
+}
+
+class TutorialFirstRunInGameTest : public TutorialInGameTest, public ::testing::WithParamInterface<FirstRunCase> {};
 
 TEST_P(TutorialFirstRunInGameTest, TheTutorialHandsOverToAFullRealRaceThatEndsByItsTimeOut) {
-    const std::uint32_t seed = GetParam();
+    const std::uint32_t seed = GetParam().seed;
     Start(-1.0f, seed);
+    bool boostIntoReadyGo = false;
     Type furthest = Type::None;
     bool tutorialDone = false;
     std::optional<float> startTime;  // the time the countdown had when it first ran
@@ -170,6 +181,10 @@ TEST_P(TutorialFirstRunInGameTest, TheTutorialHandsOverToAFullRealRaceThatEndsBy
             furthest = std::max(furthest, tutorial->CurrentTutorial());
         }
         tutorialDone = tutorialDone || (furthest == Type::End && !tutorial->TutorialActive());
+        if (tutorialDone && !gameplay->Gameplaystarted() &&
+            (gameplay->IsTurboActive() || gameplay->TruckTurboRatio() >= 0.0f)) {
+            boostIntoReadyGo = true;
+        }
         if (!startTime && gameplay->Gameplaystarted()) {
             startTime = gameplay->GameplayTime();
             startGranted = gameplay->InitGameplayTime();
@@ -186,6 +201,7 @@ TEST_P(TutorialFirstRunInGameTest, TheTutorialHandsOverToAFullRealRaceThatEndsBy
     ASSERT_NE(gameplay, nullptr);
     EXPECT_EQ(furthest, Type::End);
     ASSERT_TRUE(tutorialDone) << "the tutorial never ended";
+    EXPECT_EQ(boostIntoReadyGo, GetParam().boostIntoReadyGo) << "the seed no longer takes the branch it covers";
     PlayerPersistentData::Instance().Save(false);
     EXPECT_EQ(EncryptedPlayerPrefs::GetInt(KorvaneTutorialManager::kSavedKey, -1), 0);
     ASSERT_TRUE(startTime.has_value()) << "no real race after the tutorial";
@@ -202,9 +218,11 @@ TEST_P(TutorialFirstRunInGameTest, TheTutorialHandsOverToAFullRealRaceThatEndsBy
     ExpectTheNextStartRacesAtOnce(seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(FreshSave, TutorialFirstRunInGameTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                             return "Seed" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(FreshSave, TutorialFirstRunInGameTest,
+                         ::testing::Values(FirstRunCase{2u, false}, FirstRunCase{7u, true}),
+                         [](const ::testing::TestParamInfo<FirstRunCase>& info) {
+                             return "Seed" + std::to_string(info.param.seed) +
+                                    (info.param.boostIntoReadyGo ? "BoostIntoReadyGo" : "NoBoostIntoReadyGo");
                          });
 
 }  // namespace
