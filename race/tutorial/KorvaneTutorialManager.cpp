@@ -109,6 +109,11 @@ void KorvaneTutorialManager::FindLinks() {
     }
 }
 
+faces::IPlayerKinematics* KorvaneTutorialManager::PlayerCar() const {
+    engine::Object* player = playerObject.Get();
+    return player != nullptr ? player->GetComponent<faces::IPlayerKinematics>() : nullptr;
+}
+
 void KorvaneTutorialManager::Initialize() {
     FindLinks();
     carAlreadySpawned = false;
@@ -171,11 +176,6 @@ void KorvaneTutorialManager::OnInputProcessed(TutorialActions action) {
         playerAction = action;
         GoNextStep();
     }
-}
-
-faces::IPlayerKinematics* KorvaneTutorialManager::PlayerCar() const {
-    engine::Object* player = playerObject.Get();
-    return player != nullptr ? player->GetComponent<faces::IPlayerKinematics>() : nullptr;
 }
 
 void KorvaneTutorialManager::ShowTutorial() {

@@ -2,9 +2,9 @@
 
 #include "content/GameScenes.h"
 #include "race/gameplay/KorvaneGameplay.h"
+#include "race/tutorial/KorvaneTutorialManager.h"
 #include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UITextField.h"
-#include "race/tutorial/KorvaneTutorialManager.h"
 #include "vehicles/PlayerAutopilot.h"
 
 #include "data/EncryptedPlayerPrefs.h"
