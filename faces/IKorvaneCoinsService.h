@@ -9,6 +9,8 @@ namespace faces {
 // Absent, its settings go nowhere and no video is available.
 class IKorvaneCoinsService {
 public:
+    using FaceInterface = IKorvaneCoinsService;  // opts in as a face (faces/Face.h)
+
     virtual ~IKorvaneCoinsService() = default;
 
     /// The game data's video settings.

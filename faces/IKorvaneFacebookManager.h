@@ -10,6 +10,8 @@ namespace faces {
 // and a feed post is dropped without an answer.
 class IKorvaneFacebookManager {
 public:
+    using FaceInterface = IKorvaneFacebookManager;  // opts in as a face (faces/Face.h)
+
     using Callback = std::function<void()>;
     using ResultCallback = std::function<void(bool posted)>;
 

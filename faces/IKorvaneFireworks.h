@@ -10,6 +10,8 @@ namespace faces {
 // celebrates on the active page. Absent, nothing bursts.
 class IKorvaneFireworks {
 public:
+    using FaceInterface = IKorvaneFireworks;  // opts in as a face (faces/Face.h)
+
     virtual ~IKorvaneFireworks() = default;
 
     /// `count` bursts at distinct children of `placeholders`.

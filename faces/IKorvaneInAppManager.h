@@ -8,6 +8,8 @@ namespace faces {
 // Absent, there is no manager to ask.
 class IKorvaneInAppManager {
 public:
+    using FaceInterface = IKorvaneInAppManager;  // opts in as a face (faces/Face.h)
+
     virtual ~IKorvaneInAppManager() = default;
 
     /// KorvaneInAppManager::userIsPurchaser (the user has bought something); none while no manager exists.

@@ -11,6 +11,8 @@ namespace faces {
 // loader and the missions call it. Absent, its settings go nowhere and no advert is asked for.
 class IKorvaneInterstitialsManager {
 public:
+    using FaceInterface = IKorvaneInterstitialsManager;  // opts in as a face (faces/Face.h)
+
     using TriggerPoint = KorvaneInterstitialsManagerTypes::TriggerPoint;
 
     virtual ~IKorvaneInterstitialsManager() = default;

@@ -8,6 +8,8 @@ namespace faces {
 // services call them. Absent, both calls do nothing.
 class IKorvaneNotificationManager {
 public:
+    using FaceInterface = IKorvaneNotificationManager;  // opts in as a face (faces/Face.h)
+
     virtual ~IKorvaneNotificationManager() = default;
 
     /// Counts the days until the gift and invitation limits reset down by the days passed.

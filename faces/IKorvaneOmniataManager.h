@@ -11,6 +11,8 @@ namespace faces {
 // them. Absent, every event is dropped.
 class IKorvaneOmniataManager {
 public:
+    using FaceInterface = IKorvaneOmniataManager;  // opts in as a face (faces/Face.h)
+
     virtual ~IKorvaneOmniataManager() = default;
 
     // Events ("vl_virtual_purchase", "vl_level", "vl_run", ...).

@@ -11,6 +11,8 @@ namespace faces {
 // ids) and nothing is reported.
 class IKorvaneSocial {
 public:
+    using FaceInterface = IKorvaneSocial;  // opts in as a face (faces/Face.h)
+
     virtual ~IKorvaneSocial() = default;
 
     /// The platform's id of an achievement type (its number); empty when the platform has none.

@@ -14,6 +14,8 @@ namespace faces {
 // nothing was closed.
 class IKorvaneUITransitionManager {
 public:
+    using FaceInterface = IKorvaneUITransitionManager;  // opts in as a face (faces/Face.h)
+
     virtual ~IKorvaneUITransitionManager() = default;
 
     /// A page or popup transition runs.

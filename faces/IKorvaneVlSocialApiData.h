@@ -10,6 +10,8 @@ namespace faces {
 // below the services read them. Absent, there are no settings, so nothing can be stored under their names.
 class IKorvaneVlSocialApiData {
 public:
+    using FaceInterface = IKorvaneVlSocialApiData;  // opts in as a face (faces/Face.h)
+
     struct StoredPropertyNames {
         std::string level;       // KorvaneVlSocialApiData::levelPropertyName
         std::string experience;  // KorvaneVlSocialApiData::experiencePropertyName

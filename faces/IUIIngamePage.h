@@ -9,6 +9,8 @@ namespace faces {
 
 class IUIIngamePage {
 public:
+    using FaceInterface = IUIIngamePage;  // opts in as a face (faces/Face.h)
+
     virtual ~IUIIngamePage() = default;
 
     /// A label of coins already credited, rising from a world point (spread sideways with `waterfall`).

@@ -18,6 +18,8 @@ namespace faces {
 
 class IUIManager {
 public:
+    using FaceInterface = IUIManager;  // opts in as a face (faces/Face.h)
+
     virtual ~IUIManager() = default;
 
     /// The active page's object, or null.

@@ -9,6 +9,8 @@ namespace faces {
 
 class IUIManager_OLD {
 public:
+    using FaceInterface = IUIManager_OLD;  // opts in as a face (faces/Face.h)
+
     virtual ~IUIManager_OLD() = default;
 
     /// Fades the screen to black over `duration` seconds, then calls `completed`; false: no manager.

@@ -8,6 +8,8 @@ namespace faces {
 // Absent, no popup shows a text or fireworks.
 class IUIRankFeedbackPopup {
 public:
+    using FaceInterface = IUIRankFeedbackPopup;  // opts in as a face (faces/Face.h)
+
     virtual ~IUIRankFeedbackPopup() = default;
 
     /// The title, the caption, the level-up diamonds (a whole number as text) and whether sharing is offered.

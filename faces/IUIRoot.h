@@ -17,6 +17,8 @@ namespace faces {
 // "not logged in" at once.
 class IUIRoot {
 public:
+    using FaceInterface = IUIRoot;  // opts in as a face (faces/Face.h)
+
     virtual ~IUIRoot() = default;
 
     /// The root's scene object, for messages to the shared elements; null while absent.

@@ -15,6 +15,8 @@ namespace faces {
 // experience last stored read 0.
 class IVlSocialApiManager {
 public:
+    using FaceInterface = IVlSocialApiManager;  // opts in as a face (faces/Face.h)
+
     virtual ~IVlSocialApiManager() = default;
 
     /// The level and experience last sent to the back end (VlSocialApiManager::lastStoredLevel and

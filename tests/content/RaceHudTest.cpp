@@ -556,7 +556,10 @@ TEST_F(RaceHudTest, ThePausePopupsMissionRowSlidesInRestsAndLeavesWhileTheRaceSt
 
     const auto x = [](const engine::Object& row) { return row.GetTransform().Position().x; };
     EXPECT_GT(x(*first), 10.0f) << "off screen at the right";
-    const float carDistance = faces::Face<faces::IPlayerKinematics>::Get().Distance();
+    // The car in the race, not an absent one: a car that never moved would make "stood still" hold anyway.
+    const faces::IPlayerKinematics& car = KorvaneGameplay::Instance()->PlayerKinematics();
+    const float carDistance = car.Distance();
+    ASSERT_GT(carDistance, 1.0f) << "the car drove before the pause";
     Frames(60);  // 1 s: 0.5 s of wait, then the 0.45 s slide in
     EXPECT_NEAR(x(*first), 0.0f, 0.01f);
     EXPECT_GT(x(*animation->Row(1)), 10.0f) << "a row with nothing to show stays off screen";
@@ -564,7 +567,7 @@ TEST_F(RaceHudTest, ThePausePopupsMissionRowSlidesInRestsAndLeavesWhileTheRaceSt
     EXPECT_NEAR(x(*first), 0.0f, 0.01f);
     Frames(60 * 2);
     EXPECT_LT(x(*first), -10.0f) << "gone to the left";
-    EXPECT_FLOAT_EQ(faces::Face<faces::IPlayerKinematics>::Get().Distance(), carDistance) << "the race stood still";
+    EXPECT_FLOAT_EQ(car.Distance(), carDistance) << "the race stood still";
 }
 
 }  // namespace
