@@ -1,7 +1,6 @@
 #pragma once
 
 #include "faces/GameDataTypes.h"
-#include "faces/IKorvaneGameplay.h"
 #include "faces/KorvaneEnvironmentTypes.h"
 
 #include <cstdint>
@@ -24,8 +23,8 @@ public:
         Offgame = 5,
     };
 
-    /// The per-run statistics: Slipstream 0, MaxCombo 1, HitsCount 2, Booster 3.
-    using RunParameters = faces::IKorvaneGameplay::RunParameters;
+    /// The per-run statistics.
+    enum class RunParameters : std::int32_t { Slipstream = 0, MaxCombo = 1, HitsCount = 2, Booster = 3 };
 
     /// The garage cars are the ids from Car_1_europe on, this many of them (Car_1_europe to Car_5_muscle).
     static constexpr std::int32_t availableCarsNumber = 20;

@@ -63,7 +63,6 @@ KorvaneGameplay::KorvaneGameplay() {
 KorvaneGameplay::KorvaneGameplay(const KorvaneGameplay& other)
     : engine::Component(other),
       KorvaneGameplayTypes(other),
-      faces::IKorvaneGameplay(other),
       collisionProtectionTime(other.collisionProtectionTime),
       carsList(other.carsList),
       specialCarTime(other.specialCarTime),
@@ -113,7 +112,6 @@ void KorvaneGameplay::Awake() {
         playerObject = car->GetHandle();
     }
     instance = HandleAs<KorvaneGameplay>();
-    faces::Face<faces::IKorvaneGameplay>::Register(this);
     if (GetComponent<InterpolatedTimeEffects>() == nullptr) {
         GetObject().AddComponent<InterpolatedTimeEffects>();
     }
@@ -137,7 +135,6 @@ void KorvaneGameplay::Start() {
 }
 
 void KorvaneGameplay::OnDestroy() {
-    faces::Face<faces::IKorvaneGameplay>::Unregister(this);
     if (instance.Get() == this) {
         instance.Reset();
     }

@@ -6,7 +6,6 @@
 #include "race/detail/GameplayScoring.h"
 
 #include "faces/GameDataTypes.h"
-#include "faces/IKorvaneGameplay.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -41,7 +40,7 @@ class IPlayerKinematics;
 // boosts are kept by helpers it owns (race/detail/), and so is the run's scoring: the controller steps the
 // distance and credits the coins of collisions, combos and the police itself, so a run pays with or without
 // the in-race display, which only shows what was credited. The car is reached through its face.
-class KorvaneGameplay final : public engine::Component, public KorvaneGameplayTypes, public faces::IKorvaneGameplay {
+class KorvaneGameplay final : public engine::Component, public KorvaneGameplayTypes {
 public:
     using BoosterType = gamedata::BoosterType;
     using RunParameters = KorvaneGameplayTypes::RunParameters;
@@ -144,9 +143,9 @@ public:
 
     // Run statistics.
     void ResetRunParameter();
-    void UpdateRunParameter(RunParameters parameter, std::int32_t value) override;
-    [[nodiscard]] std::int32_t ExperienceMultiplier() const override { return expMultiplier; }
-    [[nodiscard]] std::int32_t CurrentEnvironmentNumber() const override;
+    void UpdateRunParameter(RunParameters parameter, std::int32_t value);
+    [[nodiscard]] std::int32_t ExperienceMultiplier() const { return expMultiplier; }
+    [[nodiscard]] std::int32_t CurrentEnvironmentNumber() const;
     /// True when the lane carries oncoming traffic in the current environment (lanes 0, 1 in the USA,
     /// 3, 4 in Asia).
     [[nodiscard]] bool IsInWrongDirection(std::int32_t lane) const;

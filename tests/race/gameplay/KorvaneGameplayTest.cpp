@@ -310,14 +310,12 @@ TEST_F(KorvaneGameplayTest, RunStatisticsAddUpAndTheComboKeepsItsBest) {
     EXPECT_FALSE(gameplay->InitBoosters()[5]);
 }
 
-TEST_F(KorvaneGameplayTest, LowerLayersReachTheRunThroughTheFace) {
-    faces::IKorvaneGameplay& face = faces::Face<faces::IKorvaneGameplay>::Get();
+TEST_F(KorvaneGameplayTest, AnswersTheRunsEnvironmentAndExperienceMultiplier) {
+    EXPECT_EQ(gameplay->ExperienceMultiplier(), 1);
     environment->currentEnvironment = Environments::Asia;
     gameplay->OnEquipBooster(KorvaneGameplay::BoosterType::DoubleExp);
-    EXPECT_EQ(face.CurrentEnvironmentNumber(), 3);
-    EXPECT_EQ(face.ExperienceMultiplier(), 2);
-    face.UpdateRunParameter(faces::IKorvaneGameplay::RunParameters::HitsCount, 2);
-    EXPECT_EQ(gameplay->HitsRunCount(), 2);
+    EXPECT_EQ(gameplay->CurrentEnvironmentNumber(), 3);
+    EXPECT_EQ(gameplay->ExperienceMultiplier(), 2);
 }
 
 }  // namespace
