@@ -36,6 +36,7 @@
 #include "race/spawning/KorvaneObjectsPool.h"
 #include "race/road/TrackObstaclesManager.h"
 #include "race/level/LevelRoot.h"
+#include "services/googleplus/KorvaneSocial.h"
 #include "ui/race/RewardArt.h"
 
 namespace content {
@@ -117,6 +118,10 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
         engine::Object& economy = w.CreateObject("KorvaneEconomy");
         economy.AddComponent<KorvaneEconomy>();
         w.KeepAcrossLoads(economy);
+        // Before the achievements, which ask it for their ids when they wake.
+        engine::Object& social = w.CreateObject("KorvaneSocial");
+        social.AddComponent<KorvaneSocial>();
+        w.KeepAcrossLoads(social);
         engine::Object& achievements = w.CreateObject("KorvaneAchievements");
         achievements.AddComponent<KorvaneAchievements>();
         w.KeepAcrossLoads(achievements);
