@@ -2,6 +2,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
 #include "engine/scene/Object.h"
 #include "engine/math/Vector3.h"
 
@@ -16,7 +17,10 @@ public:
     float shadowVerticalOffset = -0.5f;
     float terrainHeight = 0.52f;               // the road's height under the car, plus the shadow's lift
 
+    // Messages (broadcast down a car when it takes the road and when it is wrecked).
     void ActivateShadow(bool visible) { GetObject().SetActive(visible); }
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"ActivateShadow", &PlayerShadow::ActivateShadow>>{};
 
     void Start() override;
     void LateUpdate() override;

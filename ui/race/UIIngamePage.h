@@ -100,6 +100,7 @@ public:
         engine::Answer<"Signal_OnAllScreenReleased", &UIIngamePage::Signal_OnAllScreenReleased>,
         engine::Answer<"OnTutorialPopupShown", &UIIngamePage::OnTutorialPopupShown>,
         engine::Answer<"OnLiveNews", &UIIngamePage::OnLiveNews>,
+        engine::Answer<"DestroyLiveNewsFlyer", &UIIngamePage::DestroyLiveNewsFlyer>,
         engine::Answer<"UpdateIngameCoinsText", &UIIngamePage::UpdateIngameCoinsText>,
         engine::Answer<"OnScoreMultiplierChange", &UIIngamePage::OnScoreMultiplierChange>,
         engine::Answer<"OnTimeSaved", &UIIngamePage::OnTimeSaved>,
