@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(MainSceneScreensTest, TheLevelUpThatTheRecordAsksForShowsItsPopupWithTheGameRunning) {
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(KorvaneUITransitionManager::Instance(), nullptr);
     EXPECT_FLOAT_EQ(manager->pixelsPerUnit, 100.0f);

@@ -50,8 +50,8 @@ TEST_F(LevelUpWindowTest, TheLevelUpPopupShowsOverTheDimmedGame) {
     Frames(30);  // the fireworks burst over it
     const engine::Image shot = Shoot("level_up_960x640.png");
     ASSERT_FALSE(shot.IsEmpty());
-    ASSERT_NE(UIManager::Instance()->FrontPopup(), nullptr);
-    EXPECT_EQ(UIManager::Instance()->FrontPopup()->GetObject().Name(), "RankFeedbackPopup");
+    ASSERT_NE(UIManager::Get()->FrontPopup(), nullptr);
+    EXPECT_EQ(UIManager::Get()->FrontPopup()->GetObject().Name(), "RankFeedbackPopup");
     const engine::RenderDevice::DrawRecord* title = device.FindDrawn("greatText_text", "uiCamera_UIManager");
     ASSERT_NE(title, nullptr);
     // Centred across the screen, in the upper half.

@@ -45,7 +45,7 @@ protected:
     }
 
     std::string FrontName() const {
-        const UIPopup* front = UIManager::Instance()->FrontPopup();
+        const UIPopup* front = UIManager::Get()->FrontPopup();
         return front != nullptr ? front->GetObject().Name() : std::string();
     }
 };
@@ -65,7 +65,7 @@ TEST_F(RewardScreensWindowTest, TheWheelSpinsOntoItsPrizeAndGrantsIt) {
     EXPECT_NE(device.FindDrawn("inner", "uiCamera_UIManager"), nullptr);  // the disc
     EXPECT_NE(device.FindDrawn("art", "uiCamera_UIManager"), nullptr);    // the pointer
 
-    UIWheelPopup& wheel = *UIManager::Instance()->FrontPopup()->GetObject().GetComponent<UIWheelPopup>();
+    UIWheelPopup& wheel = *UIManager::Get()->FrontPopup()->GetObject().GetComponent<UIWheelPopup>();
     wheel.Signal_OnSpinWheelRelease(nullptr);
     EXPECT_TRUE(wheel.IsSpinning());
     EXPECT_EQ(record.ExtraSpin(), 1);
@@ -87,8 +87,8 @@ TEST_F(RewardScreensWindowTest, TheCalendarTheRankPopupAndTheResultsPage) {
     ASSERT_EQ(FrontName(), "DailyBonusPopup");
     Frames(30);
     ASSERT_FALSE(Shoot("daily_bonus_960x640.png").IsEmpty());
-    EXPECT_EQ(UIManager::Instance()->FrontPopup()->GetObject().GetComponent<UIDailyBonusPopup>()->CurrentDayIdx(), 2);
-    UIManager::Instance()->PopPopup();
+    EXPECT_EQ(UIManager::Get()->FrontPopup()->GetObject().GetComponent<UIDailyBonusPopup>()->CurrentDayIdx(), 2);
+    UIManager::Get()->PopPopup();
 
     PlayerPersistentData::Instance().SetExperience(2500);
     UILevelBar* bar = UIRoot::Get()->LevelBar();  // opened as a tap on the level bar opens it
@@ -97,7 +97,7 @@ TEST_F(RewardScreensWindowTest, TheCalendarTheRankPopupAndTheResultsPage) {
     ASSERT_EQ(FrontName(), "RankBarPopup");
     Frames(20);
     ASSERT_FALSE(Shoot("rank_popup_960x640.png").IsEmpty());
-    UIManager::Instance()->PopPopup();
+    UIManager::Get()->PopPopup();
 
     UIRewardPage::RunResults run;
     run.interfaceDistance = 3250;
@@ -106,7 +106,7 @@ TEST_F(RewardScreensWindowTest, TheCalendarTheRankPopupAndTheResultsPage) {
     PlayerPersistentData::Instance().SetBestMeters(2900);
     PlayerPersistentData::Instance().SetBestMeters(3250);
     UIRewardPage::skipMissionCounter = 3;
-    UIManager::Instance()->GoToPage("RewardPage");
+    UIManager::Get()->GoToPage("RewardPage");
     Frames(60);
     Shoot("results_counting_960x640.png");
     Frames(150);
@@ -129,7 +129,7 @@ TEST_F(RewardScreensWindowTest, ARealRunEndsOnTheResultsAndTheRewardBar) {
     KorvaneGameplay& race = *KorvaneGameplay::Instance();
     race.SetCoinsCollected(race.CoinsCollected() + 64);
     race.SetGameplayTime(0.05f);
-    ASSERT_TRUE(FramesUntil([] { return UIManager::Instance()->ActivePageName() == "RewardPage"; }, 2400));
+    ASSERT_TRUE(FramesUntil([] { return UIManager::Get()->ActivePageName() == "RewardPage"; }, 2400));
     Frames(45);
     ASSERT_FALSE(Shoot("run_results_counting_960x640.png").IsEmpty());
     const engine::Object* bar = UIRoot::Get()->GetObject().Find("RewarBottomBar");

@@ -110,13 +110,13 @@ void UIButton::OnEnable() {
     if (state != StateType::Disabled) {
         SetState(StateType::Normal);
     }
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->AddButton(*this);
     }
 }
 
 void UIButton::OnDisable() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemoveButton(*this);
     }
 }

@@ -46,7 +46,7 @@ engine::TweenAxis AxisOf(const std::string& coordinate) {
 
 engine::Sequence InputBackAfter(float seconds) {
     co_await engine::WaitSeconds{seconds};
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->disableInputs = false;
     }
 }

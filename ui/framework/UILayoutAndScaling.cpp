@@ -44,7 +44,7 @@ void UILayoutAndScaling::UpdateLayoutAndScaling(float a, float b) {
     if (xLayout == LayoutType::None && yLayout == LayoutType::None) {
         return;
     }
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const engine::Camera* camera = manager != nullptr ? manager->UICamera() : nullptr;
     if (camera == nullptr || a <= 0.0f || b <= 0.0f) {
         return;
@@ -78,13 +78,13 @@ void UILayoutAndScaling::OnEnable() {
     ResetLayoutAndScaling();
     initialPivot = GetTransform().LocalPosition();
     initialScale = GetTransform().LocalScale();
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->AddLayout(*this);
     }
 }
 
 void UILayoutAndScaling::OnDisable() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemoveLayout(*this);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ui/framework/UIFlyer.h"
 #include "ui/framework/UIScreenHistory.h"
+#include "ui/framework/UITouchRouter.h"
 
 #include "core/IntrusiveList.h"
 #include "core/Manager.h"
@@ -41,7 +42,7 @@ class UIManager final : public Manager<UIManager> {
 public:
     // Last among the per-frame and the late updates.
     static constexpr int kExecutionOrder = engine::kExecutionOrderLast;
-    static constexpr int kMaxFingers = 4;  // touches of fingers 0 to 3 press buttons
+    static constexpr int kMaxFingers = UITouchRouter::kMaxFingers;
 
     // The layout pass's factors: a, vertical (the design height over the screen's, whole), and b,
     // horizontal (the screen's width over the design width at the same height).
@@ -60,8 +61,6 @@ public:
     float maxDepth = 1.0f;         // the UI camera's far clip distance
     bool dontDestroyOnLoad = false;
     bool disableInputs = false;  // no button reacts to touches while set
-
-    [[nodiscard]] static UIManager* Instance() { return Get(); }
 
     // State.
     [[nodiscard]] engine::Camera* UICamera() const { return uiCamera.Get(); }
@@ -142,9 +141,9 @@ public:
     [[nodiscard]] engine::Vector2 ToCameraLocal(engine::Vector3 worldPoint) const;
 
     // Scrollers.
-    /// Steps every scroller on the UI clock, then feeds them the fingers' touches: a touch that begins on a
-    /// scroller is remembered for its finger, moves past ten design pixels make it a drag that moves the
-    /// content, and the release flings it (or, without a drag, is a click on it).
+    /// Steps every scroller on the UI clock, then hands the fingers' touches to the touch router: a touch
+    /// that begins on a scroller is remembered for its finger, moves past ten design pixels make it a drag
+    /// that moves the content, and the release flings it (or, without a drag, is a click on it).
     void UpdateScrollers();
     /// The scroller that takes a touch at this camera-local point (the screen point finds the button there):
     /// among the scrolling ones whose area holds it and that no other button above them covers, the one of
@@ -153,9 +152,9 @@ public:
     /// Each scroller's content is clipped to its scroll area as the UI camera shows it, once every text and
     /// image of the frame is placed.
     void ClipScrollers();
-    /// The per-frame touch pass: presses and releases buttons from the fingers' touches (the mouse is
-    /// finger 0); within one frame only the first touch that begins or ends raises signals. Nothing while
-    /// the host's alert holds the input.
+    /// The per-frame touch pass, through the touch router: presses and releases buttons from the fingers'
+    /// touches (the mouse is finger 0); within one frame only the first touch that begins or ends raises
+    /// signals. Nothing while disableInputs is set or the host's alert holds the input.
     void UpdateButtons();
 
     // Flyers, pooled by template.
@@ -216,8 +215,6 @@ private:
     [[nodiscard]] UIPopup* FindPopup(std::string_view popupName) const;
     /// The host's alert is open, or was answered this frame: the touches are its.
     [[nodiscard]] bool HostAlertHoldsInput() const;
-    /// A scroller that this finger drags, of a higher layer than the button, keeps the touch from it.
-    [[nodiscard]] bool ScrollerTakesTouch(int fingerId, const UIButton& button) const;
     [[nodiscard]] bool IsRegistered(const UIPage& page) const;
     void SwitchPage(UIPage* next);
     /// Activates the stack's front popup, if any.
@@ -243,11 +240,7 @@ private:
     XOL::Core::IntrusiveList<UIPage> pages;
     XOL::Core::IntrusiveList<UIPopup> popups;
     XOL::Core::IntrusiveList<UIScroller> scrollers;
-    std::array<engine::Handle<UIButton>, kMaxFingers> buttonUnderFinger;
-    std::array<engine::Handle<UIScroller>, kMaxFingers> scrollerUnderFinger;
-    std::array<engine::Vector2, kMaxFingers> scrollerLastDelta{};   // camera-local units
-    std::array<engine::Vector2, kMaxFingers> scrollerTotalDelta{};
-    std::array<engine::Vector2, kMaxFingers> scrollerPrevPos{};     // screen pixels
+    UITouchRouter touches;  // which button and scroller each finger holds
     Snapshot<UIScroller> scrollerScratch;
     Snapshot<UIFlyer> flyerScratch;
     Snapshot<UINineSlice> sliceScratch;  // reused every frame, so the walks allocate nothing once warm

@@ -183,7 +183,7 @@ void UINineSlice::SetSlicesActive(bool active) {
 }
 
 void UINineSlice::OnEnable() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->AddNineSlice(*this);
     }
     SetSlicesActive(true);
@@ -194,7 +194,7 @@ void UINineSlice::OnEnable() {
 }
 
 void UINineSlice::OnDisable() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemoveNineSlice(*this);
     }
     SetSlicesActive(false);

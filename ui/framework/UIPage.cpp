@@ -7,7 +7,7 @@ UIPage::UIPage(const UIPage& other)
 
 void UIPage::Awake() {
     awakeGuard = true;
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager != nullptr) {
         manager->AddPage(*this);
     }
@@ -25,7 +25,7 @@ void UIPage::OnEnable() {
 }
 
 void UIPage::OnDestroy() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemovePage(*this);
     }
 }

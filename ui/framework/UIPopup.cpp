@@ -55,7 +55,7 @@ void UIPopup::SetStackDepth(int depth) {
 
 void UIPopup::Awake() {
     awakeGuard = true;
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager != nullptr) {
         manager->AddPopup(*this);
     }
@@ -79,7 +79,7 @@ void UIPopup::OnDisable() {
 }
 
 void UIPopup::OnDestroy() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemovePopup(*this);
     }
 }

@@ -43,7 +43,7 @@ void UIScrollBar::Refresh() {
         return;
     }
     refreshed = true;
-    if (const UIManager* manager = UIManager::Instance(); manager != nullptr && manager->UICamera() != nullptr) {
+    if (const UIManager* manager = UIManager::Get(); manager != nullptr && manager->UICamera() != nullptr) {
         uiCamera = manager->UICamera()->HandleAs<engine::Camera>();
     }
     inputLayer = s->inputLayer + 2;
@@ -145,7 +145,7 @@ engine::Vector3 UIScrollBar::PointerWorld() const {
             screen = touch.position;
         }
     }
-    if (const UIManager* manager = UIManager::Instance()) {
+    if (const UIManager* manager = UIManager::Get()) {
         return manager->ScreenToWorld(screen);
     }
     return {screen.x, screen.y, 0.0f};

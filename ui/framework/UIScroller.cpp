@@ -500,7 +500,7 @@ void UIScroller::OnEnable() {
             SetTotalArea();
         }
     }
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->AddScroller(*this);
     }
 }
@@ -514,13 +514,13 @@ void UIScroller::OnDisable() {
         }
         node->SetActive(false);
     }
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemoveScroller(*this);
     }
 }
 
 void UIScroller::OnDestroy() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemoveScroller(*this);
     }
 }

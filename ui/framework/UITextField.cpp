@@ -25,7 +25,7 @@ using uiframework::detail::EncodeUtf8;
 constexpr float kDefaultPixelsPerUnit = 100.0f;
 
 float PixelsPerUnit() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     return manager != nullptr && manager->pixelsPerUnit > 0.0f ? manager->pixelsPerUnit : kDefaultPixelsPerUnit;
 }
 
@@ -515,13 +515,13 @@ void UITextField::OnEnable() {
     } else {
         CreateTextMesh();
     }
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->AddTextField(*this);
     }
 }
 
 void UITextField::OnDisable() {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->RemoveTextField(*this);
     }
     if (engine::Object* object = textGO.Get()) {

@@ -77,7 +77,7 @@ void UIDailyBonusSequencePopup::Signal_OnEnter(UIPopup* /*popup*/) {
 }
 
 void UIDailyBonusSequencePopup::OpenCalendar() {
-    if (UIManager* ui = UIManager::Instance()) {
+    if (UIManager* ui = UIManager::Get()) {
         ui->PopPopup();
     }
     faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("DailyBonusPopup");
@@ -96,7 +96,7 @@ void UIDailyBonusSequencePopup::Signal_OnBuyButtonRelease(UIButton* /*button*/) 
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     const auto cost = static_cast<float>(buyStreakBonusCost);
     if (!record.CanAfford(currency, cost)) {
-        if (UIManager* ui = UIManager::Instance()) {
+        if (UIManager* ui = UIManager::Get()) {
             ui->PushPopup("CurrencyPopup", true);
             if (UIPopup* shop = ui->FrontPopup(); shop != nullptr && shop->GetObject().Name() == "CurrencyPopup") {
                 shop->GetObject().SendMessage("Initialize", gamedata::ShopPopupTypes::Diamonds,

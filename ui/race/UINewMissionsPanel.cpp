@@ -71,7 +71,7 @@ UIExpAnimation* FlyIns() {
 }
 
 engine::Object* ActivePageObject() {
-    UIManager* ui = UIManager::Instance();
+    UIManager* ui = UIManager::Get();
     UIPage* page = ui != nullptr ? ui->ActivePage() : nullptr;
     return page != nullptr ? &page->GetObject() : nullptr;
 }

@@ -278,7 +278,7 @@ void UIRankFeedbackPopup::Signal_OnCollectRelease(UIButton* /*button*/) {
 engine::Sequence UIRankFeedbackPopup::CloseAfter(float delay) {
     const std::int32_t diamonds = DiamondsToGrant();
     co_await engine::WaitSeconds{delay};
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager != nullptr && manager->ActivePageName() == "RewardPage") {
         if (auto* results = manager->ActivePage()->GetObject().GetComponent<UIRewardPage>()) {
             results->willBeRankUp = false;
@@ -351,7 +351,7 @@ void UIRankFeedbackPopup::OnShareResult(bool loggedIn) {
 }
 
 void UIRankFeedbackPopup::OnDisable() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const auto* frame = GetObject().GetComponent<UIPopup>();
     if (manager != nullptr && frame != nullptr && !manager->IsPopupInStack(*frame)) {
         Signal_OnExit(nullptr);

@@ -113,7 +113,7 @@ void UIRankScroller::InitRankScroller(bool isPopup) {
             }
         }
         world.DestroyImmediate(probe);
-        const UIManager* ui = UIManager::Instance();
+        const UIManager* ui = UIManager::Get();
         const engine::Camera* camera = ui != nullptr ? ui->UICamera() : nullptr;
         const float r = camera != nullptr ? camera->Aspect() * kBaseHeight / kBaseWidth : 1.0f;
         deltaXPosition = r < 1.0f ? a / r : a;
@@ -278,7 +278,7 @@ void UIRankScroller::ResetRankScroller() {
 void UIRankScroller::HideRank() { Signal_OnTapScrollBar(nullptr); }
 
 engine::Vector2 UIRankScroller::PointerInCameraAxes() const {
-    const UIManager* ui = UIManager::Instance();
+    const UIManager* ui = UIManager::Get();
     if (ui == nullptr) {
         return {};
     }
@@ -302,7 +302,7 @@ void UIRankScroller::Signal_OnTapScrollBar(UIButton* /*button*/) {
         return;
     }
     const engine::Vector2 p = PointerInCameraAxes();
-    const UIManager* ui = UIManager::Instance();
+    const UIManager* ui = UIManager::Get();
     const engine::Camera* camera = ui != nullptr ? ui->UICamera() : nullptr;
     const engine::Vector3 at = strip->GetTransform().Position();
     const engine::Vector3 own = camera != nullptr ? camera->GetTransform().InverseTransformDirection(at) : at;
@@ -323,7 +323,7 @@ void UIRankScroller::Signal_OnTapScrollBar(UIButton* /*button*/) {
 void UIRankScroller::GoToSecondStep() {
     faces::IUIRoot& root = faces::Face<faces::IUIRoot>::Get();
     root.ShowRewardBar(true, true);
-    UIManager* ui = UIManager::Instance();
+    UIManager* ui = UIManager::Get();
     UIPage* page = ui != nullptr ? ui->ActivePage() : nullptr;
     if (page != nullptr) {
         page->GetObject().SendMessage("SetRankPanelVisibility", engine::SendOptions::DontRequireReceiver);

@@ -24,7 +24,7 @@
 namespace {
 
 UIRewardPage* ResultsPage() {
-    UIManager* ui = UIManager::Instance();
+    UIManager* ui = UIManager::Get();
     UIPage* page = ui != nullptr ? ui->ActivePage() : nullptr;
     return page != nullptr ? page->GetObject().GetComponent<UIRewardPage>() : nullptr;
 }

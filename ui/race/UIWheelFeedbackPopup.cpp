@@ -107,7 +107,7 @@ void UIWheelFeedbackPopup::ShowPrize(const engine::Sprite& sprite) {
 
 void UIWheelFeedbackPopup::Signal_OnOkRelease(UIButton* /*button*/) {
     uirace::detail::RewardSounds::Click();
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->PopPopup();
     }
 }

@@ -78,13 +78,13 @@ class Transitions final : public FaceComponent<faces::IKorvaneUITransitionManage
 public:
     void OpenPopup(std::string_view name) override {
         opened.emplace_back(name);
-        if (UIManager* m = UIManager::Instance()) {
+        if (UIManager* m = UIManager::Get()) {
             m->PushPopup(name, name != "WheelFeedbackPopup");
         }
     }
     void ClosePopup(const std::function<void()>& after) override {
         ++closed;
-        if (UIManager* m = UIManager::Instance()) {
+        if (UIManager* m = UIManager::Get()) {
             m->PopPopup();
         }
         if (after) {

@@ -65,7 +65,7 @@ void KorvaneUITransitionManager::OpenPopup(std::string_view popupName) {
     if (BlocksButtons(popupName)) {
         popupOpened = true;
     }
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager == nullptr) {
         return;
     }
@@ -90,7 +90,7 @@ void KorvaneUITransitionManager::OpenPopup(std::string_view popupName) {
 }
 
 void KorvaneUITransitionManager::ClosePopup(const std::function<void()>& afterClose) {
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager == nullptr) {
         // No screens: nothing is closed, so nothing follows a close.
         closePopupCallback = nullptr;
@@ -117,7 +117,7 @@ void KorvaneUITransitionManager::ClosePopup(const std::function<void()>& afterCl
 }
 
 void KorvaneUITransitionManager::FinishClose() {
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager != nullptr) {
         manager->PopPopup();
         manager->disableInputs = false;
@@ -142,7 +142,7 @@ void KorvaneUITransitionManager::FinishClose() {
         return;
     }
     OpenPopup(next);
-    manager = UIManager::Instance();
+    manager = UIManager::Get();
     UIPopup* opened = manager != nullptr ? manager->FrontPopup() : nullptr;
     if (opened == nullptr || next == "SaveMe") {
         return;
@@ -163,7 +163,7 @@ void KorvaneUITransitionManager::ClosePopupAndOpen(std::string_view popupName, s
 
 void KorvaneUITransitionManager::OpenBuyPopup(std::string_view title, std::string_view description) {
     OpenPopup("SingleButtonFeedbackPopup");
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     UIPopup* front = manager != nullptr ? manager->FrontPopup() : nullptr;
     if (front == nullptr) {
         return;
@@ -193,7 +193,7 @@ void KorvaneUITransitionManager::OnBuyPopupClosed(UIButton* button) {
 }
 
 void KorvaneUITransitionManager::OnPageChanged(std::string_view currentPage, std::string_view /*pastPage*/) {
-    if (UIManager* manager = UIManager::Instance()) {
+    if (UIManager* manager = UIManager::Get()) {
         manager->disableInputs = false;
     }
     isInTransition = false;
