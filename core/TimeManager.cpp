@@ -8,13 +8,18 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 TimeManager* TimeManager::Instance() { return static_cast<TimeManager*>(instance.Get()); }
 
-XOL::Core::TimeSource* TimeManager::Master() {
-    const TimeManager* manager = Instance();
-    return manager != nullptr ? manager->MasterSource().get() : nullptr;
+XOL::Core::TimeSource& TimeManager::Master() {
+    if (const TimeManager* manager = Instance(); manager != nullptr && manager->masterSource != nullptr) {
+        return *manager->masterSource;
+    }
+    static std::optional<XOL::Core::TimeSource> standIn;
+    standIn.emplace();
+    return *standIn;
 }
 
 void TimeManager::Awake() {

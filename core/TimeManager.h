@@ -24,8 +24,10 @@ public:
     bool managefocus = true;  // pause the master clock while the application has no focus
 
     [[nodiscard]] static TimeManager* Instance();
-    /// The current manager's master clock; null without a manager.
-    [[nodiscard]] static XOL::Core::TimeSource* Master();
+    /// The master clock, the one way to it: the current manager's, or without a manager a clock that stands
+    /// at 0, not paused, at normal speed. The stand-in is made afresh at every lookup, so a pause or a speed
+    /// given to it is forgotten and never reaches a later manager.
+    [[nodiscard]] static XOL::Core::TimeSource& Master();
 
     // Clocks. They are shared: the manager keeps a registered clock alive until it is removed.
     [[nodiscard]] const std::shared_ptr<XOL::Core::TimeSource>& MasterSource() const { return masterSource; }

@@ -2,7 +2,7 @@
 
 #include "vehicles/OpponentKinematics.h"
 #include "vehicles/PlayerKinematics.h"
-#include "vehicles/detail/MasterClock.h"
+#include "core/TimeManager.h"
 #include "vehicles/detail/SpecialLayers.h"
 
 #include "race/sounds/KorvaneEffectsSounds.h"
@@ -61,7 +61,7 @@ void FiretruckBehaviour::Update() {
     if ((waterStreamDirection > 0 && a > maxRotation) || (waterStreamDirection < 0 && a < -maxRotation)) {
         waterStreamDirection = 0;
     }
-    const float dt = vehicles::detail::MasterDelta();
+    const float dt = TimeManager::Master().DeltaTime();
     cannon->GetTransform().Rotate({0.0f, dt * cannonSpeed * static_cast<float>(waterStreamDirection), 0.0f});
 }
 

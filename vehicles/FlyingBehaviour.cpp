@@ -17,8 +17,7 @@ void FlyingBehaviour::FixedUpdate() {
     if (state == FlyingStates::None) {
         return;
     }
-    const TimeManager* manager = TimeManager::Instance();
-    const float dt = manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->DeltaTime() : 0.0f;
+    const float dt = TimeManager::Master().DeltaTime();
     engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
     engine::Vector3 p = body != nullptr ? body->Position() : GetTransform().Position();
     switch (state) {

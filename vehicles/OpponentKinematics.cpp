@@ -154,8 +154,7 @@ engine::Rigidbody* OpponentKinematics::OpponentRigidbody() const { return rb.Get
 KorvaneGameplay* OpponentKinematics::Gameplay() const { return gameplayManager.Get(); }
 
 float OpponentKinematics::Now() const {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
+    return TimeManager::Master().TotalTime();
 }
 
 engine::Object* OpponentKinematics::Player() {

@@ -2,7 +2,7 @@
 
 #include "vehicles/CarModelBuilder.h"
 #include "vehicles/OpponentKinematics.h"
-#include "vehicles/detail/MasterClock.h"
+#include "core/TimeManager.h"
 #include "vehicles/detail/SpecialLayers.h"
 
 #include "race/sounds/KorvaneEffectsSounds.h"
@@ -49,7 +49,7 @@ void PlaneBehaviour::Update() {
     if (onlyVerticalMovement) {
         return;
     }
-    const float dt = vehicles::detail::MasterDelta();
+    const float dt = TimeManager::Master().DeltaTime();
     if (rafficTimer < 0.0f) {
         pauseTimer -= dt;
         if (pauseTimer < 0.0f) {

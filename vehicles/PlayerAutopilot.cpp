@@ -15,11 +15,6 @@
 
 namespace {
 
-float MasterDelta() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->DeltaTime() : 0.0f;
-}
-
 // Rays along a lane, from just in front of the car, at a body's and at a coin's height.
 bool LaneHit(int lane, float z, std::uint32_t mask, float height) {
     const engine::Vector3 origin{KorvaneEnvironment::LaneX(lane), height, z + 3.0f};
@@ -113,7 +108,7 @@ void PlayerAutopilot::Update() {
         steering = false;
         return;
     }
-    racingSeconds += MasterDelta();
+    racingSeconds += TimeManager::Master().DeltaTime();
     steering = steerSeconds < 0.0f || racingSeconds < steerSeconds;
     if (held != 0) {
         if (--holdFrames <= 0 || !steering) {

@@ -11,15 +11,6 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/World.h"
 
-namespace {
-
-float MasterTotalTime() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
-}
-
-}  // namespace
-
 void PlayerInputs::Awake() {
     if (auto* car = GetComponent<PlayerKinematics>()) {
         playerKinematics = car->HandleAs<PlayerKinematics>();
@@ -46,7 +37,7 @@ void PlayerInputs::OnTimeout() {
 
 void PlayerInputs::ReturnFromPause() {
     wasPaused = true;
-    pauseTimer = MasterTotalTime();
+    pauseTimer = TimeManager::Master().TotalTime();
 }
 
 void PlayerInputs::Update() {
@@ -75,7 +66,7 @@ void PlayerInputs::Update() {
         SendMessage("OnRightInputUp", engine::SendOptions::DontRequireReceiver);
     }
     newDirection = {input.HorizontalAxis(), 0.0f, 0.0f};
-    if (wasPaused && pauseTimer > 0.0f && MasterTotalTime() - pauseTimer > 0.1f) {
+    if (wasPaused && pauseTimer > 0.0f && TimeManager::Master().TotalTime() - pauseTimer > 0.1f) {
         wasPaused = false;
         pauseTimer = -1.0f;
     }

@@ -85,8 +85,7 @@ PlayerKinematics::PlayerKinematics(const PlayerKinematics& other)
       steering(other.steering) {}
 
 float PlayerKinematics::MasterTime() {
-    const XOL::Core::TimeSource* master = TimeManager::Master();
-    return master != nullptr ? master->TotalTime() : 0.0f;
+    return TimeManager::Master().TotalTime();
 }
 
 engine::Rigidbody* PlayerKinematics::PlayerRigidbody() const {
@@ -650,8 +649,7 @@ void PlayerKinematics::Update() {
     }
     wrongDirection = wrong;
     if (collisionProtectionTimer >= 0.0f) {
-        const XOL::Core::TimeSource* master = TimeManager::Master();
-        collisionProtectionTimer -= master != nullptr ? master->DeltaTime() : 0.0f;
+        collisionProtectionTimer -= TimeManager::Master().DeltaTime();
         if (collisionProtectionTimer < 0.0f) {
             OnCollisionProtectionActivation(false);
         }

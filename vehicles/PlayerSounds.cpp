@@ -124,8 +124,7 @@ void PlayerSounds::OnChangePlayerCar() {
 void PlayerSounds::Update() {
     engine::AudioSource* engine = engineSource.Get();
     const PlayerKinematics* car = playerKinematics.Get();
-    const XOL::Core::TimeSource* master = TimeManager::Master();
-    const bool running = master == nullptr || !master->IsPaused();
+    const bool running = !TimeManager::Master().IsPaused();
     if (engine == nullptr || car == nullptr) {
         return;
     }
@@ -139,7 +138,7 @@ void PlayerSounds::Update() {
         engine->SetPitch(EnginePitch(speed));
     }
     if (engineSourceDelayTimer >= 0.0f && running) {
-        engineSourceDelayTimer -= master != nullptr ? master->DeltaTime() : 0.0f;
+        engineSourceDelayTimer -= TimeManager::Master().DeltaTime();
         if (engineSourceDelayTimer < 0.0f) {
             engineSourceDelayTimer = -1.0f;
             engine->SetVolume(1.0f);

@@ -2,7 +2,7 @@
 
 #include "vehicles/CarModelBuilder.h"
 #include "vehicles/PlayerKinematics.h"
-#include "vehicles/detail/MasterClock.h"
+#include "core/TimeManager.h"
 
 #include "race/camera/FollowCharacter.h"
 #include "race/spawning/KorvaneObjectsPool.h"
@@ -81,7 +81,7 @@ void TankBehaviour::OnRightInputDown() {
 }
 
 void TankBehaviour::Update() {
-    const float dt = vehicles::detail::MasterDelta();
+    const float dt = TimeManager::Master().DeltaTime();
     engine::Object* t = Turret();
     const PlayerKinematics* car = kinematics.Get();
     if (t == nullptr) {

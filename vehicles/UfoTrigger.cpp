@@ -1,6 +1,6 @@
 #include "vehicles/UfoTrigger.h"
 
-#include "vehicles/detail/MasterClock.h"
+#include "core/TimeManager.h"
 
 #include "race/sounds/KorvaneSounds.h"
 #include "race/level/LevelRoot.h"
@@ -82,24 +82,24 @@ engine::Sequence UfoTrigger::SwallowAnimation() {
     const engine::Handle<engine::Object> handle = saucer->GetHandle();
     saucer->GetTransform().SetLocalScale(engine::Vector3::One());
     float length = 0.15f;
-    float start = vehicles::detail::MasterTotal();
-    while (vehicles::detail::MasterTotal() - start < length) {
+    float start = TimeManager::Master().TotalTime();
+    while (TimeManager::Master().TotalTime() - start < length) {
         engine::Object* s = handle.Get();
         if (s == nullptr) {
             co_return;
         }
-        const float t = vehicles::detail::MasterTotal() - start;
+        const float t = TimeManager::Master().TotalTime() - start;
         s->GetTransform().SetLocalScale(engine::Vector3::One() * Easing::EaseInSine(t, 1.0f, 0.3f, length));
         co_await engine::EndOfFrame{};
     }
     length = 5.0f * 0.15f;
-    start = vehicles::detail::MasterTotal();
-    while (vehicles::detail::MasterTotal() - start < length) {
+    start = TimeManager::Master().TotalTime();
+    while (TimeManager::Master().TotalTime() - start < length) {
         engine::Object* s = handle.Get();
         if (s == nullptr) {
             co_return;
         }
-        const float t = vehicles::detail::MasterTotal() - start;
+        const float t = TimeManager::Master().TotalTime() - start;
         s->GetTransform().SetLocalScale(engine::Vector3::One() * Easing::EaseOutElastic(t, 1.3f, -0.3f, length));
         co_await engine::EndOfFrame{};
     }

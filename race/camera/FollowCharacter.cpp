@@ -48,8 +48,7 @@ engine::Vector3 RandomOnUnitSphere() {
 }  // namespace
 
 float FollowCharacter::MasterTime() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
+    return TimeManager::Master().TotalTime();
 }
 
 faces::IPlayerKinematics& FollowCharacter::Kinematics() const {
@@ -288,8 +287,7 @@ void FollowCharacter::OnFollowCharaExec(float /*time*/) {
     transform.SetPosition(position + noise * noiseStrength);
     transform.LookAt({lastTargetOffset.x, lastTargetOffset.y, carZ + lastTargetOffset.z + 0.1f * offset.z});
 
-    const TimeManager* manager = TimeManager::Instance();
-    const bool paused = manager != nullptr && manager->MasterSource() != nullptr && manager->MasterSource()->IsPaused();
+    const bool paused = TimeManager::Master().IsPaused();
     if (!paused && shakeCameraActive) {
         StepShake(dt);
     }

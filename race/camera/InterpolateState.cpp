@@ -41,18 +41,17 @@ void InterpolateState::OnInterpolateStateEnter(float /*time*/) {
         }
     }
     lerpTime = 0.0f;
-    const XOL::Core::TimeSource* clock = TimeManager::Master();
-    stateEnterTime = clock != nullptr ? clock->TotalTime() : 0.0f;
+    stateEnterTime = TimeManager::Master().TotalTime();
     engine::Log::Info(kLog, "interpolate state enter " + prevStateExecMsg + " -> " + nextStateExecMsg);
 }
 
 void InterpolateState::OnInterpolateStateExec(float /*time*/) {
-    const XOL::Core::TimeSource* clock = TimeManager::Master();
-    if (clock != nullptr && clock->IsPaused()) {
+    const XOL::Core::TimeSource& clock = TimeManager::Master();
+    if (clock.IsPaused()) {
         return;
     }
-    const float now = clock != nullptr ? clock->TotalTime() : stateEnterTime;
-    const float dt = clock != nullptr ? clock->DeltaTime() : 0.0f;
+    const float now = clock.TotalTime();
+    const float dt = clock.DeltaTime();
     // A blend of no length (or a setting that is not a number) is complete at once: no division by it.
     lerpTime = interpolateInTime > 0.0f ? std::clamp((now - stateEnterTime) / interpolateInTime, 0.0f, 1.0f) : 1.0f;
 

@@ -41,14 +41,11 @@ void InterpolatedTimeEffects::AddInterpEffect(float duration, float startFactor,
 
 void InterpolatedTimeEffects::ReturnToNormal(float duration) {
     interpEffects.clear();
-    const XOL::Core::TimeSource* master = TimeManager::Master();
-    AddInterpEffect(duration, master != nullptr ? master->TimeMultiplier() : 1.0f, 1.0f);
+    AddInterpEffect(duration, TimeManager::Master().TimeMultiplier(), 1.0f);
 }
 
 void InterpolatedTimeEffects::RemoveAllInterpEffects() {
-    if (XOL::Core::TimeSource* master = TimeManager::Master()) {
-        master->SetTimeMultiplier(1.0f);
-    }
+    TimeManager::Master().SetTimeMultiplier(1.0f);
     if (baseFixedDeltaTime >= 0.0f) {
         GetObject().GetWorld().GetTime().SetFixedDeltaTime(baseFixedDeltaTime);
     }
@@ -56,16 +53,15 @@ void InterpolatedTimeEffects::RemoveAllInterpEffects() {
 }
 
 bool InterpolatedTimeEffects::IsRallenty() const {
-    const XOL::Core::TimeSource* master = TimeManager::Master();
-    return master != nullptr && master->TimeMultiplier() < 1.0f;
+    return TimeManager::Master().TimeMultiplier() < 1.0f;
 }
 
 void InterpolatedTimeEffects::Update() {
     if (myTimeSource == nullptr) {
         static_cast<void>(TimeSource());  // made on the first frame, so it runs from then on
     }
-    XOL::Core::TimeSource* master = TimeManager::Master();
-    if (interpEffects.empty() || master == nullptr || master->IsPaused()) {
+    XOL::Core::TimeSource& master = TimeManager::Master();
+    if (interpEffects.empty() || master.IsPaused()) {
         return;
     }
     InterpEffect& effect = interpEffects.front();
@@ -79,10 +75,10 @@ void InterpolatedTimeEffects::Update() {
             ? std::max(effect.timeFactorStart + t * (effect.timeFactorEnd - effect.timeFactorStart) / effect.duration,
                        0.0f)
             : std::max(effect.timeFactorEnd, 0.0f);
-    master->SetTimeMultiplier(factor);
+    master.SetTimeMultiplier(factor);
     GetObject().GetWorld().GetTime().SetFixedDeltaTime(factor * effect.prevFixedDeltaTime);
     if (elapsed >= effect.duration) {
-        master->SetTimeMultiplier(std::max(effect.timeFactorEnd, 0.0f));  // never below 0, at the end either
+        master.SetTimeMultiplier(std::max(effect.timeFactorEnd, 0.0f));  // never below 0, at the end either
         interpEffects.pop_front();
     }
 }

@@ -42,16 +42,6 @@ constexpr const char* kLog = "KorvaneGameplay";
 constexpr float kZeroPositionSqr = 1e-10f;
 constexpr float kHurryDistance = 120.0f;
 
-float MasterDelta() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->DeltaTime() : 0.0f;
-}
-
-bool MasterPaused() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr && manager->MasterSource()->IsPaused();
-}
-
 using MissionType = KorvaneSingleRunMissions::MissionType;
 
 }  // namespace
@@ -258,7 +248,7 @@ void KorvaneGameplay::ChangeState(GameplayStates newState) {
         return;
     }
     const GameplayStates previous = gameState;
-    if (previous == GameplayStates::Paused && MasterPaused()) {
+    if (previous == GameplayStates::Paused && TimeManager::Master().IsPaused()) {
         if (engine::AudioSource* blink = blinkCarSource.Get()) {
             blink->SetVolume(1.0f);
         }
@@ -476,7 +466,7 @@ bool KorvaneGameplay::CheckpointCheck() const {
 }
 
 void KorvaneGameplay::Update() {
-    const float dt = MasterDelta();
+    const float dt = TimeManager::Master().DeltaTime();
     if (countdown.gameplaystarted && !PlayerKinematics().PlayerIsDead()) {
         StepCountdown(dt);
     }
@@ -511,7 +501,7 @@ void KorvaneGameplay::StepCountdown(float dt) {
 
 void KorvaneGameplay::ReportRunFrame(float dt) const {
     KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance();
-    if (missions == nullptr || MasterPaused() || TutorialActive()) {
+    if (missions == nullptr || TimeManager::Master().IsPaused() || TutorialActive()) {
         return;
     }
     const faces::IPlayerKinematics& car = PlayerKinematics();

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool MasterPaused() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr && manager->MasterSource()->IsPaused();
-}
-
 void TellIngamePage(engine::World& world) {
     if (engine::Object* page = world.Find("IngamePage")) {
         page->SendMessage("OnScoreMultiplierChange", engine::SendOptions::DontRequireReceiver);
@@ -84,7 +79,7 @@ void UISharedData::UpdateSharedData() {
     const KorvaneGameplay* gameplay = gameplayManager.Get();
     const engine::Object* carObject = playerKinematics.Get();
     const auto* car = carObject != nullptr ? carObject->GetComponent<faces::IPlayerKinematics>() : nullptr;
-    if (gameplay == nullptr || car == nullptr || MasterPaused()) {
+    if (gameplay == nullptr || car == nullptr || TimeManager::Master().IsPaused()) {
         return;
     }
     if ((!gameplay->Gameplaystarted() && !car->PlayerIsStopping()) || car->Distance() == 0.0f) {

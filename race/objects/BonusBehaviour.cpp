@@ -22,11 +22,6 @@
 
 namespace {
 
-float MasterTotal() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
-}
-
 bool CountsAsPlayer(const engine::Collider& other) {
     const auto tagged = [](const engine::Object& o) { return o.CompareTag("Player") || o.CompareTag("BonusSpecialTrigger"); };
     if (tagged(other.GetObject())) {
@@ -92,7 +87,7 @@ void BonusBehaviour::OnDisable() {
 
 void BonusBehaviour::Start() {
     startPosition = GetTransform().LocalPosition();
-    startTime = MasterTotal();
+    startTime = TimeManager::Master().TotalTime();
 }
 
 void BonusBehaviour::OnChangePlayerCar() {
@@ -217,7 +212,7 @@ void BonusBehaviour::MyFixedUpdate() {
     if (verticalSpeed != 0.0f && !magnetActivated) {
         // Only the height bobs: the bonus keeps rolling along the road and across to its lane.
         engine::Vector3 local = GetTransform().LocalPosition();
-        local.y = startPosition.y + verticalDistance * std::sin((MasterTotal() - startTime) * verticalSpeed);
+        local.y = startPosition.y + verticalDistance * std::sin((TimeManager::Master().TotalTime() - startTime) * verticalSpeed);
         GetTransform().SetLocalPosition(local);
     }
 }

@@ -7,17 +7,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/animation/Tween.h"
 
-namespace {
-
-float MasterTotal() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
-}
-
-}  // namespace
-
 void BounceBehaviour::Start() {
-    startTime = MasterTotal();
+    startTime = TimeManager::Master().TotalTime();
     elapsedTime = 0.0f;
 }
 
@@ -35,7 +26,7 @@ void BounceBehaviour::Update() {
         startYPosition = kNotCaptured;
         return;
     }
-    const float now = MasterTotal();
+    const float now = TimeManager::Master().TotalTime();
     if (startYPosition == kNotCaptured) {
         startTime = now;
         startYPosition = GetTransform().LocalPosition().y;

@@ -12,15 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-float MasterTotal() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
-}
-
-}  // namespace
-
 KorvaneFireworks::~KorvaneFireworks() = default;
 
 void KorvaneFireworks::Awake() {
@@ -64,7 +55,7 @@ void KorvaneFireworks::StartFireworksEffect(int count, engine::Transform& placeh
         fireworksToPlay.push_back(fireworks[static_cast<std::size_t>(remaining[k])]);
         remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    fireworksTimer = MasterTotal() + 0.5f;
+    fireworksTimer = TimeManager::Master().TotalTime() + 0.5f;
 }
 
 void KorvaneFireworks::DestroyCopies() {
@@ -103,7 +94,7 @@ void KorvaneFireworks::InitFireworks(engine::Transform& placeholders) {
 }
 
 void KorvaneFireworks::UpdateFireworks() {
-    const float now = MasterTotal();
+    const float now = TimeManager::Master().TotalTime();
     if (fireworksTimer <= 0.0f || now < fireworksTimer) {
         return;
     }

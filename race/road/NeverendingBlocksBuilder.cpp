@@ -64,12 +64,7 @@ void NeverendingBlocksBuilder::FindController() {
     }
 }
 
-float NeverendingBlocksBuilder::Now() const {
-    if (const TimeManager* time = TimeManager::Instance(); time != nullptr && time->MasterSource() != nullptr) {
-        return time->MasterSource()->TotalTime();
-    }
-    return static_cast<float>(GetObject().GetWorld().GetTime().ScaledTime());
-}
+float NeverendingBlocksBuilder::Now() const { return TimeManager::Master().TotalTime(); }
 
 std::shared_ptr<NeverendingTrackTypes::BlocksBranch> NeverendingBlocksBuilder::FirstBranch() const {
     return branches.empty() ? nullptr : branches.front();

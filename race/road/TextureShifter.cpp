@@ -35,10 +35,9 @@ engine::Vector2 TextureShifter::OffsetAt(float totalTime, bool smooth, float dt,
 }
 
 void TextureShifter::Update() {
-    const TimeManager* time = TimeManager::Instance();
-    if (materialToShift == nullptr || time == nullptr || time->MasterSource() == nullptr) {
+    if (materialToShift == nullptr) {
         return;
     }
     materialToShift->textureOffset =
-        OffsetAt(time->MasterSource()->TotalTime(), smooth, dt, shift, materialToShift->textureScale);
+        OffsetAt(TimeManager::Master().TotalTime(), smooth, dt, shift, materialToShift->textureScale);
 }

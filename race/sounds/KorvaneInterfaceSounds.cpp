@@ -11,11 +11,6 @@ namespace {
 
 engine::Handle<engine::Component> gInstance;
 
-float MasterTotalTime() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->TotalTime() : 0.0f;
-}
-
 }  // namespace
 
 KorvaneInterfaceSounds::KorvaneInterfaceSounds(const KorvaneInterfaceSounds& other)
@@ -94,7 +89,7 @@ void KorvaneInterfaceSounds::PlayGeneralInterfaceSound(InterfaceSoundsType sound
 }
 
 void KorvaneInterfaceSounds::WheelTick() {
-    const float now = MasterTotalTime();
+    const float now = TimeManager::Master().TotalTime();
     if (lastTickSoundTime >= 0.0f && now - lastTickSoundTime < minTickInterval) {
         return;
     }

@@ -16,11 +16,6 @@ engine::Handle<engine::Component> gInstance;
 
 constexpr float kFadeRate = 0.6f;  // volume per second of the music's ducking
 
-bool MasterPaused() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr && manager->MasterSource()->IsPaused();
-}
-
 void Play(engine::AudioSource& source) {
     if (KorvaneSoundsManager* manager = KorvaneSoundsManager::Instance()) {
         manager->PlaySource(source, false);
@@ -178,7 +173,7 @@ void KorvaneSounds::CheckForMusicDownVolume(engine::AudioSource& source) const {
 }
 
 void KorvaneSounds::Update() {
-    if (changeBgVolume && !MasterPaused()) {
+    if (changeBgVolume && !TimeManager::Master().IsPaused()) {
         StepMusicFade();
     }
 }

@@ -42,8 +42,7 @@ void KorvaneSoundsManager::OnDestroy() {
 }
 
 bool KorvaneSoundsManager::GamePaused() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr && manager->MasterSource()->IsPaused();
+    return TimeManager::Master().IsPaused();
 }
 
 bool KorvaneSoundsManager::TutorialActiveAndIngame() {

@@ -32,11 +32,6 @@ using race::detail::SpawnPlacement;
 using race::detail::SpawnSchedule;
 using ObjectType = KorvaneObjectsPool::ObjectType;
 
-float MasterDelta() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->DeltaTime() : 0.0f;
-}
-
 bool IsTruckKind(ObjectType kind) { return SpawnSchedule::IsTruckKind(kind); }
 
 bool IsCoin(ObjectType kind) { return kind == ObjectType::BonusMoney || kind == ObjectType::BonusMoneyBig; }
@@ -287,7 +282,7 @@ void KorvaneSpawnManager::FixedUpdate() {
     KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
     const bool inTutorial = tutorial != nullptr && tutorial->TutorialActive();
     if (inTutorial && faces::Face<faces::IUIManager>::Get().ActivePageName() == "IngamePage") {
-        tutorial->UpdateTutorial(MasterDelta());
+        tutorial->UpdateTutorial(TimeManager::Master().DeltaTime());
         const int step = tutorial->NextTutorialIndex();
         if (step >= 0) {
             tutorial->ResetTutorialTimer();
@@ -829,7 +824,7 @@ void KorvaneSpawnManager::Update() {
     if (KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance()) {
         tutorial->UpdateSkippableTutorialTimer();
     }
-    const float dt = MasterDelta();
+    const float dt = TimeManager::Master().DeltaTime();
     if (despawner.PassDue(dt)) {
         DespawnPass();
     }

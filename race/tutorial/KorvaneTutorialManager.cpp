@@ -65,9 +65,7 @@ void KorvaneTutorialManager::Awake() {
 
 void KorvaneTutorialManager::OnDestroy() {
     if (pausedMasterClock) {
-        if (XOL::Core::TimeSource* master = TimeManager::Master()) {
-            master->Resume();
-        }
+        TimeManager::Master().Resume();
         pausedMasterClock = false;
     }
     Manager<KorvaneTutorialManager>::OnDestroy();
@@ -238,10 +236,8 @@ void KorvaneTutorialManager::ShowTutorialPopup(const std::string& text, const st
 engine::Sequence KorvaneTutorialManager::PauseWhenSlowedDown() {
     co_await engine::WaitRealSeconds{0.75f};
     if (inRallenty && !pausedMasterClock) {
-        if (XOL::Core::TimeSource* master = TimeManager::Master()) {
-            master->Pause();
-            pausedMasterClock = true;
-        }
+        TimeManager::Master().Pause();
+        pausedMasterClock = true;
     }
 }
 
@@ -286,9 +282,7 @@ void KorvaneTutorialManager::GoNextStep() {
             slow->RemoveAllInterpEffects();
         }
         if (pausedMasterClock) {
-            if (XOL::Core::TimeSource* master = TimeManager::Master()) {
-                master->Resume();
-            }
+            TimeManager::Master().Resume();
             pausedMasterClock = false;
         }
         if (slow != nullptr) {
@@ -402,9 +396,7 @@ void KorvaneTutorialManager::StopRallenty() {
     }
     // The pause this manager holds goes with the slow motion that led to it.
     if (pausedMasterClock) {
-        if (XOL::Core::TimeSource* master = TimeManager::Master()) {
-            master->Resume();
-        }
+        TimeManager::Master().Resume();
         pausedMasterClock = false;
     }
 }

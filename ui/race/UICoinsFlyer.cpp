@@ -15,11 +15,6 @@
 
 namespace {
 
-float MasterStep() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() ? manager->MasterSource()->DeltaTime() : 0.0f;
-}
-
 engine::Color Blend(engine::Color a, engine::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -27,7 +22,7 @@ engine::Color Blend(engine::Color a, engine::Color b, float t) {
 }  // namespace
 
 std::pair<float, float> UICoinsFlyer::HalfScreen() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const engine::Camera* camera = manager != nullptr ? manager->UICamera() : nullptr;
     const float h = camera != nullptr ? camera->OrthographicSize() : 3.2f;
     return {h, h * (camera != nullptr ? camera->Aspect() : 1.5f)};
@@ -96,7 +91,7 @@ void UICoinsFlyer::SetAlpha(float alpha) {
 }
 
 void UICoinsFlyer::Update() {
-    const float dt = MasterStep();
+    const float dt = TimeManager::Master().DeltaTime();
     engine::Transform& transform = GetTransform();
     float flashScale = 1.0f;
     if (timeToFlash >= 0.0f && !flashing) {

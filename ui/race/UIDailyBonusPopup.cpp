@@ -13,6 +13,7 @@
 #include "data/KorvaneAchievements.h"
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneDataLoader.h"
+#include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
@@ -331,9 +332,8 @@ void UIDailyBonusPopup::FadeInCompleted() {
 }
 
 void UIDailyBonusPopup::Update() {
-    const engine::World& world = GetObject().GetWorld();
     if (alphaFade != 0) {
-        const float dt = uirace::detail::MasterDeltaTime(world);
+        const float dt = TimeManager::Master().DeltaTime();
         if (alphaAnimationDelay >= 0.0f) {
             alphaAnimationDelay -= dt;
         } else {
@@ -351,7 +351,7 @@ void UIDailyBonusPopup::Update() {
             }
         }
     }
-    if (closeDailyBonusPopupTimer > 0.0f && uirace::detail::MasterTotalTime(world) >= closeDailyBonusPopupTimer &&
+    if (closeDailyBonusPopupTimer > 0.0f && TimeManager::Master().TotalTime() >= closeDailyBonusPopupTimer &&
         uirace::detail::FrontPopupName() == GetObject().Name()) {
         closeDailyBonusPopupTimer = -1.0f;
         faces::Face<faces::IKorvaneUITransitionManager>::Get().ClosePopup(nullptr);
@@ -376,12 +376,12 @@ void UIDailyBonusPopup::Signal_OnOkRelease(UIButton* /*button*/) {
         uirace::detail::StartFireworks(kFireworks, *spots);
     }
     ShowCollect(false);
-    closeDailyBonusPopupTimer = uirace::detail::MasterTotalTime(GetObject().GetWorld()) + kCloseDelay;
+    closeDailyBonusPopupTimer = TimeManager::Master().TotalTime() + kCloseDelay;
     if (const KorvaneDailyBonusManager* manager = KorvaneDailyBonusManager::Instance()) {
         faces::Face<faces::IKorvaneOmniataManager>::Get().TrackDailyBonus(currentDayIdx + 1, manager->streakType,
                                                                            manager->streakDays);
     }
-    if (UIManager* ui = UIManager::Instance()) {
+    if (UIManager* ui = UIManager::Get()) {
         if (UIPage* page = ui->ActivePage()) {
             // The garage page, when it is the one shown, records the unlock of a region's last car.
             page->GetObject().SendMessage("CheckForLastCarUnlockedTracking", engine::SendOptions::DontRequireReceiver);
@@ -403,7 +403,7 @@ void UIDailyBonusPopup::Signal_OnDailyItemPressed(UIButton* button) {
         uirace::detail::StartFireworks(kFireworks, *spots);
     }
     ShowCollect(false);
-    closeDailyBonusPopupTimer = uirace::detail::MasterTotalTime(GetObject().GetWorld()) + kCloseDelay;
+    closeDailyBonusPopupTimer = TimeManager::Master().TotalTime() + kCloseDelay;
 }
 
 void UIDailyBonusPopup::Signal_OnExit(UIPopup* /*popup*/) { uirace::detail::ClearFireworks(); }
@@ -412,7 +412,7 @@ void UIDailyBonusPopup::OnDisable() {
     // Messages do not reach an object that has just gone inactive, so the popup's hide and removal signals
     // never arrive here: the exit is taken from the disabling itself. Off the stack, the opening is over.
     Signal_OnExit(nullptr);
-    const UIManager* ui = UIManager::Instance();
+    const UIManager* ui = UIManager::Get();
     const auto* frame = GetObject().GetComponent<UIPopup>();
     if (ui == nullptr || frame == nullptr || !ui->IsPopupInStack(*frame)) {
         shownThisOpening = false;

@@ -9,6 +9,7 @@
 
 #include "core/Truncation.h"
 #include "data/PlayerPersistentData.h"
+#include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IUIRoot.h"
 
@@ -101,7 +102,7 @@ void UIExpAnimation::FindReferences() {
     if (m_pDiamondsText.Get() == nullptr) {
         m_pDiamondsText = HandleOf(Field(&root, "CurrencyBar/DiamondsItem/ValueTextField"));
     }
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     UIPage* page = manager != nullptr ? manager->GetPage("RewardPage") : nullptr;
     engine::Object* rewardPage = page != nullptr ? &page->GetObject() : nullptr;
     if (m_pMetersText.Get() == nullptr) {
@@ -138,7 +139,7 @@ void UIExpAnimation::CreatePools() {
 }
 
 void UIExpAnimation::ResetTimers() {
-    const float now = uirace::detail::MasterTotalTime(GetObject().GetWorld());
+    const float now = TimeManager::Master().TotalTime();
     m_fUpdateTimer = now;
     m_fGeneralTimer = now;
 }
@@ -253,9 +254,8 @@ std::int32_t UIExpAnimation::InFlight(Kind kind) const {
 // ---- The frame ---------------------------------------------------------------------------------------------
 
 void UIExpAnimation::Update() {
-    engine::World& world = GetObject().GetWorld();
-    const float now = uirace::detail::MasterTotalTime(world);
-    const float dt = uirace::detail::MasterDeltaTime(world);
+    const float now = TimeManager::Master().TotalTime();
+    const float dt = TimeManager::Master().DeltaTime();
     // A single diamond (a level-up's) flies even while the animations are held; nothing else moves then.
     const bool onlyTheDiamond = pauseAnimations && State(Kind::Diamonds).toCollect == 1;
     if (pauseAnimations && !onlyTheDiamond) {
@@ -441,7 +441,7 @@ void UIExpAnimation::OnArrival(Kind kind, float dt) {
                 updateTextfield && !metersAnimationEnded) {
                 metersAnimationEnded = true;
                 if (meterAnim) {
-                    if (UIPage* page = UIManager::Instance()->ActivePage()) {
+                    if (UIPage* page = UIManager::Get()->ActivePage()) {
                         page->GetObject().SendMessage("StartNewRecordAnimation", engine::SendOptions::DontRequireReceiver);
                     }
                 }

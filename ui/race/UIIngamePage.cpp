@@ -27,7 +27,6 @@
 #include "data/DriverMission.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
-#include "faces/IUIManager.h"
 #include "faces/IUIRoot.h"
 
 #include "engine/text/Font.h"
@@ -48,11 +47,6 @@ namespace {
 
 using Sounds = KorvaneInterfaceSounds::InterfaceSoundsType;
 using TutorialAction = KorvaneTutorialManager::TutorialActions;
-
-float MasterStep() {
-    const XOL::Core::TimeSource* master = TimeManager::Master();
-    return master != nullptr ? master->DeltaTime() : 0.0f;
-}
 
 void PlayClick() {
     if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
@@ -248,8 +242,8 @@ void UIIngamePage::ResetDisplay() {
 }
 
 void UIIngamePage::Signal_OnEnter(UIPage* /*page*/) {
-    if (XOL::Core::TimeSource* master = TimeManager::Master(); master != nullptr && master->IsPaused()) {
-        master->Resume();
+    if (XOL::Core::TimeSource& master = TimeManager::Master(); master.IsPaused()) {
+        master.Resume();
     }
     FindReferences();
     startChangeAlphaTime = -1.0f;
@@ -299,7 +293,7 @@ void UIIngamePage::Signal_OnExit(UIPage* /*page*/) {
 }
 
 void UIIngamePage::Update() {
-    const float step = MasterStep();
+    const float step = TimeManager::Master().DeltaTime();
     updateTimer -= step;
     if (updateTimer < 0.0f) {
         updateTimer = kTextRefresh;
@@ -512,15 +506,15 @@ void UIIngamePage::OnScoreMultiplierChange() {
 
 void UIIngamePage::UpdateArrows() {
     const KorvaneGameplay* controller = gameplay.Get();
-    const XOL::Core::TimeSource* master = TimeManager::Master();
-    if (controller == nullptr || master == nullptr || !controller->Gameplaystarted()) {
+    const XOL::Core::TimeSource& master = TimeManager::Master();
+    if (controller == nullptr || !controller->Gameplaystarted()) {
         return;
     }
     if (startChangeAlphaTime < 0.0f) {
-        startChangeAlphaTime = master->TotalTime();
+        startChangeAlphaTime = master.TotalTime();
     }
     const float t = alphaChangingPeriod > 0.0f
-                        ? std::clamp((master->TotalTime() - startChangeAlphaTime) / alphaChangingPeriod, 0.0f, 1.0f)
+                        ? std::clamp((master.TotalTime() - startChangeAlphaTime) / alphaChangingPeriod, 0.0f, 1.0f)
                         : 1.0f;
     const float alpha = startButtonsAlpha + (finishButtonAlpha - startButtonsAlpha) * t;
     SetArrowsAlpha(alpha);
@@ -560,8 +554,12 @@ void UIIngamePage::SetIndicator(int index, bool lit) {
 }
 
 void UIIngamePage::Label(std::string_view text, float unitsUp) const {
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", floatingLabels.Offset() + engine::Vector3{0.0f, unitsUp, 0.0f},
-                                                         text, nullptr, "");
+    if (UIManager* manager = UIManager::Get()) {
+        if (auto* flyers = manager->GetObject().GetComponent<UIManagerFace>()) {
+            flyers->PlayTextFlyer("SimpleFlyer", floatingLabels.Offset() + engine::Vector3{0.0f, unitsUp, 0.0f}, text,
+                                  nullptr, "");
+        }
+    }
 }
 
 void UIIngamePage::OnTurboBonusCollected(int count) {

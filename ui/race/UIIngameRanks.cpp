@@ -5,6 +5,7 @@
 
 #include "ui/framework/UITextField.h"
 
+#include "core/TimeManager.h"
 #include "core/Truncation.h"
 
 #include "engine/render/SpriteRenderer.h"
@@ -144,7 +145,7 @@ engine::Sequence UIIngameRanks::RankSwap() {
     float t = 0.0f;
     while (t < 1.0f) {
         co_await engine::NextFrame{};
-        t = std::min(1.0f, t + uirace::detail::MasterDeltaTime(GetObject().GetWorld()) / kSwapSeconds);
+        t = std::min(1.0f, t + TimeManager::Master().DeltaTime() / kSwapSeconds);
         FadeRank(Position::Focus, 1.0f - t);
         FadeRank(Position::Enter, t);
         // The incoming opponent rises into the focus slot's place.

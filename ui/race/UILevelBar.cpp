@@ -13,6 +13,7 @@
 #include "core/Truncation.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/PlayerPersistentData.h"
+#include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneUITransitionManager.h"
 
@@ -197,7 +198,7 @@ void UILevelBar::Update() {
     if (pauseAnimation) {
         return;
     }
-    const float dt = uirace::detail::MasterDeltaTime(GetObject().GetWorld());
+    const float dt = TimeManager::Master().DeltaTime();
     if (startedAnimation) {
         animatedExperienceValue += dt * animatedExperienceSpeed;
         SetFill(animatedExperienceValue);
@@ -238,7 +239,7 @@ void UILevelBar::Update() {
 // ---- The rank popup --------------------------------------------------------------------------------------------
 
 void UILevelBar::Signal_OnLevelBarClicked(UIButton* /*button*/) {
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager == nullptr) {
         return;
     }

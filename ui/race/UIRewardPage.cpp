@@ -24,6 +24,7 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
+#include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneFacebookManager.h"
 #include "faces/IKorvaneOmniataManager.h"
@@ -69,7 +70,7 @@ void GrantCoins(std::int32_t coins) {
 }
 
 bool PopupInFront() {
-    const UIManager* ui = UIManager::Instance();
+    const UIManager* ui = UIManager::Get();
     return ui != nullptr && ui->FrontPopup() != nullptr;
 }
 
@@ -157,7 +158,7 @@ void UIRewardPage::Prepare() {
     if (UIRankScroller* strip = rankPanel.Get()) {
         strip->GetObject().SetActive(true);
     }
-    const UIManager* ui = UIManager::Instance();
+    const UIManager* ui = UIManager::Get();
     if (ui == nullptr || ui->ActivePage() == nullptr || &ui->ActivePage()->GetObject() != &GetObject()) {
         return;
     }
@@ -308,7 +309,7 @@ void UIRewardPage::Signal_OnEnter(UIPage* /*page*/) {
     DecideSkipMissionPopup(popupType);
     if (PopupInFront()) {
         if (strip != nullptr) {
-            strip->tapTimer = uirace::detail::MasterTotalTime(GetObject().GetWorld());
+            strip->tapTimer = TimeManager::Master().TotalTime();
         }
     } else {
         waitForNoPopups = true;
@@ -358,7 +359,7 @@ void UIRewardPage::DecideSkipMissionPopup(std::string& popupType) {
         return;
     }
     faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("SkipMissionPopup");
-    UIManager* ui = UIManager::Instance();
+    UIManager* ui = UIManager::Get();
     UIPopup* front = ui != nullptr ? ui->FrontPopup() : nullptr;
     if (auto* skip = front != nullptr ? front->GetObject().GetComponent<UISkipMissionPopup>() : nullptr) {
         skip->SetupPopup(step, cost);
@@ -370,18 +371,17 @@ void UIRewardPage::Update() {
     if (strip == nullptr) {
         return;
     }
-    const engine::World& world = GetObject().GetWorld();
     const bool popup = PopupInFront();
     if (strip->tapTimer > 0.0f && popup) {
-        strip->tapTimer += uirace::detail::MasterDeltaTime(world);  // the wait stands still behind popups
+        strip->tapTimer += TimeManager::Master().DeltaTime();  // the wait stands still behind popups
     }
-    if (strip->tapTimer > 0.0f && uirace::detail::MasterTotalTime(world) - strip->tapTimer > overTapTime) {
+    if (strip->tapTimer > 0.0f && TimeManager::Master().TotalTime() - strip->tapTimer > overTapTime) {
         strip->Signal_OnTapScrollBar(nullptr);
         strip->updatingPlayer = false;
     }
     if (waitForNoPopups && !popup) {
         waitForNoPopups = false;
-        strip->tapTimer = uirace::detail::MasterTotalTime(world);
+        strip->tapTimer = TimeManager::Master().TotalTime();
     }
     if (UIScroller* scroller = strip->Scroller()) {
         if (strip->IsAnimationPlaying()) {
@@ -578,7 +578,7 @@ void UIRewardPage::DoubleCoinAfterVideo() {
 void UIRewardPage::Signal_OnSubmitScoreRelease(UIButton* /*button*/) { SetActive(SubmitScoreButton.Get(), false); }
 
 void UIRewardPage::Signal_OnFBLoginRelease(UIButton* /*button*/) {
-    UIManager* ui = UIManager::Instance();
+    UIManager* ui = UIManager::Get();
     if (ui != nullptr && !ui->IsPopupInStack("LoadingPopup")) {
         ui->PushPopup("LoadingPopup", true);
         if (UIPopup* loading = ui->FrontPopup(); loading != nullptr && loading->GetObject().Name() == "LoadingPopup") {
@@ -586,7 +586,7 @@ void UIRewardPage::Signal_OnFBLoginRelease(UIButton* /*button*/) {
         }
     }
     const auto hideLoading = [] {
-        if (UIManager* manager = UIManager::Instance(); manager != nullptr && manager->IsPopupInStack("LoadingPopup")) {
+        if (UIManager* manager = UIManager::Get(); manager != nullptr && manager->IsPopupInStack("LoadingPopup")) {
             manager->RemovePopupFromStack("LoadingPopup");
         }
     };

@@ -166,14 +166,11 @@ void UISaveMeItem::Signal_OnBuySaveMe(UIButton* /*button*/) {
 void UISaveMeItem::Signal_OnWatchVideoForSaveMe(UIButton* /*button*/) {
     // The countdown stands still while the video plays; a video that was not watched to the end (or that
     // this platform cannot show) gives the clock back and the offer goes on.
-    XOL::Core::TimeSource* master = TimeManager::Master();
-    if (master != nullptr) {
-        master->Pause();
-    }
+    TimeManager::Master().Pause();
     const engine::Handle<UISaveMeItem> self(this);
-    faces::Face<faces::IKorvaneCoinsService>::Get().ShowVideoForSave([self, master](bool watched) {
-        if (master != nullptr && master->IsPaused()) {
-            master->Resume();
+    faces::Face<faces::IKorvaneCoinsService>::Get().ShowVideoForSave([self](bool watched) {
+        if (XOL::Core::TimeSource& master = TimeManager::Master(); master.IsPaused()) {
+            master.Resume();
         }
         if (watched) {
             if (UISaveMeItem* item = self.Get()) {

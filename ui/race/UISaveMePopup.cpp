@@ -21,6 +21,7 @@
 #include "data/KorvaneEconomy.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
+#include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
@@ -236,7 +237,7 @@ void UISaveMePopup::Update() {
     if (currentItem.Get() == nullptr) {
         return;  // not offering
     }
-    timer -= uirace::detail::MasterDeltaTime(GetObject().GetWorld());
+    timer -= TimeManager::Master().DeltaTime();
     SetBarScale(duration > 0.0f ? timer / duration : 0.0f);
     if (timer < 0.0f) {
         SkipPopup();

@@ -1,6 +1,8 @@
 #include "ui/race/UIWheelActiveElement.h"
 
 #include "ui/race/UIWheelArrow.h"
+
+#include "core/TimeManager.h"
 #include "ui/race/UIWheelPopup.h"
 #include "ui/race/detail/RewardSounds.h"
 #include "ui/race/detail/RewardUi.h"
@@ -92,7 +94,7 @@ void UIWheelActiveElement::FixedUpdate() {
         SetOn(false);
         return;
     }
-    const float now = uirace::detail::MasterTotalTime(GetObject().GetWorld());
+    const float now = TimeManager::Master().TotalTime();
     if (tickTimer < 0.0f || now - tickTimer > kTickInterval) {
         tickTimer = now;
         uirace::detail::RewardSounds::WheelTick();

@@ -19,6 +19,7 @@
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneFuelManager.h"
 #include "data/PlayerPersistentData.h"
+#include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
@@ -381,7 +382,7 @@ void UIWheelPopup::ShowNoMoreSpinPopup(bool forceShow) {
     faces::Face<faces::IKorvaneOmniataManager>::Get().TrackSpinGame("NULL", 0);
     backFromCurrencyPopup = false;
     faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("NoMoreSpinsPopup");
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const UIPopup* front = manager != nullptr ? manager->FrontPopup() : nullptr;
     if (front == nullptr || front->GetObject().Name() != "NoMoreSpinsPopup") {
         return;
@@ -444,7 +445,7 @@ void UIWheelPopup::OnRotateDotsEnter(float /*time*/) { ACTIVATE_LIGHTS = false; 
 
 void UIWheelPopup::OnRotateDotsExec(float /*time*/) {
     UpdateKinematic();
-    const float dt = uirace::detail::MasterDeltaTime(GetObject().GetWorld());
+    const float dt = TimeManager::Master().DeltaTime();
     dotsFrequencyTimer -= dt;
     if (dotsFrequencyTimer <= 0.0f) {
         dotsFrequencyTimer = dotsFrequency;
@@ -542,7 +543,7 @@ void UIWheelPopup::OnEndSpinEnter(float /*time*/) {
 
 void UIWheelPopup::OnEndSpinExec(float /*time*/) {
     UpdateKinematic();
-    const float dt = uirace::detail::MasterDeltaTime(GetObject().GetWorld());
+    const float dt = TimeManager::Master().DeltaTime();
     blinkingTimer -= dt;
     if (blinkingTimer <= 0.0f) {
         blinkingTimer = blinkingFrequency;
@@ -557,7 +558,7 @@ void UIWheelPopup::OnEndSpinExec(float /*time*/) {
 
 void UIWheelPopup::OnCollectRewardEnter(float /*time*/) {
     faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("WheelFeedbackPopup");
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     UIPopup* front = manager != nullptr ? manager->FrontPopup() : nullptr;
     if (front == nullptr || front->GetObject().Name() != "WheelFeedbackPopup" || lastPrizeIndex < 0 ||
         lastPrizeIndex >= static_cast<int>(WheelItems().size())) {
@@ -711,7 +712,7 @@ void UIWheelPopup::FixedUpdate() {
 // ---- Swipes ---------------------------------------------------------------------------------------------------------
 
 void UIWheelPopup::UpdateDragArea() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const engine::Camera* camera = manager != nullptr ? manager->UICamera() : nullptr;
     const engine::Object* wheel = wheelGO.Get();
     const engine::Object* rim = Part("content/wheel/bg_label");
@@ -735,7 +736,7 @@ void UIWheelPopup::StartSwipe(engine::Vector2 position) {
     swipeStartPos = position;
     swipePrevPos = position;
     swipeDist = 0.0f;
-    swipeStartTime = uirace::detail::MasterTotalTime(GetObject().GetWorld());
+    swipeStartTime = TimeManager::Master().TotalTime();
 }
 
 bool UIWheelPopup::ClockwiseTest(engine::Vector2 start, engine::Vector2 end, engine::Vector2 centre) {
@@ -747,7 +748,7 @@ void UIWheelPopup::Update() {
     if (!spinDragAreaInitialized) {
         UpdateDragArea();
     }
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const bool front = manager != nullptr && manager->FrontPopup() != nullptr &&
                        &manager->FrontPopup()->GetObject() == &GetObject() && !manager->disableInputs;
     if (!isWheelRotating && State() == 0 && front) {
@@ -812,7 +813,7 @@ void UIWheelPopup::UpdateSwipe() {
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     const engine::Rigidbody2D* disc = wheelRb.Get();
     const float spin = disc != nullptr ? disc->AngularVelocity() : 0.0f;
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const engine::Camera* camera = manager != nullptr ? manager->UICamera() : nullptr;
     const float screenHeight = camera != nullptr ? static_cast<float>(camera->PixelHeight()) : 640.0f;
     if (released && record.ExtraSpin() > 0 && std::fabs(spin) > minAngularVelocity && swipeDist > 0.1f * screenHeight) {
@@ -842,7 +843,7 @@ void UIWheelPopup::UpdateSwipe() {
 }
 
 void UIWheelPopup::OnDisable() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const auto* frame = GetObject().GetComponent<UIPopup>();
     if (manager != nullptr && frame != nullptr && !manager->IsPopupInStack(*frame)) {
         Signal_OnExit(nullptr);

@@ -110,16 +110,15 @@ Vector3 FollowVehicleClassic::VelocityOf(const engine::Object& followed) {
 }
 
 void FollowVehicleClassic::OnFollowVehicleClassicExec(float time) {
-    const TimeManager* manager = TimeManager::Instance();
-    const auto* clock = manager != nullptr ? manager->MasterSource().get() : nullptr;
-    if (clock != nullptr && clock->IsPaused()) {
+    const XOL::Core::TimeSource& clock = TimeManager::Master();
+    if (clock.IsPaused()) {
         return;
     }
     const engine::Object* followed = vehicle.Get();
     if (followed == nullptr) {
         return;
     }
-    const float dt = clock != nullptr ? clock->DeltaTime() : GetObject().GetWorld().GetTime().DeltaTime();
+    const float dt = clock.DeltaTime();
     const float blend = firstFrame ? 1.0f : std::min(1.0f, smoothing * dt);
     const engine::Transform& vt = followed->GetTransform();
     const Vector3 pivot = Pivot(*followed);

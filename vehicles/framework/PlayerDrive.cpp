@@ -62,13 +62,7 @@ void PlayerDrive::Start() {
     prevLane = currentLane;
 }
 
-float PlayerDrive::Now() const {
-    const TimeManager* manager = TimeManager::Instance();
-    if (manager != nullptr && manager->MasterSource() != nullptr) {
-        return manager->MasterSource()->TotalTime();
-    }
-    return static_cast<float>(GetObject().GetWorld().GetTime().ScaledTime());
-}
+float PlayerDrive::Now() const { return TimeManager::Master().TotalTime(); }
 
 void PlayerDrive::OnLeftInputDown() {
     inputLeft = true;

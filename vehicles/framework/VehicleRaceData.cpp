@@ -16,11 +16,6 @@ const Track* Circuit() {
     return racing != nullptr ? racing->track.Get() : nullptr;
 }
 
-float MasterDelta() {
-    const TimeManager* manager = TimeManager::Instance();
-    return manager != nullptr && manager->MasterSource() != nullptr ? manager->MasterSource()->DeltaTime() : 0.0f;
-}
-
 }  // namespace
 
 void VehicleRaceData::Awake() {
@@ -46,7 +41,7 @@ void VehicleRaceData::Update() {
     if (raceEnded) {
         return;
     }
-    const float dt = MasterDelta();
+    const float dt = TimeManager::Master().DeltaTime();
     if (raceStarted) {
         currLapTime += dt;
     } else {

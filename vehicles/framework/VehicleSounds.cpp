@@ -196,13 +196,7 @@ void VehicleSounds::UpdateWheels(const VehiclePhysics& physics) {
     }
 }
 
-float VehicleSounds::Now() const {
-    const TimeManager* manager = TimeManager::Instance();
-    if (manager != nullptr && manager->MasterSource() != nullptr) {
-        return manager->MasterSource()->TotalTime();
-    }
-    return static_cast<float>(GetObject().GetWorld().GetTime().ScaledTime());
-}
+float VehicleSounds::Now() const { return TimeManager::Master().TotalTime(); }
 
 void VehicleSounds::OnCollisionEnter(const engine::Collision& collision) {
     const engine::Object* other = collision.GetObject();

@@ -32,7 +32,6 @@
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
-#include "faces/IUIManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IVlSocialApiManager.h"
@@ -48,6 +47,16 @@
 #include <cstdio>
 
 namespace {
+
+// The run's text flyers, played by the UI manager's object; nothing plays without the UI manager.
+void PlayTextFlyer(std::string_view flyerName, engine::Vector3 localPosition, std::string_view text,
+                   engine::Object* endTarget, std::string_view endMethod) {
+    if (UIManager* manager = UIManager::Get()) {
+        if (auto* flyers = manager->GetObject().GetComponent<UIManagerFace>()) {
+            flyers->PlayTextFlyer(flyerName, localPosition, text, endTarget, endMethod);
+        }
+    }
+}
 
 std::string Translated(std::string_view key) {
     const KorvaneDataLoader* data = KorvaneDataLoader::Instance();
@@ -165,7 +174,7 @@ void UIRoot::ActivateBackground(bool visible) { SetActiveAt("OffgameBG", visible
 void UIRoot::ShowWarningPopup(gamedata::ShopPopupTypes /*missing*/) {}
 
 void UIRoot::ShowDailyBonusPopup() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const bool onStart = manager != nullptr && manager->ActivePageName() == "StartPage";
     StartSequence(ShowDelayedDailyBonusPopup(onStart ? kDailyBonusDelayOnStart : 0.0f), "ShowDelayedDailyBonusPopup");
 }
@@ -219,7 +228,7 @@ void UIRoot::OnMissionPageAdvance() {
     if (UIExpAnimation* flyIns = ExpAnimation()) {
         flyIns->DisableFloatingStuff();
     }
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager != nullptr && manager->ActivePageName() == "RewardPage") {
         if (auto* results = manager->ActivePage()->GetObject().GetComponent<UIRewardPage>()) {
             results->StopAllAnimations();
@@ -252,7 +261,7 @@ engine::Sequence UIRoot::GoToNextPage() {
         co_await engine::NextFrame{};
     }
     co_await engine::WaitSeconds{kChangePageDelay};
-    UIManager* manager = UIManager::Instance();
+    UIManager* manager = UIManager::Get();
     if (manager == nullptr) {
         co_return;
     }
@@ -337,7 +346,7 @@ void UIRoot::OnReadyEnded() {
     if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
         sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Go);
     }
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("go"), &GetObject(), "OnGoEnded");
+    PlayTextFlyer("SimpleFlyer", {}, Translated("go"), &GetObject(), "OnGoEnded");
 }
 
 void UIRoot::OnGoEnded() {
@@ -377,7 +386,7 @@ void UIRoot::OnCheckpointEnter() {
     flyerText.assign(LocaleText("checkpoint"));
     flyerText.append(" ").append(Number(static_cast<std::int64_t>(gameplay->CheckpointCounter()) - 1).View());
     flyerText.append(" ").append(LocaleText("reached"));
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, flyerText, &GetObject(), "OnCheckpointEnded");
+    PlayTextFlyer("SimpleFlyer", {}, flyerText, &GetObject(), "OnCheckpointEnded");
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlaySpeech(KorvaneSounds::Speech::Checkpoint);
     }
@@ -397,15 +406,14 @@ void UIRoot::OnCheckpointEnded() {
     const float seconds = gameplay != nullptr ? gameplay->GameplayTimeForCheckpoint() : 0.0f;
     // The general number format: whole values without decimals.
     flyerText.assign(LocaleText("time_extended")).append(" ").append(Number(seconds).View());
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, flyerText, nullptr, "");
+    PlayTextFlyer("SimpleFlyer", {}, flyerText, nullptr, "");
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlayMetersOk();
     }
 }
 
 void UIRoot::LaunchTimeOutFlyer() {
-    faces::Face<faces::IUIManager>::Get().PlayTextFlyer("SimpleFlyer", {}, Translated("timeout"), &GetObject(),
-                                                         "OnTimeOutEnded");
+    PlayTextFlyer("SimpleFlyer", {}, Translated("timeout"), &GetObject(), "OnTimeOutEnded");
 }
 
 void UIRoot::OnTimeOutEnded() { GoToRewardSequence(); }
@@ -573,8 +581,7 @@ void UIRoot::OpenHelpPopup() {
     if (manager == nullptr) {
         return;
     }
-    const TimeManager* time = TimeManager::Instance();
-    if (time != nullptr && time->MasterSource() != nullptr && time->MasterSource()->IsPaused()) {
+    if (TimeManager::Master().IsPaused()) {
         // Over the pause popup: pushed at once, in place, and the game stays paused.
         manager->PushPopup("HelpPopup", true);
         if (UIPopup* front = manager->FrontPopup(); front != nullptr && front->GetObject().Name() == "HelpPopup") {

@@ -56,28 +56,14 @@ void SetActiveAt(const engine::Object& root, std::string_view path, bool active)
     }
 }
 
-float MasterDeltaTime(const engine::World& world) {
-    if (const TimeManager* time = TimeManager::Instance(); time != nullptr && time->MasterSource() != nullptr) {
-        return time->MasterSource()->DeltaTime();
-    }
-    return const_cast<engine::World&>(world).GetTime().DeltaTime();
-}
-
-float MasterTotalTime(const engine::World& world) {
-    if (const TimeManager* time = TimeManager::Instance(); time != nullptr && time->MasterSource() != nullptr) {
-        return time->MasterSource()->TotalTime();
-    }
-    return static_cast<float>(const_cast<engine::World&>(world).GetTime().ScaledTime());
-}
-
 std::string FrontPopupName() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     const UIPopup* front = manager != nullptr ? manager->FrontPopup() : nullptr;
     return front != nullptr ? front->GetObject().Name() : std::string();
 }
 
 std::string ActivePageName() {
-    const UIManager* manager = UIManager::Instance();
+    const UIManager* manager = UIManager::Get();
     return manager != nullptr ? manager->ActivePageName() : std::string();
 }
 

@@ -29,11 +29,6 @@ void SetText(UITextField* field, std::string_view text);
 /// Shows or hides the object at that path, when it exists.
 void SetActiveAt(const engine::Object& root, std::string_view path, bool active);
 
-/// The master clock's step this frame (0 while paused) and its total time; the engine's frame time and
-/// time since start-up without a time manager.
-[[nodiscard]] float MasterDeltaTime(const engine::World& world);
-[[nodiscard]] float MasterTotalTime(const engine::World& world);
-
 /// The race's fireworks (`count` bursts over the children of `placeholders`) and their end; nothing
 /// without the fireworks manager.
 void StartFireworks(std::int32_t count, engine::Object& placeholders);
