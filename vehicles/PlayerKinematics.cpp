@@ -432,7 +432,8 @@ void PlayerKinematics::FixedUpdate() {
         }
         return;
     }
-    // 2. Input gate.
+    // No steering outside the race, while a stopping car slows under 20 km/h or while the tutorial holds
+    // the controls; a car put on a lane by force takes no input either.
     const float vz = body->Velocity().z;
     const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();
     if (gameplay == nullptr || gameplay->GameState() != KorvaneGameplay::GameplayStates::Racing ||
@@ -443,7 +444,7 @@ void PlayerKinematics::FixedUpdate() {
         inputLeft = inputRight = false;
         lanes.currentLane = forceOnLane;
     }
-    // 3. Lane input, 4. the climb and the jump.
+    // The lane change asked for, then the climb and the jump (a climbing car changes no lane).
     int d = vehicles::detail::LaneSteering::LaneInput(goOneLaneDx, goOneLaneSx, inputLeft, inputRight);
     if (jump.isLifting) {
         d = 0;
@@ -452,34 +453,34 @@ void PlayerKinematics::FixedUpdate() {
     if (jump.isJumping) {
         HandleJumpEvents(jump.JumpUpdate(GetTransform(), body, dt, timeIsUp));
     }
-    // 5. The combo label goes with the first lane change after a slipstream.
+    // The combo label goes with the first lane change after a slipstream.
     if (PlayerDraft* draft = Draft(); draft != nullptr && draft->SlipstreamFlyierCanBeShown() && d != 0) {
         faces::Face<faces::IUIIngamePage>::Get().StartPlayerComboFlyier(d > 0 ? -1.0f : 1.0f);
         draft->SetSlipstreamFlyierCanBeShown(false);
     }
-    // 6. Without a road token under the car the step ends here; the car keeps its velocity.
+    // Without a road token under the car the step ends here; the car keeps its velocity.
     const std::optional<float> width = RoadWidth();
     if (!width) {
         prevVel = body->Velocity();
         return;
     }
-    // 7, 8. Sideways.
+    // Sideways: the lane change under way, or the analogue steering.
     float deltaVx = 0.0f;
     SteerSideways(d, dt, *width, *body, deltaVx);
-    // 9 to 12. Forward.
+    // Forward: the drive towards the top speed, with the turbo, the slipstream or the coasting stop.
     const float deltaVz = DriveForward(dt, *body);
-    // 13, 14.
+    // Both changes in one velocity change, then the top speed grows towards its limit.
     body->AddForce({deltaVx, 0.0f, deltaVz}, engine::Rigidbody::ForceMode::VelocityChange);
     maxSpeed = std::min(maxSpeed + dt * maxSpeedInc, limitMaxSpeed);
-    // 15. Heading.
+    // The car faces where its sideways motion takes it, except while it climbs or jumps.
     if (!jump.isLifting && !jump.isJumping) {
         TurnToHeading(*body);
     }
-    // 16. The coasting car has stopped.
+    // The coasting car has stopped.
     if (isStopping && body->Velocity().z < 1.0f && !isDead) {
         OnTimeEndedForReal();
     }
-    // 17. Backward damping after a crash that threw the car back.
+    // Backward damping after a crash that threw the car back.
     const float previousBackward = backwardDistance;
     backwardDistance = distance - collisionPosition;
     if (backwardDistance < -2.0f && backwardDistance < previousBackward) {
@@ -489,7 +490,7 @@ void PlayerKinematics::FixedUpdate() {
     }
     StepMudWobble(dt);
     StepUSADraft(dt);
-    // 20. Road edge.
+    // The car never leaves the road at its edges.
     engine::Vector3 p = GetTransform().Position();
     if (std::fabs(p.x) > kRoadEdge) {
         p.x = p.x > 0.0f ? kRoadEdge : -kRoadEdge;

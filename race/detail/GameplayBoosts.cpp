@@ -13,7 +13,7 @@ bool GameplayBoosts::AdvanceBlink(float dt) {
 
 GameplayBoosts::StepEvents GameplayBoosts::Step(float dt, const Context& context) {
     StepEvents events;
-    // 1. Turbo time; while it runs, the special vehicle's time stands still.
+    // The turbo's time; while it runs, the special vehicle's time stands still.
     if (carTurboTimer >= 0.0f) {
         carTurboTimer -= dt;
         if (carTurboTimer < 2.0f) {
@@ -25,7 +25,7 @@ GameplayBoosts::StepEvents GameplayBoosts::Step(float dt, const Context& context
             events.blinkSound = BlinkSound::Stop;
         }
     } else if (carChangedTimer >= 0.0f) {
-        // 2. Special vehicle time.
+        // The special vehicle's time, with its warning blink before it runs out.
         carChangedTimer -= dt;
         float t = carChangedTimer;
         float warning = 2.0f;
@@ -46,7 +46,7 @@ GameplayBoosts::StepEvents GameplayBoosts::Step(float dt, const Context& context
             events.specialTimeOver = true;
         }
     }
-    // 3. Turbo ratio.
+    // The turbo bar empties over the turbo's duration; past half, the traffic comes back.
     if (turboRatio >= 0.0f) {
         events.turboBar = turboRatio;
         turboRatio -= context.turboDuration > 0.0f ? dt / context.turboDuration : 1.0f;
@@ -60,14 +60,14 @@ GameplayBoosts::StepEvents GameplayBoosts::Step(float dt, const Context& context
             events.turboEnded = true;
         }
     }
-    // 4. Truck boost.
+    // The boost taken off a truck lasts as long as a slipstream.
     if (truckTurboRatio >= 0.0f) {
         truckTurboRatio -= context.slipstreamDuration > 0.0f ? dt / context.slipstreamDuration : 1.0f;
         if (truckTurboRatio <= 0.0f) {
             events.truckTurboEnded = true;
         }
     }
-    // 5. Magnet.
+    // The magnet bonus runs out on its own timer.
     if (magnetBonusTimer >= 0.0f) {
         magnetBonusTimer -= dt;
         if (magnetBonusTimer < 0.0f) {

@@ -161,13 +161,13 @@ void VehicleAIBase::UpdateInputs() {
     const float speed = velocity.Magnitude();
     const VehicleTrackData* td = trackData.Get();
 
-    // 2. The speed the road allows here.
+    // The speed the road allows here.
     float target = GetLimitSpeed(td != nullptr ? td->GetToken() : nullptr) * skill;
     if (targetSpeed >= 0.0f) {
         target = std::min(target, targetSpeed);
     }
 
-    // 3. Stuck: slow on the ground for too long.
+    // Stuck: slow on the ground for too long.
     if (speed < 2.0f && physics->IsOnGround()) {
         if (!isStuck) {
             isStuckTimer += dt;
@@ -180,7 +180,7 @@ void VehicleAIBase::UpdateInputs() {
         isStuckTimer = 0.0f;
     }
 
-    // 4. Pedals from the speed error.
+    // Pedals from the speed error.
     if (!(maxSpeedDelta > 0.0f) && !warnedSpeedDelta) {
         warnedSpeedDelta = true;  // no band to ease over: the pedals go straight to full
         engine::Log::Warning("VehicleAIBase", "\"" + GetObject().Name() + "\" has no speed band; it drives on full pedals");
@@ -195,7 +195,7 @@ void VehicleAIBase::UpdateInputs() {
         gainValue = std::min(d / band, 1.0f);
     }
 
-    // 6. Look ahead as far as it needs to stop (and a little more): a slower point within braking distance
+    // Look ahead as far as it needs to stop (and a little more): a slower point within braking distance
     // brakes now. (A point found beyond it never lifts that brake again: whether the road is faster or slower
     // past the slow point, the car must still be slow enough when it gets there.)
     const float reach = std::min(GetBrakeDistance(speed, 0.0f) + brakeDistanceThreshold, kMaxLookAhead);
@@ -211,7 +211,7 @@ void VehicleAIBase::UpdateInputs() {
         }
     }
 
-    // 7. Too fast while rolling backwards: drive forwards out of it.
+    // Too fast while rolling backwards: drive forwards out of it.
     if (d < 0.0f && Vector3::Dot(velocity, GetTransform().Forward()) < 0.0f) {
         throttle = 1.0f;
         gainValue = 1.0f;
@@ -221,7 +221,7 @@ void VehicleAIBase::UpdateInputs() {
     throttle = ComputeThrottle(throttle, brakeValue, gainValue, dt);
     steering = ComputeSteering(targetPosition);
 
-    // 10. Backing out lasts a while, then it drives on.
+    // Backing out lasts a while, then it drives on.
     if (isStuck) {
         rearTime += dt;
         if (rearTime > timeInRearAfterStuck) {

@@ -152,7 +152,7 @@ void WheelGraphics::Update() {
         polyline->Flush();
     }
 
-    // 3. The surface effects under the tyre, facing up and back.
+    // The surface effects under the tyre, facing up and back.
     const Vector3 forward = body.Forward();
     const float speed = std::fabs(v->Speed());
     for (int i = 0; i < static_cast<int>(particles.size()); ++i) {
@@ -170,7 +170,7 @@ void WheelGraphics::Update() {
         }
     }
 
-    // 4. The nitro flame, just above the ground behind the tyre.
+    // The nitro flame, just above the ground behind the tyre.
     Place(fireParticle.Get(), contact.position + Vector3::Up() * 0.1f, -forward, contact.normal);
     if (engine::ParticleSystem* fire = FireEffect()) {
         const bool on = !_aiEnabled && onGround && v->nitroEnginePower > 0.0f;
