@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/content/GameScenesFixture.h"
+#include "tests/support/content/GameScenesFixture.h"
 
 #include "faces/Face.h"
 #include "faces/IKorvaneCoinsService.h"

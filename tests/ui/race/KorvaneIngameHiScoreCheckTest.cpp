@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestNames.h"
+#include "core/TimeManager.h"
 #include "tests/support/faces/FaceComponent.h"
 #include "tests/support/race/ScopedTutorial.h"
 
@@ -56,6 +57,7 @@ public:
 class HiScoreCheckTest : public ::testing::Test {
 protected:
     HiScoreCheckTest() : social(socialImpl) {
+        world.CreateObject("Time").AddComponent<TimeManager>();  // the slots' timers run on the master clock
         tutorial.Manager().SetTutorialActive(false);
         world.CreateObject("GameplayManagers").SetTag("GameplayManagers");
         world.Find("GameplayManagers")->AddComponent<KorvaneGameplay>();

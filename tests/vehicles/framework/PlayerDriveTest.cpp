@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/physics/Collision.h"
+#include "core/TimeManager.h"
 #include "engine/platform/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -29,6 +30,7 @@ protected:
     PlayerDriveTest() {
         world.GetTime().UseManualSource();
         world.GetTime().SetFixedDeltaTime(kDt);
+        world.CreateObject("Time").AddComponent<TimeManager>();  // the drive's timers run on the master clock
         Token& token = world.CreateObject("road").AddComponent<Token>();
         token.type = Token::TokenType::Rect;
         token.lengthOrRadius = 2000.0f;

@@ -134,6 +134,8 @@ TEST_F(WheelGraphicsTest, TheChassisFollowsTheBodyAndItsShadowLiesUnderTheWheels
 
 class FollowVehicleClassicTest : public ::testing::Test, public VehicleTestWorld {
 protected:
+    // The camera's smoothing steps on the master clock.
+    void SetUp() override { world.CreateObject("Time").AddComponent<TimeManager>(); }
     engine::Object& Camera(engine::Object& car) {
         engine::Object& camera = world.CreateObject("camera");
         auto& follow = camera.AddComponent<FollowVehicleClassic>();
@@ -241,7 +243,6 @@ TEST_F(FollowVehicleClassicTest, WithRayCheckAWallPullsTheCameraInFrontOfIt) {
 }
 
 TEST_F(FollowVehicleClassicTest, WhileTheMasterClockIsPausedItHoldsAndAPlainObjectIsFollowedAtItsOrigin) {
-    world.CreateObject("Time").AddComponent<TimeManager>();
     engine::Object& box = world.CreateObject("box");  // no vehicle registered: its own position is the pivot
     box.GetTransform().SetPosition({3, 0, 10});
     engine::Object& camera = Camera(box);
