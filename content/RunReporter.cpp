@@ -10,7 +10,6 @@
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
-#include "faces/IUIManager.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -99,8 +98,9 @@ void RunReporter::Update() {
         interfaceDistanceFalls += shared->InterfaceDistance() < lastInterfaceDistance ? 1 : 0;
         lastInterfaceDistance = shared->InterfaceDistance();
     }
+    const UIManager* screens = UIManager::Get();
     if (!runEnded && sawDeath && gameplay->GameState() == KorvaneGameplay::GameplayStates::Offgame &&
-        faces::Face<faces::IUIManager>::Get().ActivePageName() == "RewardPage") {
+        screens != nullptr && screens->ActivePageName() == "RewardPage") {
         runEnded = true;
         if (quitWhenRunEnds) {
             engine::Log::Info(kLog, "the run has ended; quitting");
