@@ -11,7 +11,6 @@
 #include "faces/IKorvaneNotificationManager.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IKorvaneSocial.h"
-#include "faces/IKorvaneTutorialManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IUIIngamePage.h"
@@ -43,7 +42,6 @@ const FaceCase kFaces[] = {
     {"IUIManager", &IsRegistered<faces::IUIManager>, nullptr},
     {"IKorvaneUITransitionManager", &IsRegistered<faces::IKorvaneUITransitionManager>, nullptr},
     {"IUIIngamePage", &IsRegistered<faces::IUIIngamePage>, nullptr},
-    {"IKorvaneTutorialManager", &IsRegistered<faces::IKorvaneTutorialManager>, nullptr},
     {"IKorvaneFireworks", &IsRegistered<faces::IKorvaneFireworks>, nullptr},
     {"IKorvaneSocial", &IsRegistered<faces::IKorvaneSocial>, nullptr},
     {"IUIManager_OLD", &IsRegistered<faces::IUIManager_OLD>,
