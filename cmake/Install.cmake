@@ -1,6 +1,7 @@
-# What `cmake --install` puts in the prefix: the binary, the desktop entry (the window's class is
-# "korvane"), the icon in the hicolor theme's sizes, drawn at build time by the game's own code
-# (app/tools/WriteIcons.cpp), the AppStream metadata, and the license of the font built into the binary.
+# What `cmake --install` puts in the prefix: the binary and the social server (korvane-social-server), the
+# desktop entry (the window's class is "korvane"), the icon in the hicolor theme's sizes, drawn at build time
+# by the game's own code (app/tools/WriteIcons.cpp), the AppStream metadata, and the license of the font built
+# into the binary.
 include(GNUInstallDirs)
 
 function(korvane_install)
@@ -31,4 +32,9 @@ function(korvane_install)
   install(FILES "${CMAKE_BINARY_DIR}/com.velmora.korvane.metainfo.xml"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
   install(FILES "${KORVANE_FONT_LICENSE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/korvane" RENAME fonts-copyright)
+endfunction()
+
+# The social server is installed beside the game (its folder calls this once its target exists).
+function(korvane_install_social_server)
+  install(TARGETS korvane-social-server RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()

@@ -33,4 +33,5 @@ set(KORVANE_LAYERS
 
 # Folders of the repository that hold no layer; the include check skips them (tests/ and bench/ are checked:
 # tests/<layer>/ and tests/support/<layer>/ belong to that layer, bench/ stands above app).
-set(KORVANE_NON_LAYER_FOLDERS .ci .git build cmake scripts)
+# social-server/ is a program of its own beside the game, built from none of the layers.
+set(KORVANE_NON_LAYER_FOLDERS .ci .git build cmake scripts social-server)
