@@ -6,6 +6,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <map>
 #include <stdexcept>
@@ -349,8 +351,13 @@ const std::map<std::string, std::string>& Methods() {
     return methods;
 }
 
-void ConfigureListener(httplib::Server& server) {
+void ConfigureListener(httplib::Server& server, std::size_t workers) {
+    // A kept-alive connection holds its worker until it closes, so there are as many workers as clients
+    // the server is meant to hold at once.
+    server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     server.set_payload_max_length(SocialServer::kMaxBodyBytes);
+    // Replies are small: waiting to fill a segment only adds the peer's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(10000);
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) {
@@ -384,11 +391,22 @@ std::int64_t SocialServer::Now() const {
 bool SocialServer::Start(const std::string& bindAddress, int port, int adminPort) {
     server_ = std::make_unique<httplib::Server>();
     admin_ = std::make_unique<httplib::Server>();
-    ConfigureListener(*server_);
-    ConfigureListener(*admin_);
+    ConfigureListener(*server_, kProtocolWorkers);
+    ConfigureListener(*admin_, 4);
     Route(*server_);
     RouteAdmin(*admin_);
+    // The library listens with a backlog of 5, which drops connections when many clients start together:
+    // the socket is kept so that listen() can widen it once bound.
+    int protocolSocket = -1;
+    server_->set_socket_options([&protocolSocket](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        protocolSocket = sock;
+    });
     port_ = port == 0 ? server_->bind_to_any_port(bindAddress) : (server_->bind_to_port(bindAddress, port) ? port : -1);
+    if (port_ > 0 && protocolSocket >= 0) {
+        ::listen(protocolSocket, kListenBacklog);
+    }
     // The admin listener never leaves the machine, whatever the protocol listener is bound to.
     adminPort_ = adminPort == 0 ? admin_->bind_to_any_port("127.0.0.1")
                                 : (admin_->bind_to_port("127.0.0.1", adminPort) ? adminPort : -1);

@@ -46,6 +46,9 @@ public:
     static constexpr std::int64_t kMaxSpread = 500;
     static constexpr std::size_t kMaxFieldsPerUser = 64;
     static constexpr std::size_t kMaxMessagesPerMailbox = 500;
+    /// Connections served at once; more wait for a free worker.
+    static constexpr std::size_t kProtocolWorkers = 128;
+    static constexpr int kListenBacklog = 512;
 
     SocialServer(SocialStore& store, Options options);
     ~SocialServer();

@@ -3,6 +3,8 @@
 #include <cryptopp/sha.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <map>
 #include <stdexcept>
 
 namespace socialserver {
@@ -60,10 +62,83 @@ WITH ranked AS (
 
 }  // namespace
 
+// One SQLite connection and the statements prepared on it, used by one caller at a time.
+struct SocialStore::Connection {
+    sqlite3* db = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements;  // prepared once, by the address of their SQL text
+    std::mutex mutex;
+
+    Connection(const std::string& path, int flags) {
+        if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            const std::string error = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw std::runtime_error("cannot open database " + path + ": " + error);
+        }
+        // A reader that meets a checkpoint waits a little instead of failing the request.
+        sqlite3_busy_timeout(db, 5000);
+    }
+    ~Connection() {
+        for (auto& [sql, stmt] : statements) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3_stmt* Prepare(const char* sql) {
+        auto found = statements.find(sql);
+        if (found != statements.end()) {
+            return found->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(std::string("database prepare failed: ") + sqlite3_errmsg(db));
+        }
+        statements.emplace(sql, stmt);
+        return stmt;
+    }
+
+    void Execute(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string text = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw std::runtime_error("database statement failed: " + text);
+        }
+    }
+};
+
+// A reading connection lent for one call; the caller waits when all are out.
+class SocialStore::ReadLease {
+public:
+    explicit ReadLease(SocialStore& store) : store_(store) {
+        std::unique_lock lock(store_.readersMutex_);
+        store_.readerFree_.wait(lock, [this] { return !store_.freeReaders_.empty(); });
+        connection_ = store_.freeReaders_.back();
+        store_.freeReaders_.pop_back();
+    }
+    ~ReadLease() {
+        {
+            std::lock_guard lock(store_.readersMutex_);
+            store_.freeReaders_.push_back(connection_);
+        }
+        store_.readerFree_.notify_one();
+    }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    Connection& Get() { return *connection_; }
+
+private:
+    SocialStore& store_;
+    Connection* connection_ = nullptr;
+};
+
 // A prepared statement in use: bound on entry, reset on exit so the cached statement can be used again.
 class SocialStore::Statement {
 public:
-    Statement(SocialStore& store, const char* sql) : stmt_(store.Prepare(sql)), db_(store.db_) {}
+    Statement(Connection& connection, const char* sql) : stmt_(connection.Prepare(sql)), db_(connection.db) {}
     ~Statement() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
@@ -116,58 +191,25 @@ private:
 };
 
 SocialStore::SocialStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        throw std::runtime_error("cannot open database " + path + ": " + error);
-    }
-    try {
-        Execute("PRAGMA journal_mode=WAL");
-        // FULL also survives a crash of the machine; a killed process alone would not need it.
-        Execute("PRAGMA synchronous=FULL");
-        Execute("PRAGMA foreign_keys=ON");
-        Execute(kSchema);
-    } catch (...) {
-        sqlite3_close(db_);
-        throw;
+    writer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    writer_->Execute("PRAGMA journal_mode=WAL");
+    // FULL also survives a crash of the machine; a killed process alone would not need it.
+    writer_->Execute("PRAGMA synchronous=FULL");
+    writer_->Execute(kSchema);
+    // Reads go to connections of their own, so that they never queue behind a write's flush to disk.
+    for (int i = 0; i < kReaders; ++i) {
+        readers_.push_back(std::make_unique<Connection>(path, SQLITE_OPEN_READONLY));
+        freeReaders_.push_back(readers_.back().get());
     }
 }
 
-SocialStore::~SocialStore() {
-    for (auto& [sql, stmt] : statements_) {
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db_);
-}
+SocialStore::~SocialStore() = default;
 
-sqlite3_stmt* SocialStore::Prepare(const char* sql) {
-    auto found = statements_.find(sql);
-    if (found != statements_.end()) {
-        return found->second;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        throw std::runtime_error(std::string("database prepare failed: ") + sqlite3_errmsg(db_));
-    }
-    statements_.emplace(sql, stmt);
-    return stmt;
-}
-
-void SocialStore::Execute(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string text = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error("database statement failed: " + text);
-    }
-}
-
-void SocialStore::Begin() { Statement(*this, "BEGIN IMMEDIATE").Run(); }
-void SocialStore::Commit() { Statement(*this, "COMMIT").Run(); }
+void SocialStore::Begin() { Statement(*writer_, "BEGIN IMMEDIATE").Run(); }
+void SocialStore::Commit() { Statement(*writer_, "COMMIT").Run(); }
 void SocialStore::Rollback() {
-    if (!sqlite3_get_autocommit(db_)) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(writer_->db)) {
+        sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 }
 
@@ -211,7 +253,7 @@ std::string SocialStore::IssueToken(const std::string& userId, std::int64_t expi
     const std::string token = Hex(bytes, sizeof bytes, "0123456789abcdef");
     CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
     CryptoPP::SHA256().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(token.data()), token.size());
-    Statement(*this, "INSERT INTO tokens (digest, user_id, expires) VALUES (?1, ?2, ?3)")
+    Statement(*writer_, "INSERT INTO tokens (digest, user_id, expires) VALUES (?1, ?2, ?3)")
         .BindBlob(1, digest, sizeof digest)
         .Bind(2, userId)
         .Bind(3, expires)
@@ -220,18 +262,19 @@ std::string SocialStore::IssueToken(const std::string& userId, std::int64_t expi
 }
 
 SocialStore::Login SocialStore::CreateUser(const std::string& name, std::int64_t now, std::int64_t expires) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writer_->mutex);
+    Connection& db = *writer_;
     return InTransaction([&] {
         Login login;
         for (;;) {
             login.userId = NewUserId();
-            Statement exists(*this, "SELECT 1 FROM users WHERE id = ?1");
+            Statement exists(db, "SELECT 1 FROM users WHERE id = ?1");
             if (!exists.Bind(1, login.userId).Step()) {
                 break;
             }
         }
         login.name = name.empty() ? "Guest-" + login.userId.substr(0, 4) : name;
-        Statement(*this, "INSERT INTO users (id, name, created) VALUES (?1, ?2, ?3)")
+        Statement(db, "INSERT INTO users (id, name, created) VALUES (?1, ?2, ?3)")
             .Bind(1, login.userId)
             .Bind(2, login.name)
             .Bind(3, now)
@@ -245,8 +288,9 @@ SocialStore::Login SocialStore::CreateUser(const std::string& name, std::int64_t
 std::optional<SocialStore::User> SocialStore::UserOfToken(const std::string& token, std::int64_t now) {
     CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
     CryptoPP::SHA256().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(token.data()), token.size());
-    std::lock_guard lock(mutex_);
-    Statement find(*this,
+    ReadLease lease(*this);
+    Connection& db = lease.Get();
+    Statement find(db,
                    "SELECT u.id, u.name FROM tokens t JOIN users u ON u.id = t.user_id "
                    "WHERE t.digest = ?1 AND t.expires > ?2");
     find.BindBlob(1, digest, sizeof digest).Bind(2, now);
@@ -257,14 +301,16 @@ std::optional<SocialStore::User> SocialStore::UserOfToken(const std::string& tok
 }
 
 bool SocialStore::UserExists(const std::string& userId) {
-    std::lock_guard lock(mutex_);
-    Statement find(*this, "SELECT 1 FROM users WHERE id = ?1");
+    ReadLease lease(*this);
+    Connection& db = lease.Get();
+    Statement find(db, "SELECT 1 FROM users WHERE id = ?1");
     return find.Bind(1, userId).Step();
 }
 
 std::vector<SocialStore::User> SocialStore::OtherUsers(const std::string& userId) {
-    std::lock_guard lock(mutex_);
-    Statement list(*this, "SELECT id, name FROM users WHERE id <> ?1 ORDER BY seq");
+    ReadLease lease(*this);
+    Connection& db = lease.Get();
+    Statement list(db, "SELECT id, name FROM users WHERE id <> ?1 ORDER BY seq");
     list.Bind(1, userId);
     std::vector<User> users;
     while (list.Step()) {
@@ -276,11 +322,12 @@ std::vector<SocialStore::User> SocialStore::OtherUsers(const std::string& userId
 void SocialStore::PostScore(const std::string& userId, const std::string& leaderboard, std::int64_t score,
                             const std::string& country, std::int64_t now) {
     using Period = ScorePeriods::Period;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writer_->mutex);
+    Connection& db = *writer_;
     InTransaction([&] {
         for (Period period : {Period::AllTime, Period::Weekly, Period::Monthly}) {
             // A user's entry changes only for a higher score, so an equal score keeps the earlier time.
-            Statement(*this,
+            Statement(db,
                       "INSERT INTO scores (leaderboard, period, period_start, user_id, score, posted, country) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
                       "ON CONFLICT (leaderboard, period, period_start, user_id) DO UPDATE SET "
@@ -295,7 +342,7 @@ void SocialStore::PostScore(const std::string& userId, const std::string& leader
                 .Bind(7, country)
                 .Run();
         }
-        Statement(*this,
+        Statement(db,
                   "INSERT INTO scores (leaderboard, period, period_start, user_id, score, posted, country) "
                   "VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6) "
                   "ON CONFLICT (leaderboard, period, period_start, user_id) DO UPDATE SET "
@@ -321,8 +368,9 @@ std::vector<SocialStore::ScoreEntry> SocialStore::Scores(const ScoreQuery& query
                                        ", own AS (SELECT rank FROM ranked WHERE user_id = ?6) "
                                        "SELECT ranked.user_id, ranked.name, ranked.country, ranked.score, ranked.rank FROM ranked, own "
                                        "WHERE ranked.rank BETWEEN own.rank - ?5 AND own.rank + ?5 ORDER BY ranked.rank";
-    std::lock_guard lock(mutex_);
-    Statement select(*this, query.topScores ? kTop.c_str() : kAround.c_str());
+    ReadLease lease(*this);
+    Connection& db = lease.Get();
+    Statement select(db, query.topScores ? kTop.c_str() : kAround.c_str());
     select.Bind(1, query.leaderboard)
         .Bind(2, static_cast<std::int64_t>(query.period))
         .Bind(3, ScorePeriods::StartOf(query.period, query.now))
@@ -339,11 +387,12 @@ std::vector<SocialStore::ScoreEntry> SocialStore::Scores(const ScoreQuery& query
 }
 
 bool SocialStore::StoreFields(const std::string& userId, const std::vector<Field>& fields, std::size_t maxFields) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writer_->mutex);
+    Connection& db = *writer_;
     try {
         return InTransaction([&] {
             for (const Field& field : fields) {
-                Statement(*this,
+                Statement(db,
                           "INSERT INTO fields (user_id, name, value, public) VALUES (?1, ?2, ?3, ?4) "
                           "ON CONFLICT (user_id, name) DO UPDATE SET value = excluded.value, public = excluded.public")
                     .Bind(1, userId)
@@ -352,7 +401,7 @@ bool SocialStore::StoreFields(const std::string& userId, const std::vector<Field
                     .Bind(4, std::int64_t{field.isPublic ? 1 : 0})
                     .Run();
             }
-            Statement count(*this, "SELECT COUNT(*) FROM fields WHERE user_id = ?1");
+            Statement count(db, "SELECT COUNT(*) FROM fields WHERE user_id = ?1");
             count.Bind(1, userId).Step();
             if (static_cast<std::size_t>(count.Int(0)) > maxFields) {
                 throw std::length_error("quota");
@@ -367,10 +416,11 @@ bool SocialStore::StoreFields(const std::string& userId, const std::vector<Field
 std::vector<SocialStore::UserFields> SocialStore::Fields(const std::string& requesterId,
                                                          const std::vector<std::string>& userIds,
                                                          const std::vector<std::string>& names) {
-    std::lock_guard lock(mutex_);
+    ReadLease lease(*this);
+    Connection& db = lease.Get();
     std::vector<UserFields> result;
     for (const std::string& userId : userIds) {
-        Statement exists(*this, "SELECT 1 FROM users WHERE id = ?1");
+        Statement exists(db, "SELECT 1 FROM users WHERE id = ?1");
         if (!exists.Bind(1, userId).Step()) {
             continue;
         }
@@ -382,13 +432,13 @@ std::vector<SocialStore::UserFields> SocialStore::Fields(const std::string& requ
             }
         };
         if (names.empty()) {
-            Statement select(*this,
+            Statement select(db,
                              "SELECT name, value FROM fields WHERE user_id = ?1 AND (public = 1 OR ?2 = 1) ORDER BY name");
             select.Bind(1, userId).Bind(2, std::int64_t{own ? 1 : 0});
             add(select);
         } else {
             for (const std::string& name : names) {
-                Statement select(*this,
+                Statement select(db,
                                  "SELECT name, value FROM fields WHERE user_id = ?1 AND name = ?3 AND (public = 1 OR ?2 = 1)");
                 select.Bind(1, userId).Bind(2, std::int64_t{own ? 1 : 0}).Bind(3, name);
                 add(select);
@@ -402,20 +452,21 @@ std::vector<SocialStore::UserFields> SocialStore::Fields(const std::string& requ
 SocialStore::SendResult SocialStore::SendMessage(const std::string& senderId, const std::string& recipientId,
                                                  const std::string& contentType, const std::string& payload,
                                                  std::int64_t now, std::size_t maxMessages) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writer_->mutex);
+    Connection& db = *writer_;
     return InTransaction([&] {
-        Statement exists(*this, "SELECT 1 FROM users WHERE id = ?1");
+        Statement exists(db, "SELECT 1 FROM users WHERE id = ?1");
         if (!exists.Bind(1, recipientId).Step()) {
             return SendResult::NoRecipient;
         }
-        Statement count(*this, "SELECT COUNT(*) FROM messages WHERE recipient_id = ?1");
+        Statement count(db, "SELECT COUNT(*) FROM messages WHERE recipient_id = ?1");
         count.Bind(1, recipientId).Step();
         if (static_cast<std::size_t>(count.Int(0)) >= maxMessages) {
             return SendResult::MailboxFull;
         }
         CryptoPP::byte bytes[12];
         random_.GenerateBlock(bytes, sizeof bytes);
-        Statement(*this,
+        Statement(db,
                   "INSERT INTO messages (id, recipient_id, sender_id, content_type, payload, sent) "
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(1, Hex(bytes, sizeof bytes, "0123456789abcdef"))
@@ -430,8 +481,9 @@ SocialStore::SendResult SocialStore::SendMessage(const std::string& senderId, co
 }
 
 std::vector<SocialStore::Message> SocialStore::ListMessages(const std::string& userId) {
-    std::lock_guard lock(mutex_);
-    Statement list(*this,
+    ReadLease lease(*this);
+    Connection& db = lease.Get();
+    Statement list(db,
                    "SELECT m.id, m.sender_id, COALESCE(u.name, ''), m.sent, m.content_type FROM messages m "
                    "LEFT JOIN users u ON u.id = m.sender_id WHERE m.recipient_id = ?1 ORDER BY m.seq");
     list.Bind(1, userId);
@@ -444,9 +496,10 @@ std::vector<SocialStore::Message> SocialStore::ListMessages(const std::string& u
 
 std::optional<SocialStore::Message> SocialStore::TakeMessage(const std::string& userId, const std::string& messageId,
                                                             bool retain) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writer_->mutex);
+    Connection& db = *writer_;
     return InTransaction([&]() -> std::optional<Message> {
-        Statement find(*this,
+        Statement find(db,
                        "SELECT m.id, m.sender_id, COALESCE(u.name, ''), m.sent, m.content_type, m.payload "
                        "FROM messages m LEFT JOIN users u ON u.id = m.sender_id "
                        "WHERE m.recipient_id = ?1 AND m.id = ?2");
@@ -456,7 +509,7 @@ std::optional<SocialStore::Message> SocialStore::TakeMessage(const std::string& 
         }
         Message message{find.Text(0), find.Text(1), find.Text(2), find.Int(3), find.Text(4), find.Text(5)};
         if (!retain) {
-            Statement(*this, "DELETE FROM messages WHERE recipient_id = ?1 AND id = ?2")
+            Statement(db, "DELETE FROM messages WHERE recipient_id = ?1 AND id = ?2")
                 .Bind(1, userId)
                 .Bind(2, messageId)
                 .Run();

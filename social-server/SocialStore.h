@@ -4,8 +4,9 @@
 
 #include <cryptopp/osrng.h>
 
+#include <condition_variable>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ struct sqlite3_stmt;
 // The server's storage: users, their tokens (kept only as SHA-256 digests), the leaderboards of every
 // period, stored fields and mailboxes, in one SQLite file in WAL mode. Every write is one transaction and
 // is on disk (synchronous=FULL) when the call returns, so whatever the server acknowledged survives a kill.
-// All SQL is prepared with bound parameters. One connection, used by one caller at a time.
+// All SQL is prepared with bound parameters. Safe to call from many threads: writes take turns on one
+// connection, reads share a few of their own.
 namespace socialserver {
 
 class SocialStore {
@@ -110,22 +112,27 @@ public:
     std::optional<Message> TakeMessage(const std::string& userId, const std::string& messageId, bool retain);
 
 private:
+    struct Connection;
+    class ReadLease;
     class Statement;
-    sqlite3_stmt* Prepare(const char* sql);
-    void Execute(const char* sql);
+    static constexpr int kReaders = 8;
+
     void Begin();
     void Commit();
     void Rollback();
-    /// Runs `work` in one transaction: committed when it returns, rolled back when it throws.
+    /// Runs `work` in one transaction on the writing connection: committed when it returns, rolled back
+    /// when it throws. The caller holds the writer's lock.
     template <typename Work>
     auto InTransaction(Work work);
     std::string NewUserId();
     std::string IssueToken(const std::string& userId, std::int64_t expires);
 
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;
-    CryptoPP::AutoSeededRandomPool random_;
-    std::map<const char*, sqlite3_stmt*> statements_;  // prepared once, by the address of their SQL text
+    std::unique_ptr<Connection> writer_;              // every write, one at a time
+    std::vector<std::unique_ptr<Connection>> readers_;
+    std::vector<Connection*> freeReaders_;
+    std::mutex readersMutex_;
+    std::condition_variable readerFree_;
+    CryptoPP::AutoSeededRandomPool random_;           // used under the writer's lock
 };
 
 }  // namespace socialserver
