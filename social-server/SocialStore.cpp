@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <stdexcept>
 
@@ -201,9 +202,17 @@ SocialStore::SocialStore(const std::string& path) {
         readers_.push_back(std::make_unique<Connection>(path, SQLITE_OPEN_READONLY));
         freeReaders_.push_back(readers_.back().get());
     }
+    writerThread_ = std::thread([this] { WriteLoop(); });
 }
 
-SocialStore::~SocialStore() = default;
+SocialStore::~SocialStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    queueReady_.notify_one();
+    writerThread_.join();
+}
 
 void SocialStore::Begin() { Statement(*writer_, "BEGIN IMMEDIATE").Run(); }
 void SocialStore::Commit() { Statement(*writer_, "COMMIT").Run(); }
@@ -229,14 +238,80 @@ std::string Hex(const CryptoPP::byte* data, std::size_t size, const char* digits
 
 template <typename Work>
 auto SocialStore::InTransaction(Work work) {
-    Begin();
-    try {
-        auto result = work();
-        Commit();
-        return result;
-    } catch (...) {
-        Rollback();
-        throw;
+    using Result = decltype(work());
+    auto promise = std::make_shared<std::promise<Result>>();
+    auto future = promise->get_future();
+    // `work` lives on this caller's stack until the future is ready, so the job may refer to it.
+    Enqueue([this, &work, promise](bool run) -> Completion {
+        if (!run) {
+            return [promise](std::exception_ptr fault) { promise->set_exception(fault); };
+        }
+        Statement(*writer_, "SAVEPOINT job").Run();
+        try {
+            auto result = std::make_shared<Result>(work());
+            Statement(*writer_, "RELEASE job").Run();
+            return [promise, result](std::exception_ptr commitFault) {
+                if (commitFault) {
+                    promise->set_exception(commitFault);
+                } else {
+                    promise->set_value(std::move(*result));
+                }
+            };
+        } catch (...) {
+            sqlite3_exec(writer_->db, "ROLLBACK TO job; RELEASE job", nullptr, nullptr, nullptr);
+            return [promise, fault = std::current_exception()](std::exception_ptr) { promise->set_exception(fault); };
+        }
+    });
+    return future.get();
+}
+
+void SocialStore::Enqueue(Job job) {
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(job));
+    }
+    queueReady_.notify_one();
+}
+
+void SocialStore::WriteLoop() {
+    std::vector<Job> batch;
+    std::vector<Completion> completions;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queueReady_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) {
+                return;  // closing, and everything queued is written
+            }
+            while (!queue_.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        // The writes that queued up meanwhile share one commit, one flush to disk; each is acknowledged
+        // only after that commit. A write that fails rolls back to its own savepoint and no further.
+        std::exception_ptr commitFault;
+        try {
+            Begin();
+        } catch (...) {
+            commitFault = std::current_exception();
+        }
+        for (Job& job : batch) {
+            completions.push_back(job(!commitFault));
+        }
+        if (!commitFault) {
+            try {
+                Commit();
+            } catch (...) {
+                commitFault = std::current_exception();
+                Rollback();
+            }
+        }
+        for (Completion& completion : completions) {
+            completion(commitFault);
+        }
+        batch.clear();
+        completions.clear();
     }
 }
 
@@ -262,7 +337,6 @@ std::string SocialStore::IssueToken(const std::string& userId, std::int64_t expi
 }
 
 SocialStore::Login SocialStore::CreateUser(const std::string& name, std::int64_t now, std::int64_t expires) {
-    std::lock_guard lock(writer_->mutex);
     Connection& db = *writer_;
     return InTransaction([&] {
         Login login;
@@ -322,7 +396,6 @@ std::vector<SocialStore::User> SocialStore::OtherUsers(const std::string& userId
 void SocialStore::PostScore(const std::string& userId, const std::string& leaderboard, std::int64_t score,
                             const std::string& country, std::int64_t now) {
     using Period = ScorePeriods::Period;
-    std::lock_guard lock(writer_->mutex);
     Connection& db = *writer_;
     InTransaction([&] {
         for (Period period : {Period::AllTime, Period::Weekly, Period::Monthly}) {
@@ -387,7 +460,6 @@ std::vector<SocialStore::ScoreEntry> SocialStore::Scores(const ScoreQuery& query
 }
 
 bool SocialStore::StoreFields(const std::string& userId, const std::vector<Field>& fields, std::size_t maxFields) {
-    std::lock_guard lock(writer_->mutex);
     Connection& db = *writer_;
     try {
         return InTransaction([&] {
@@ -452,7 +524,6 @@ std::vector<SocialStore::UserFields> SocialStore::Fields(const std::string& requ
 SocialStore::SendResult SocialStore::SendMessage(const std::string& senderId, const std::string& recipientId,
                                                  const std::string& contentType, const std::string& payload,
                                                  std::int64_t now, std::size_t maxMessages) {
-    std::lock_guard lock(writer_->mutex);
     Connection& db = *writer_;
     return InTransaction([&] {
         Statement exists(db, "SELECT 1 FROM users WHERE id = ?1");
@@ -496,7 +567,6 @@ std::vector<SocialStore::Message> SocialStore::ListMessages(const std::string& u
 
 std::optional<SocialStore::Message> SocialStore::TakeMessage(const std::string& userId, const std::string& messageId,
                                                             bool retain) {
-    std::lock_guard lock(writer_->mutex);
     Connection& db = *writer_;
     return InTransaction([&]() -> std::optional<Message> {
         Statement find(db,

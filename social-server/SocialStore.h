@@ -6,10 +6,14 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,8 +23,8 @@ struct sqlite3_stmt;
 // The server's storage: users, their tokens (kept only as SHA-256 digests), the leaderboards of every
 // period, stored fields and mailboxes, in one SQLite file in WAL mode. Every write is one transaction and
 // is on disk (synchronous=FULL) when the call returns, so whatever the server acknowledged survives a kill.
-// All SQL is prepared with bound parameters. Safe to call from many threads: writes take turns on one
-// connection, reads share a few of their own.
+// All SQL is prepared with bound parameters. Safe to call from many threads: writes run on one writing
+// thread, which commits the writes that queued up together; reads share a few connections of their own.
 namespace socialserver {
 
 class SocialStore {
@@ -120,19 +124,30 @@ private:
     void Begin();
     void Commit();
     void Rollback();
-    /// Runs `work` in one transaction on the writing connection: committed when it returns, rolled back
-    /// when it throws. The caller holds the writer's lock.
+    using Completion = std::function<void(std::exception_ptr commitFault)>;
+    using Job = std::function<Completion(bool run)>;  // not run when the transaction could not begin
+    static constexpr std::size_t kMaxBatch = 256;
+
+    /// Runs `work` on the writing thread inside a committed transaction and returns its result (or
+    /// throws its exception, with its changes rolled back) once that transaction is on disk.
     template <typename Work>
     auto InTransaction(Work work);
+    void Enqueue(Job job);
+    void WriteLoop();
     std::string NewUserId();
     std::string IssueToken(const std::string& userId, std::int64_t expires);
 
-    std::unique_ptr<Connection> writer_;              // every write, one at a time
+    std::unique_ptr<Connection> writer_;              // used by the writing thread alone
     std::vector<std::unique_ptr<Connection>> readers_;
     std::vector<Connection*> freeReaders_;
     std::mutex readersMutex_;
     std::condition_variable readerFree_;
-    CryptoPP::AutoSeededRandomPool random_;           // used under the writer's lock
+    CryptoPP::AutoSeededRandomPool random_;           // used by the writing thread alone
+    std::deque<Job> queue_;
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    bool closing_ = false;
+    std::thread writerThread_;                        // last: it starts once everything above exists
 };
 
 }  // namespace socialserver
