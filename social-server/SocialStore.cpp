@@ -67,7 +67,6 @@ WITH ranked AS (
 struct SocialStore::Connection {
     sqlite3* db = nullptr;
     std::map<const char*, sqlite3_stmt*> statements;  // prepared once, by the address of their SQL text
-    std::mutex mutex;
 
     Connection(const std::string& path, int flags) {
         if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
