@@ -26,7 +26,7 @@ std::optional<Despawner::Range> Despawner::NextRange(int count, int perPass) {
     return Range{begin, end};
 }
 
-Despawner::Verdict Despawner::Decide(const Subject& s, float playerZ, float runDistance, float behindForOthers) {
+Despawner::Verdict Despawner::Decide(const Subject& s, float playerZ, float behindForOthers) {
     if (s.turboBonusInTurbo) {
         return Verdict::Remove;
     }
@@ -36,8 +36,12 @@ Despawner::Verdict Despawner::Decide(const Subject& s, float playerZ, float runD
         return p.y > kThrownHeight || s.pursuerMayLeave ? Verdict::RemovePursuer : Verdict::Keep;
     }
     if (s.kind == ObjectType::TrafficVehicle) {
-        const bool gone = playerZ - p.z > kTrafficBehind || p.y > kThrownHeight ||
-                          (s.minDistanceFromPlayer > 0.0f && runDistance > kPlacementAhead && s.distanceFromPlayer >= kTrafficGone);
+        // A car that drove off ahead leaves by its distance from the car alone, never by the run's (which
+        // stands at 0 through a free drive): one that came nearer than the leaving distance and fell back to
+        // it. One placed beyond that distance (the start's cars) stays until it has come near.
+        const bool outran = s.minDistanceFromPlayer > 0.0f && s.minDistanceFromPlayer < kTrafficGone &&
+                            s.distanceFromPlayer >= kTrafficGone;
+        const bool gone = playerZ - p.z > kTrafficBehind || p.y > kThrownHeight || outran;
         return gone ? Verdict::Remove : Verdict::Keep;
     }
     if (s.hasBody) {

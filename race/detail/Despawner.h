@@ -18,8 +18,7 @@ public:
     static constexpr float kPassInterval = 0.01f;
     static constexpr float kThrownHeight = 10.0f;   // an object this high was thrown off the road
     static constexpr float kTrafficBehind = 8.0f;   // metres behind the car a traffic car leaves
-    static constexpr float kTrafficGone = 250.0f;   // ...or this far ahead once it was near and then fell back
-    static constexpr float kPlacementAhead = 200.0f;
+    static constexpr float kTrafficGone = 250.0f;   // ...or this far ahead once it was nearer and then fell back
 
     /// What to do with an object.
     enum class Verdict { Keep = 0, Remove = 1, RemovePursuer = 2 };  // RemovePursuer: "DectivatePolice" first
@@ -32,7 +31,7 @@ public:
         bool pursuer = false;
         bool pursuerMayLeave = false;    // asked only of a pursuer on the road
         bool hasBody = false;
-        float minDistanceFromPlayer = 0.0f;  // a car's nearest approach so far (0 without a car)
+        float minDistanceFromPlayer = 0.0f;  // a car's nearest approach so far, ahead (0 without a car)
         float distanceFromPlayer = 0.0f;     // ...and its distance now
     };
 
@@ -50,9 +49,9 @@ public:
     /// The next pass over `count` objects, `perPass` at most; none below two objects (the newest waits
     /// until another follows it). After removals the round starts again.
     std::optional<Range> NextRange(int count, int perPass);
-    /// `playerZ`: the car's place; `runDistance`: its run; `behindForOthers`: metres behind the car at which
-    /// objects other than traffic leave.
-    [[nodiscard]] static Verdict Decide(const Subject& subject, float playerZ, float runDistance, float behindForOthers);
+    /// `playerZ`: the car's place; `behindForOthers`: metres behind the car at which objects other than
+    /// traffic leave.
+    [[nodiscard]] static Verdict Decide(const Subject& subject, float playerZ, float behindForOthers);
 };
 
 }  // namespace race::detail

@@ -674,7 +674,7 @@ engine::Sequence KorvaneSpawnManager::BlockRoadSequence(int lane) {
 
 void KorvaneSpawnManager::ActivateBadGuy(KorvaneEnemiesManager::EnemyData data) {
     FindReferences();
-    engine::Log::Info(kLog, "ActivateBadGuy " + std::string(KorvaneObjectsPool::NameOf(data.type)) +
+    engine::Log::Debug(kLog, "ActivateBadGuy " + std::string(KorvaneObjectsPool::NameOf(data.type)) +
                                 (data.enterStyle == EnterStyle::FromBehind ? " from behind x" : " from the front x") +
                                 std::to_string(data.quantity) + " at run distance " +
                                 std::to_string(static_cast<int>(RunDistance())) + " m");
@@ -837,7 +837,6 @@ void KorvaneSpawnManager::DespawnPass() {
         return;
     }
     const float playerZ = PlayerZ();
-    const float run = RunDistance();
     // From the end of the range, so a removal leaves the indices still to examine in place.
     for (int i = range->end - 1; i >= range->begin; --i) {
         engine::Object* object = opponents[static_cast<std::size_t>(i)].Get();
@@ -846,13 +845,13 @@ void KorvaneSpawnManager::DespawnPass() {
             opponents.erase(opponents.begin() + i);
             continue;
         }
-        if (ShouldRemove(*object, playerZ, run)) {
+        if (ShouldRemove(*object, playerZ)) {
             RemoveAt(static_cast<std::size_t>(i));
         }
     }
 }
 
-bool KorvaneSpawnManager::ShouldRemove(engine::Object& object, float playerZ, float runDistance) const {
+bool KorvaneSpawnManager::ShouldRemove(engine::Object& object, float playerZ) const {
     Despawner::Subject subject;
     subject.kind = KindOf(object);
     subject.position = object.GetTransform().Position();
@@ -866,8 +865,7 @@ bool KorvaneSpawnManager::ShouldRemove(engine::Object& object, float playerZ, fl
         subject.distanceFromPlayer = car->CurrentDistanceFromFromPlayer();
     }
     subject.hasBody = object.GetComponent<engine::Rigidbody>() != nullptr;
-    const Despawner::Verdict verdict =
-        Despawner::Decide(subject, playerZ, runDistance, static_cast<float>(objectDistanceForRemoving));
+    const Despawner::Verdict verdict = Despawner::Decide(subject, playerZ, static_cast<float>(objectDistanceForRemoving));
     if (verdict == Despawner::Verdict::RemovePursuer) {
         object.SendMessage("DectivatePolice", engine::SendOptions::DontRequireReceiver);
     }

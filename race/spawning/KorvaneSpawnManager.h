@@ -209,7 +209,7 @@ private:
     void ChooseAndPlace(float d);
     void DespawnPass();
     /// The despawn verdict on one object; a pursuer that leaves is told "DectivatePolice".
-    [[nodiscard]] bool ShouldRemove(engine::Object& object, float playerZ, float runDistance) const;
+    [[nodiscard]] bool ShouldRemove(engine::Object& object, float playerZ) const;
     void RemoveAt(std::size_t index);
     /// Appends a placed object; an entry left over from its last placement (it went back to its pool by
     /// itself, like a collected bonus or a crushed barrier) is dropped first, so each object is listed once.

@@ -2,6 +2,7 @@
 
 #include "content/GameScenes.h"
 #include "race/gameplay/KorvaneGameplay.h"
+#include "race/spawning/KorvaneSpawnManager.h"
 #include "race/tutorial/KorvaneTutorialManager.h"
 #include "tests/support/content/GameScenesFixture.h"
 #include "ui/framework/UITextField.h"
@@ -224,5 +225,43 @@ INSTANTIATE_TEST_SUITE_P(FreshSave, TutorialFirstRunInGameTest,
                              return "Seed" + std::to_string(info.param.seed) +
                                     (info.param.boostIntoReadyGo ? "BoostIntoReadyGo" : "NoBoostIntoReadyGo");
                          });
+
+// The first run's free drive left alone for 2,000 s of game time: the run's distance stands at 0 while the car
+// rolls on, crashing into traffic and falling behind what drives ahead. Cars leave by their distance from the
+// car, so the road holds no more cars than a race does, however long the free drive lasts.
+TEST_F(TutorialInGameTest, AFreeDriveLeftAloneFor2000SecondsHoldsNoMoreCarsThanARace) {
+    StartGame(std::nullopt, false);
+    const KorvaneTutorialManager* tutorial = nullptr;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        Step();
+        tutorial = KorvaneTutorialManager::Instance();
+        if (tutorial != nullptr && tutorial->TutorialActive() && tutorial->CurrentTutorial() == Type::FreeDrive &&
+            KorvaneGameplay::Instance() != nullptr && KorvaneGameplay::Instance()->PlayerObject() != nullptr) {
+            break;
+        }
+    }
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->CurrentTutorial(), Type::FreeDrive);
+    const KorvaneGameplay& gameplay = *KorvaneGameplay::Instance();
+    const KorvaneSpawnManager& spawner = *gameplay.GetComponent<KorvaneSpawnManager>();
+    const int placedBefore = spawner.RunCounters().trafficSpawned;
+    const float startZ = gameplay.PlayerObject()->GetTransform().Position().z;
+    std::size_t mostLive = 0;
+    for (int frame = 0; frame < 60 * 2000; ++frame) {
+        Step();
+        std::size_t live = 0;
+        for (const auto& handle : spawner.ActiveOpponents()) {
+            const engine::Object* o = handle.Get();
+            live += o != nullptr && o->ActiveInHierarchy() ? 1 : 0;
+        }
+        mostLive = std::max(mostLive, live);
+    }
+    ASSERT_EQ(tutorial->CurrentTutorial(), Type::FreeDrive) << "nothing ended the free drive";
+    EXPECT_GT(gameplay.PlayerObject()->GetTransform().Position().z - startZ, 10000.0f) << "the car rolled on";
+    EXPECT_EQ(gameplay.PlayerKinematics().Distance(), 0.0f) << "a free drive counts no run";
+    EXPECT_GT(spawner.RunCounters().trafficSpawned - placedBefore, 100) << "traffic kept coming all along";
+    EXPECT_LE(mostLive, 40u);
+    EXPECT_LE(spawner.RunCounters().maxLiveOpponents, 40);
+}
 
 }  // namespace
