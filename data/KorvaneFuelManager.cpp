@@ -199,7 +199,7 @@ void KorvaneFuelManager::OnRefillExpired(const Timer& timer) {
             // The next unit comes at the same phase as if the refill had never paused.
             const double frac = periodsLate > 0.0 ? periodsLate - std::floor(periodsLate) : 0.0;
             const double next = period * (1.0 - frac);
-            engine::Log::Info(kLog, "frac: " + Number(frac) + ", seconds for next fuel: " + Number(next));
+            engine::Log::Debug(kLog, "frac: " + Number(frac) + ", seconds for next fuel: " + Number(next));
             if (KorvaneSessionsManager* manager = KorvaneSessionsManager::Instance()) {
                 manager->SetTimer(kRefillTimerId, SpanOfSeconds(next), true);
             }

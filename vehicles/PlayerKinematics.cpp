@@ -251,7 +251,7 @@ void PlayerKinematics::DebugPrintCarParameters() const {
     const auto line = [](const char* name, float min, float max) {
         return std::string("+ ") + name + " - min: " + std::to_string(min) + " max: " + std::to_string(max) + "\n";
     };
-    engine::Log::Info(kLog, "------------------ " + std::string(gamedata::NameOf(carId)) + "\n" +
+    engine::Log::Debug(kLog, "------------------ " + std::string(gamedata::NameOf(carId)) + "\n" +
                                 line("acceleration", forwardAccMin, forwardAccMax) +
                                 line("speed", maxSpeedMin, maxSpeedMax) +
                                 line("resistance", resistanceMin, resistanceMax) +

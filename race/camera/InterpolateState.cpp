@@ -42,7 +42,7 @@ void InterpolateState::OnInterpolateStateEnter(float /*time*/) {
     }
     lerpTime = 0.0f;
     stateEnterTime = TimeManager::Master().TotalTime();
-    engine::Log::Info(kLog, "interpolate state enter " + prevStateExecMsg + " -> " + nextStateExecMsg);
+    engine::Log::Debug(kLog, "interpolate state enter " + prevStateExecMsg + " -> " + nextStateExecMsg);
 }
 
 void InterpolateState::OnInterpolateStateExec(float /*time*/) {

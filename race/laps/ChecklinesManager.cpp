@@ -69,7 +69,7 @@ void ChecklinesManager::Test(Checkline& line) {
         if (leftEnd.GetDistanceToPoint(current) < 0.0f || rightEnd.GetDistanceToPoint(current) < 0.0f) {
             continue;
         }
-        engine::Log::Info("ChecklinesManager",
+        engine::Log::Debug("ChecklinesManager",
                           mover->GetObject().Name() + " has passed checkline " + still->GetObject().Name());
         mover->GetObject().SendMessage("OnCheckline", Message{still, front}, engine::SendOptions::DontRequireReceiver);
     }

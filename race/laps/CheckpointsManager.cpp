@@ -66,14 +66,14 @@ void CheckpointsManager::Test(Checkpoint& checkpoint) {
         const float dPrev = Reach(*self.Get(), toLocal.MultiplyPoint3x4(mover->PrevLocalToWorld().position()));
         const float dCur = Reach(*self.Get(), toLocal.MultiplyPoint3x4(mover->LocalToWorld().position()));
         if (dPrev > self.Get()->radius && dCur <= self.Get()->radius) {
-            engine::Log::Info("CheckpointsManager",
+            engine::Log::Debug("CheckpointsManager",
                               mover->GetObject().Name() + " has entered checkpoint " + self.Get()->GetObject().Name());
             mover->GetObject().SendMessage("OnCheckpointEnter", self.Get(), engine::SendOptions::DontRequireReceiver);
         }
         // The radius is read again: a receiver of the enter report may have changed it, or the gate.
         mover = dynamic_cast<const MovableLevelObject*>(handle.Get());
         if (self.Get() != nullptr && mover != nullptr && dPrev <= self.Get()->radius && dCur > self.Get()->radius) {
-            engine::Log::Info("CheckpointsManager",
+            engine::Log::Debug("CheckpointsManager",
                               mover->GetObject().Name() + " has exited checkpoint " + self.Get()->GetObject().Name());
             mover->GetObject().SendMessage("OnCheckpointExit", self.Get(), engine::SendOptions::DontRequireReceiver);
         }

@@ -104,7 +104,7 @@ void Track::Build() {
         const float offset = root != nullptr ? (root->startLength + hits[i].longitudinal * hits[i].token->Length()) * root->LengthScale()
                                              : 0.0f;
         startOffsets.push_back(offset);
-        engine::Log::Info("Track", "startOffsets[" + std::to_string(i) + "] = " + std::to_string(offset));
+        engine::Log::Debug("Track", "startOffsets[" + std::to_string(i) + "] = " + std::to_string(offset));
     }
     maxLength = 0.0f;
     for (const auto& [branch, node] : branchNodes) {
@@ -112,7 +112,7 @@ void Track::Build() {
             maxLength = std::max(maxLength, branch->startLength + branch->Length());
         }
     }
-    engine::Log::Info("Track", "Track length: " + std::to_string(maxLength));
+    engine::Log::Debug("Track", "Track length: " + std::to_string(maxLength));
 }
 
 Token* Track::EvaluateAt(const TrackBranch* firstBranch, float trackPos, float trasversal, int mask, XOLVector3& pos,

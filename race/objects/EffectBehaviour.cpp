@@ -35,7 +35,7 @@ void EffectBehaviour::SpawnInPoint(engine::Vector3 point) {
 }
 
 void EffectBehaviour::OnGameover() {
-    engine::Log::Info("EffectBehaviour", "FREEING EFFECTS");
+    engine::Log::Debug("EffectBehaviour", "FREEING EFFECTS");
     Release();
 }
 

@@ -6,6 +6,6 @@
 
 void ExplosionTriggerBehaviour::OnTriggerEnter(engine::Collider& other) {
     if (other.GetObject().CompareTag("Player")) {
-        engine::Log::Info("ExplosionTriggerBehaviour", "*** ASSET COLLISION ***");
+        engine::Log::Debug("ExplosionTriggerBehaviour", "*** ASSET COLLISION ***");
     }
 }

@@ -69,7 +69,7 @@ engine::Sequence ExternalTexturesManager::DownloadTextures() {
                 item.material->mainTexture = std::make_shared<const engine::Texture>(request->Texture(), item.url);
             }
         } else {
-            engine::Log::Info(kLog, "no picture for " + item.url + ": " + request->Error() + "; the billboard keeps its own");
+            engine::Log::Debug(kLog, "no picture for " + item.url + ": " + request->Error() + "; the billboard keeps its own");
         }
         request.reset();
     }

@@ -367,7 +367,7 @@ void NeverendingBlocksBuilder::ClearUnlinkedBranches() {
         if (runner != nullptr && end <= runner->TrackPos() && runner->TrackPos() <= end + distForDeletion) {
             continue;
         }
-        engine::Log::Info(Type().name, (race::detail::LogLine() << "Clearing branch #" << static_cast<int>(i)).View());
+        engine::Log::Debug(Type().name, (race::detail::LogLine() << "Clearing branch #" << static_cast<int>(i)).View());
         while (!PopBlock(c)) {
         }
     }
@@ -460,7 +460,7 @@ void NeverendingBlocksBuilder::OpenForkBranches(std::size_t openIndex, Neverendi
         c->prev = BranchRef(b);
         b->links[j] = BranchRef(c);
         fork.links[j + 1].Get()->branch = BranchRef(c);
-        engine::Log::Info(Type().name, (race::detail::LogLine() << "Link #" << static_cast<int>(j) << " got branch #"
+        engine::Log::Debug(Type().name, (race::detail::LogLine() << "Link #" << static_cast<int>(j) << " got branch #"
                                                                 << static_cast<int>(k)).View());
         openBranches.push_back(OpenBranch{c, fork.HandleAs<NeverendingBlock>(), static_cast<int>(j)});
         branches.push_back(c);
@@ -614,7 +614,7 @@ NeverendingBlock* NeverendingBlocksBuilder::TakeCachedBlock(int id) {
     if (tmpl == nullptr) {
         return nullptr;
     }
-    engine::Log::Info(Type().name, "New block #" + std::to_string(id));
+    engine::Log::Debug(Type().name, "New block #" + std::to_string(id));
     NeverendingBlock* instance = MakeInstance(*tmpl);
     instance->used = true;
     instance->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});

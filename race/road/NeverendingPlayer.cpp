@@ -159,7 +159,7 @@ void NeverendingPlayer::Follow() {
                 lastTokenIndex = 0;
                 exitTaken = true;
                 const Token* first = taken->trackBranch->Item(0);
-                engine::Log::Info("NeverendingPlayer",
+                engine::Log::Debug("NeverendingPlayer",
                                   (race::detail::LogLine() << "Choosed link #" << static_cast<int>(k) << ", Token "
                                                            << (first != nullptr ? std::string_view(first->GetObject().Name())
                                                                                 : std::string_view()))

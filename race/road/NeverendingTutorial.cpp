@@ -126,7 +126,7 @@ void NeverendingTutorial::FollowBlock() {
 }
 
 void NeverendingTutorial::Advance() {
-    engine::Log::Info("NeverendingTutorial", "ctrlSequenceIndex: " + std::to_string(ctrlSequenceIndex) +
+    engine::Log::Debug("NeverendingTutorial", "ctrlSequenceIndex: " + std::to_string(ctrlSequenceIndex) +
                                                  ", ctrlBlockIndex: " + std::to_string(ctrlBlockIndex));
     if (ctrlSequenceIndex < 0 || static_cast<std::size_t>(ctrlSequenceIndex) >= sequences.size()) {
         return;
@@ -175,13 +175,13 @@ engine::Sequence NeverendingTutorial::RestartAfterFade() {
 }
 
 void NeverendingTutorial::OnSequenceStart(int index) {
-    engine::Log::Info("NeverendingTutorial", "OnSequenceStart(" + std::to_string(index) + ")");
+    engine::Log::Debug("NeverendingTutorial", "OnSequenceStart(" + std::to_string(index) + ")");
 }
 
 void NeverendingTutorial::OnSequenceEnd(int index) {
-    engine::Log::Info("NeverendingTutorial", "OnSequenceEnd(" + std::to_string(index) + ")");
+    engine::Log::Debug("NeverendingTutorial", "OnSequenceEnd(" + std::to_string(index) + ")");
 }
 
-void NeverendingTutorial::OnTutorialSequenceDone() { engine::Log::Info("NeverendingTutorial", "OnTutorialSequenceDone"); }
+void NeverendingTutorial::OnTutorialSequenceDone() { engine::Log::Debug("NeverendingTutorial", "OnTutorialSequenceDone"); }
 
-void NeverendingTutorial::OnTutorialEnd() { engine::Log::Info("NeverendingTutorial", "OnTutorialEnd"); }
+void NeverendingTutorial::OnTutorialEnd() { engine::Log::Debug("NeverendingTutorial", "OnTutorialEnd"); }

@@ -321,12 +321,12 @@ TEST_F(BuilderTest, AForkOpensABranchPerExitAndTheUntakenOneIsCleared) {
         DriveTo(z);
     }
     ASSERT_GE(track->Branches().size(), 3u) << "a fork was placed and opened two branches";
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Link #1 got branch #1"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "Link #1 got branch #1"));
     for (float z = 0.0f; z < 1200.0f; z += 5.0f) {
         DriveTo(z);
     }
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Choosed link #0"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Clearing branch #"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "Choosed link #0"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "Clearing branch #"));
     // Every branch left without a parent is the one the car is on.
     for (const auto& branch : track->Branches()) {
         if (branch->prev.Expired()) {

@@ -80,7 +80,7 @@ void UIIngameMissionsAnimation::Initialize() {
     rowsToShow = 0;
     const KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance();
     const DriverMission* mission = missions != nullptr ? missions->CurrentTierMission() : nullptr;
-    engine::Log::Info("UI", "Popup Pause: " + (mission != nullptr ? mission->Description() : std::string("none")) + " " +
+    engine::Log::Debug("UI", "Popup Pause: " + (mission != nullptr ? mission->Description() : std::string("none")) + " " +
                       (mission != nullptr ? "true" : "false") + " " +
                       std::to_string(missions != nullptr ? missions->ActiveMissions().size() : 0));
     engine::Object* row = missionRows[0].Get();

@@ -216,7 +216,7 @@ void UIRewardPage::Prepare() {
     } else {
         _xpGained = 0;
     }
-    engine::Log::Info(kLog, ">>>>>>>>>>>> XP GAINED: " + std::to_string(_xpGained));
+    engine::Log::Debug(kLog, ">>>>>>>>>>>> XP GAINED: " + std::to_string(_xpGained));
     willBeRankUp = record.WillRankUpAfterUpdate(_xpGained);
 
     UITextField* meters = MetersText();
@@ -558,7 +558,7 @@ void UIRewardPage::StopAllAnimations() {
 }
 
 void UIRewardPage::DoubleCoinAfterVideo() {
-    engine::Log::Info(kLog, ">>>>>>>>>>>> DOUBLE REWARD !!!!");
+    engine::Log::Debug(kLog, ">>>>>>>>>>>> DOUBLE REWARD !!!!");
     UIExpAnimation* flyIns = FlyIns();
     if (flyIns == nullptr) {
         return;

@@ -522,7 +522,7 @@ void UIWheelPopup::OnSpinExec(float /*time*/) {
             disc->SetAngularVelocity(0.0f);
         }
         isWheelRotating = false;
-        engine::Log::Info(kLog, "swipeRotation: " + std::to_string(swipeRotation));
+        engine::Log::Debug(kLog, "swipeRotation: " + std::to_string(swipeRotation));
         SetMotorSpeed(0.0f);
         SetState(2);
         return;

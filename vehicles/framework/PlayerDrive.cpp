@@ -101,7 +101,7 @@ void PlayerDrive::OnDead() {
 }
 
 void PlayerDrive::OnNotifyHit(CollisionTypes type) {
-    engine::Log::Info("PlayerDrive", std::string("OnNotifyHit ") + Name(type));
+    engine::Log::Debug("PlayerDrive", std::string("OnNotifyHit ") + Name(type));
     lastCollisionType = type;
 }
 
@@ -110,7 +110,7 @@ void PlayerDrive::OnCollisionEnter(const engine::Collision& collision) {
     if (const engine::Object* other = collision.GetObject()) {
         lastColliderName = other->Name();
     }
-    engine::Log::Info("PlayerDrive", "** lastCollisionTime: " + std::to_string(lastCollisionTime));
+    engine::Log::Debug("PlayerDrive", "** lastCollisionTime: " + std::to_string(lastCollisionTime));
     linearVelocity = 10.0f;
 }
 

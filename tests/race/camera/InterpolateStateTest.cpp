@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Shares, InterpolateStateHalfway,
 TEST_F(InterpolateStateTest, AtTheEndHandsOverToTheNextStateWhichThenTakesNoFirstStep) {
     engine::LogCapture log;
     Blend(camera, kFollow, 1.0f);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "interpolate state enter OnStillExec -> OnFollowCharaExec"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "interpolate state enter OnStillExec -> OnFollowCharaExec"));
     EXPECT_EQ(camera.blend->PrevStateExecMsg(), "OnStillExec");
     EXPECT_EQ(camera.blend->NextStateExecMsg(), "OnFollowCharaExec");
     EXPECT_EQ(camera.blend->Player(), car);

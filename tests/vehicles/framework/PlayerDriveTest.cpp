@@ -137,7 +137,7 @@ TEST_F(PlayerDriveTest, ItSpeedsUpToItsMaximumExceptForTwoSecondsAfterACrash) {
     engine::LogCapture log;
     drive->OnCollisionEnter(engine::Collision{});
     EXPECT_FLOAT_EQ(drive->LinearVelocity(), 10.0f);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "** lastCollisionTime: "));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "** lastCollisionTime: "));
     Steps(95);  // 1.9 s
     EXPECT_FLOAT_EQ(drive->LinearVelocity(), 10.0f);
     Steps(10);
