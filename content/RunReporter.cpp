@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -81,10 +82,21 @@ void RunReporter::Update() {
     if (gameplay == nullptr) {
         return;
     }
+    // A race starts at each switch to Start, where the spawner's counts start again too.
+    const std::vector<KorvaneGameplay::GameplayStates>& history = gameplay->StateHistory();
+    if (history.size() < statesSeen) {
+        statesSeen = 0;  // another race controller, with a history of its own
+    }
+    for (; statesSeen < history.size(); ++statesSeen) {
+        if (history[statesSeen] == KorvaneGameplay::GameplayStates::Start) {
+            BeginRun();
+        }
+    }
     if (!bestMetersLoaded && gameplay->PlayerObject() != nullptr) {
         bestMetersLoaded = SavedBestMeters();
     }
     const faces::IPlayerKinematics& car = gameplay->PlayerKinematics();
+    // A take-off: the car leaves the road. A ramp climbed while still in the air continues the same jump.
     const bool inAir = car.IsLifting() || car.IsJumping();
     if (inAir && !wasInAir) {
         ++jumps;
@@ -109,9 +121,22 @@ void RunReporter::Update() {
     }
 }
 
+void RunReporter::BeginRun() {
+    jumps = 0;
+    sawDeath = false;
+    runEnded = false;
+    startTime.reset();
+    interfaceDistanceFalls = 0;
+    lastInterfaceDistance = 0;
+    bestMetersLoaded.reset();
+}
+
 const char* RunReporter::EndedBy() const {
     if (runEnded) {
         return "timeout";
+    }
+    if (engine::Application::QuitSignal() != 0) {
+        return "signal";
     }
     const long frames = static_cast<long>(GetObject().GetWorld().GetTime().FrameCount());
     return frameLimit > 0 && frames >= frameLimit ? "frames" : "quit";

@@ -10,8 +10,9 @@
 // The summary of an autoplayed or scripted run, written as JSON when the application quits: the seed and
 // the frames, the race states in order, the distances, the checkpoints, the time left, the coins, the
 // score, the saved best distance, the crashes, the jumps, the best combo, what ended the run, the screens'
-// page changes and popups, and the
-// frames' wall-clock timing (the only part that differs between two runs of one seed). When asked, it also
+// page changes and popups, and the frames' wall-clock timing (the only part that differs between two runs
+// of one seed). The run's own counts cover the race that was playing last: they start again at each race's
+// start. When asked, it also
 // ends the application once the run is over (the results page has come). On an object kept across loads.
 class RunReporter final : public engine::Component {
 public:
@@ -37,6 +38,8 @@ public:
 
 private:
     [[nodiscard]] const char* EndedBy() const;
+    /// A race starts: the counts of the one before are dropped.
+    void BeginRun();
 
     std::optional<std::chrono::steady_clock::time_point> lastFrame;
     double frameMsSum = 0.0;
@@ -50,6 +53,7 @@ private:
     std::optional<float> startTime;
     int interfaceDistanceFalls = 0;  // frames in which the shown distance went down
     std::optional<std::int32_t> bestMetersLoaded;
+    std::size_t statesSeen = 0;      // entries of the race's state history already looked at
     int quitHook = -1;
     bool reportFailed = false;
 };

@@ -249,7 +249,9 @@ void TruckBehaviour::Update() {
         if (collider != nullptr) {
             collider->SetEnabled(false);
         }
-        if (KorvaneSpawnManager* spawner = spawnManager.Get()) {
+        // A truck jump is a take-off from the ramp; a ramp reached while still in the air continues that jump.
+        KorvaneSpawnManager* spawner = spawnManager.Get();
+        if (spawner != nullptr && !car->IsLifting() && !car->IsJumping()) {
             spawner->CountTruckJump();
         }
         car->OnTruckEnter(GetObject());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -146,6 +147,26 @@ TEST_F(RunReportTest, TheSameSeedGivesTheSameReportAndAnotherSeedAnotherOne) {
     ASSERT_NE(a.find("\"timing\""), std::string::npos);
     EXPECT_EQ(WithoutTiming(a), WithoutTiming(b));
     EXPECT_NE(WithoutTiming(a), WithoutTiming(c));
+}
+
+// A run stopped by a terminating signal says so: a headless run without the autoplay driver stays in the first
+// run's free drive until the signal ends it, and its report is still written.
+TEST_F(RunReportTest, ARunEndedByASignalSaysSo) {
+    gametest::GameHome home;
+    const gametest::fs::path report = home.root / "report.json";
+    gametest::GameProcess game(home, {"--headless", "--seed", "7", "--report", report.string()});
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            return gametest::ReadFile(home.State() / "korvane.log").find("the tutorial starts with the free drive") !=
+                   std::string::npos;
+        },
+        60s));
+    game.Signal(SIGTERM);
+    const gametest::Outcome outcome = game.Finish(60s);
+    ASSERT_TRUE(outcome.exited) << outcome.err;
+    const Json ended = Json::parse(gametest::ReadFile(report), nullptr, false);
+    ASSERT_TRUE(ended.is_object());
+    EXPECT_EQ(ended["ended_by"], "signal");
 }
 
 }  // namespace
