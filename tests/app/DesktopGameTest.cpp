@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The real binary, run as players and testers run it: the command line, a display that is not there,
@@ -72,13 +73,25 @@ TEST(DesktopGameTest, RefusedCommandLineNamesTheArgumentAndExitsWithTwo) {
     EXPECT_FALSE(fs::exists(home.Data()));
 }
 
+// A display number this machine has no server for now: neither its socket nor its lock file exists.
+std::string MissingDisplay() {
+    for (int n = 93; n < 1000; ++n) {
+        const std::string number = std::to_string(n);
+        std::error_code error;
+        if (!fs::exists("/tmp/.X11-unix/X" + number, error) && !fs::exists("/tmp/.X" + number + "-lock", error)) {
+            return ":" + number;
+        }
+    }
+    return ":999";
+}
+
 // Without --headless a window is required: a display that does not exist is an error at once, never an
 // unthrottled run that nobody sees and that never stops.
 TEST(DesktopGameTest, AWindowThatCannotOpenIsAnErrorAndTouchesNoSave) {
     const struct {
         const char* name;
         std::optional<std::string> display;
-    } cases[] = {{"display that does not exist", ":93"}, {"no display at all", std::nullopt}};
+    } cases[] = {{"display that does not exist", MissingDisplay()}, {"no display at all", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameHome home;

@@ -126,6 +126,14 @@ TEST_F(RunReportTest, AnAutoplayedRunGoesFromTheStartToItsTimeOutAndStoresItsBes
     EXPECT_EQ(first["coins"].get<int>(), first["coins_picked"].get<int>() + first["crash_coins"].get<int>() +
                                              first["combo_coins"].get<int>() + first["helicopter_coins"].get<int>() +
                                              first["police_coins"].get<int>());
+    // The log at its default level holds what an operator reads; the road's forks, the reward page's
+    // experience and the billboards' missing pictures are a developer's, at debug.
+    const std::string log = gametest::ReadFile(homes["save"]->State() / "korvane.log");
+    EXPECT_NE(log.find("[info] DesktopGame: headless run of"), std::string::npos);
+    for (const char* text : {"Choosed link", "got branch", "Clearing branch", "XP GAINED", "no picture for",
+                             "interpolate state enter"}) {
+        EXPECT_EQ(log.find(text), std::string::npos) << text;
+    }
 
     // A second run on the same saved state starts from the best the first one stored (its first ten seconds
     // are enough to read it: the first run was the long one), and races at once, the tutorial being done.
