@@ -12,8 +12,8 @@
 // score, the saved best distance, the crashes, the jumps, the best combo, what ended the run, the screens'
 // page changes and popups, and the frames' wall-clock timing (the only part that differs between two runs
 // of one seed). The run's own counts cover the race that was playing last: they start again at each race's
-// start. When asked, it also
-// ends the application once the run is over (the results page has come). On an object kept across loads.
+// start. When asked, it also ends the application once the run is over (the results page has come). On an
+// object kept across loads.
 class RunReporter final : public engine::Component {
 public:
     RunReporter() = default;
