@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/detail/Lifecycle.h"
+#include "engine/detail/SceneGraph.h"
 
 namespace engine::detail {
 
@@ -30,7 +31,7 @@ Object& HierarchyCopy::Run(Object* parent) {
 
 Object& HierarchyCopy::CopyObjects(const Object& source, Object* parent) {
     HandleTable& table = HandleTable::Instance();
-    Object& copy = world.graph.CreateObject(source.name, parent);
+    Object& copy = world.graph->CreateObject(source.name, parent);
     copy.tag = source.tag;
     copy.layer = source.layer;
     copy.activeSelf = source.activeSelf;

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/detail/ScratchBuffers.h"
 #include "engine/detail/Sequencer.h"
+#include "engine/detail/SceneGraph.h"
 
 namespace engine::detail {
 
@@ -323,7 +324,7 @@ void Lifecycle::RunList(std::vector<UpdateEntry>& list, void (Component::*hook)(
 
 void Lifecycle::NotifyAll(const std::function<void(Component&)>& hook) {
     std::vector<Handle<Component>> targets;
-    world.graph.ForEachObject(
+    world.graph->ForEachObject(
         [&targets](Object& o) {
             for (const auto& c : o.components) {
                 if (c->awoken && !c->destroying) {
@@ -393,7 +394,7 @@ void Lifecycle::DestroySubtree(Object& root) {
             Unregister(*c);
         }
     }
-    std::unique_ptr<Object> owned = world.graph.Detach(root);
+    std::unique_ptr<Object> owned = world.graph->Detach(root);
     owned.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/World.h"
 #include "engine/detail/Lifecycle.h"
+#include "engine/detail/SceneGraph.h"
 
 namespace engine::detail {
 
@@ -37,7 +38,7 @@ void SceneLoader::CompletePending() {
     }
     std::vector<std::shared_ptr<SceneLoad>> loads;
     loads.swap(pending);
-    SceneGraph& graph = world.graph;
+    SceneGraph& graph = *world.graph;
     for (const auto& op : loads) {
         Scene& scene = op->additive ? graph.AddScene(op->sceneName)
                                     : graph.ReplaceLoadedScenes(op->sceneName, [this](Object& root) {
@@ -72,7 +73,7 @@ Object* SceneLoader::Template(std::string_view name) {
         Log::Error("World", "no template named \"" + key + "\"");
         return nullptr;
     }
-    SceneGraph& graph = world.graph;
+    SceneGraph& graph = *world.graph;
     std::unique_ptr<Object> owned(&graph.NewObject(key));
     Object& root = *owned;
     graph.AttachRoot(std::move(owned), graph.Dormant());

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/detail/ScratchBuffers.h"
+#include "engine/detail/SceneGraph.h"
 
 namespace engine {
 
@@ -79,7 +80,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     const Vector3 worldScale = transform.LossyScale();
     Scene& home = GetScene();
 
-    std::unique_ptr<Object> me = world->graph.Detach(*this);
+    std::unique_ptr<Object> me = world->graph->Detach(*this);
     if (newParent != nullptr) {
         parent = newParent;
         newParent->children.push_back(std::move(me));

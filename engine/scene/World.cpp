@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/detail/HierarchyCopy.h"
 #include "engine/detail/Lifecycle.h"
+#include "engine/detail/SceneGraph.h"
 #include "engine/detail/SceneLoader.h"
 #include "engine/detail/Sequencer.h"
 
@@ -18,7 +19,7 @@ World* gCurrent = nullptr;
 }  // namespace
 
 World::World()
-    : graph(*this),
+    : graph(std::make_unique<detail::SceneGraph>(*this)),
       lifecycle(std::make_unique<detail::Lifecycle>(*this)),
       sequencer(std::make_unique<detail::Sequencer>(time)),
       loader(std::make_unique<detail::SceneLoader>(*this)),
@@ -29,7 +30,7 @@ World::World()
 World::~World() {
     sequencer->DestroyAll();
     // Every object gets its disable and destroy hooks, as at the end of a run.
-    for (auto it = graph.Scenes().rbegin(); it != graph.Scenes().rend(); ++it) {
+    for (auto it = graph->Scenes().rbegin(); it != graph->Scenes().rend(); ++it) {
         Scene& scene = **it;
         for (int guard = 0; scene.RootCount() > 0 && guard < 100000; ++guard) {
             lifecycle->DestroyImmediate(scene.Root(scene.RootCount() - 1));
@@ -37,7 +38,7 @@ World::~World() {
     }
     sequencer->DestroyAll();  // any that the destroy hooks started
     lifecycle->Clear();
-    graph.Clear();
+    graph->Clear();
     systems.clear();
     // Devices go last, newest first: objects and older devices may still have used them.
     while (!services.empty()) {
@@ -51,7 +52,7 @@ World* World::Current() { return gCurrent; }
 // ---------------------------------------------------------------------------------------------------------
 // Objects
 
-Object& World::CreateObject(std::string name, Object* parent) { return graph.CreateObject(std::move(name), parent); }
+Object& World::CreateObject(std::string name, Object* parent) { return graph->CreateObject(std::move(name), parent); }
 
 Object& World::Instantiate(const Object& original, Object* parent) {
     return detail::HierarchyCopy(*this, original).Run(parent);
@@ -65,7 +66,28 @@ void World::DestroyImmediate(Object& object) { lifecycle->DestroyImmediate(objec
 
 void World::DestroyImmediate(Component& component) { lifecycle->DestroyImmediate(component); }
 
-void World::KeepAcrossLoads(Object& object) { graph.KeepAcrossLoads(object); }
+void World::KeepAcrossLoads(Object& object) { graph->KeepAcrossLoads(object); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Finding and scenes
+
+Object* World::Find(std::string_view nameOrPath) const { return graph->Find(nameOrPath); }
+
+Object* World::FindWithTag(std::string_view tag) const { return graph->FindWithTag(tag); }
+
+std::vector<Object*> World::FindAllWithTag(std::string_view tag) const { return graph->FindAllWithTag(tag); }
+
+void World::ForEachObject(const std::function<void(Object&)>& f, bool includeInactive) const {
+    graph->ForEachObject(f, includeInactive);
+}
+
+Scene& World::ActiveScene() const { return graph->Active(); }
+
+std::vector<Scene*> World::LoadedScenes() const { return graph->Loaded(); }
+
+Scene& World::KeptScene() const { return graph->Kept(); }
+
+const std::vector<std::unique_ptr<Scene>>& World::AllScenes() const { return graph->Scenes(); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Templates and scenes

@@ -14,7 +14,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sequence.h"
 #include "engine/scene/Time.h"
-#include "engine/detail/SceneGraph.h"
 
 // The running game: scenes and their objects, the frame loop, timed sequences and engine time. One world
 // is current at a time (the game's, or a test's); static look-ups go to it. The world is the face of parts
@@ -42,6 +41,7 @@ class Component;
 namespace detail {
 class HierarchyCopy;
 class Lifecycle;
+class SceneGraph;
 class SceneLoader;
 class Sequencer;
 }  // namespace detail
@@ -107,17 +107,15 @@ public:
 
     // Finding; these see active objects of every loaded scene, kept ones included.
     /// By name, or by path from a root ("CurrencyBar/CoinsItem").
-    [[nodiscard]] Object* Find(std::string_view nameOrPath) const { return graph.Find(nameOrPath); }
-    [[nodiscard]] Object* FindWithTag(std::string_view tag) const { return graph.FindWithTag(tag); }
-    [[nodiscard]] std::vector<Object*> FindAllWithTag(std::string_view tag) const { return graph.FindAllWithTag(tag); }
+    [[nodiscard]] Object* Find(std::string_view nameOrPath) const;
+    [[nodiscard]] Object* FindWithTag(std::string_view tag) const;
+    [[nodiscard]] std::vector<Object*> FindAllWithTag(std::string_view tag) const;
     template <class T>
     [[nodiscard]] T* FindObjectOfType() const;
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType() const;
     /// Calls f on every object of the loaded scenes, depth first; inactive ones only when asked.
-    void ForEachObject(const std::function<void(Object&)>& f, bool includeInactive = false) const {
-        graph.ForEachObject(f, includeInactive);
-    }
+    void ForEachObject(const std::function<void(Object&)>& f, bool includeInactive = false) const;
 
     // Templates: hierarchies built once into a dormant scene and copied with Instantiate.
     void RegisterTemplate(std::string name, TemplateBuilder builder);
@@ -129,9 +127,9 @@ public:
     /// Replaces every scene (objects kept across loads survive), or adds one on top. Completes at the end
     /// of this frame; wait on the result from a sequence.
     std::shared_ptr<SceneLoad> LoadScene(std::string name, bool additive = false);
-    [[nodiscard]] Scene& ActiveScene() const { return graph.Active(); }
-    [[nodiscard]] std::vector<Scene*> LoadedScenes() const { return graph.Loaded(); }
-    [[nodiscard]] Scene& KeptScene() const { return graph.Kept(); }
+    [[nodiscard]] Scene& ActiveScene() const;
+    [[nodiscard]] std::vector<Scene*> LoadedScenes() const;
+    [[nodiscard]] Scene& KeptScene() const;
 
     // The frame.
     void Frame();
@@ -171,8 +169,10 @@ private:
     void OnComponentAttached(Component& component);
     void OnActiveChanged(Object& object, bool nowActive);
     void OnEnabledChanged(Component& component);
+    /// Every scene, the kept and the dormant ones first; the type look-ups below walk it.
+    [[nodiscard]] const std::vector<std::unique_ptr<Scene>>& AllScenes() const;
 
-    detail::SceneGraph graph;
+    std::unique_ptr<detail::SceneGraph> graph;  // held by pointer so that the world's users see no detail/
     std::unique_ptr<detail::Lifecycle> lifecycle;
     std::unique_ptr<detail::Sequencer> sequencer;
     std::unique_ptr<detail::SceneLoader> loader;
@@ -208,7 +208,7 @@ T* World::FindService() const {
 template <class T>
 T* World::FindObjectOfType() const {
     T* found = nullptr;
-    for (const auto& scene : graph.Scenes()) {
+    for (const auto& scene : AllScenes()) {
         if (scene->IsDormant()) {
             continue;
         }
@@ -225,7 +225,7 @@ T* World::FindObjectOfType() const {
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> out;
-    for (const auto& scene : graph.Scenes()) {
+    for (const auto& scene : AllScenes()) {
         if (scene->IsDormant()) {
             continue;
         }
