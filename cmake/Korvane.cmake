@@ -9,8 +9,45 @@ endif()
 # warning says nothing true about our code there, so optimised GCC 12 builds leave it out.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND KORVANE_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+  # GCC 12 drops a header's "#pragma GCC diagnostic" when the header comes from a precompiled copy (kept
+  # from GCC 13 on). libstdc++ silences three false reports on std::string's own copies that way, so with
+  # precompiled headers they would fail every optimised file that concatenates strings; a build with
+  # KORVANE_PCH=OFF keeps these warnings on our code.
+  if(KORVANE_PCH)
+    foreach(warning IN ITEMS stringop-overflow array-bounds stringop-overread)
+      list(APPEND KORVANE_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-${warning}>)
+    endforeach()
+  endif()
 endif()
 set(KORVANE_LIBRARIES "" CACHE INTERNAL "")
+
+# The headers most of our sources include: the standard ones and the engine's scene core. One precompiled
+# copy serves every layer's library (and the executable's); the tests add GoogleTest and the fixtures of no
+# layer to it. The sources keep their own includes, so a build with KORVANE_PCH=OFF shows a missing one.
+set(KORVANE_PCH_HEADERS
+    <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <string> <string_view> <utility>
+    <vector>
+    "${CMAKE_SOURCE_DIR}/engine/platform/Log.h"
+    "${CMAKE_SOURCE_DIR}/engine/math/Vector3.h"
+    "${CMAKE_SOURCE_DIR}/engine/scene/Handle.h"
+    "${CMAKE_SOURCE_DIR}/engine/scene/Messages.h"
+    "${CMAKE_SOURCE_DIR}/engine/scene/Component.h"
+    "${CMAKE_SOURCE_DIR}/engine/scene/Object.h"
+    "${CMAKE_SOURCE_DIR}/engine/scene/Transform.h"
+    "${CMAKE_SOURCE_DIR}/engine/scene/World.h")
+
+# korvane_precompiled_headers(<target> <owner> [<headers>...]): the owner compiles the headers once; every
+# other target reuses the owner's copy (their flags differ only in macros the headers never read).
+function(korvane_precompiled_headers target owner)
+  if(NOT KORVANE_PCH)
+    return()
+  endif()
+  if(target STREQUAL owner)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
 
 # The library target of a layer folder: korvane_ followed by the folder with "/" as "_" (korvane_ui_menus_root).
 function(korvane_target_of folder out)
@@ -33,6 +70,7 @@ function(korvane_library folder)
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
     target_link_libraries(${target} PUBLIC ${below})
+    korvane_precompiled_headers(${target} korvane_engine ${KORVANE_PCH_HEADERS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}")
@@ -85,6 +123,7 @@ function(korvane_executable)
   target_compile_options(korvane_app PRIVATE ${KORVANE_WARNINGS})
   target_compile_definitions(korvane_app PRIVATE KORVANE_VERSION="${PROJECT_VERSION}")
   target_link_libraries(korvane_app PUBLIC ${KORVANE_TOP_LIBRARY})
+  korvane_precompiled_headers(korvane_app korvane_engine)
   add_executable(korvane "${CMAKE_SOURCE_DIR}/app/main.cpp")
   target_compile_options(korvane PRIVATE ${KORVANE_WARNINGS})
   target_link_libraries(korvane PRIVATE korvane_app)
