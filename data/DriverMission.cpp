@@ -125,7 +125,9 @@ std::int32_t DriverMission::SpecialVehicleNeeded() const {
 // ---- Reward and price -------------------------------------------------------------------------------------
 
 SingleRunMissionsReward& DriverMission::Reward() {
-    missionReward.ComputeReward(done, PlayerPersistentData::Instance().Level());
+    // The level the player sees: after a run that completed a level, the results show the reward the run was
+    // granted with, not one recomputed with the level it took.
+    missionReward.ComputeReward(done, PlayerPersistentData::Instance().ShownLevel());
     return missionReward;
 }
 

@@ -136,12 +136,12 @@ const KorvaneConsumableBonusManager::ConsumableBonus* KorvaneConsumableBonusMana
 
 const KorvaneConsumableBonusManager::ConsumableBonus* KorvaneConsumableBonusManager::IsConsumableBounsAvailable()
     const {
-    return GetCurrentConsumableBonus(PlayerPersistentData::Instance().Level());
+    return GetCurrentConsumableBonus(PlayerPersistentData::Instance().ShownLevel());
 }
 
 void KorvaneConsumableBonusManager::TakeConsumableBonusReward() {
     PlayerPersistentData& player = PlayerPersistentData::Instance();
-    const std::int32_t level = player.Level();
+    const std::int32_t level = player.ShownLevel();
     const ConsumableBonus* current = GetCurrentConsumableBonus(level);
     if (current == nullptr) {
         return;
@@ -206,7 +206,7 @@ engine::Sprite KorvaneConsumableBonusManager::GetConsumableSprite(ConsumableType
             if (rank == nullptr) {
                 return {};
             }
-            const std::int32_t level = PlayerPersistentData::Instance().Level();
+            const std::int32_t level = PlayerPersistentData::Instance().ShownLevel();
             for (const KorvaneRankManager::Unlockable& item : rank->UnlockableItems()) {
                 if (item.rankLevel == level) {
                     return item.sprite;

@@ -204,6 +204,7 @@ void PlayerPersistentData::Load() {
     MoveLastValidDateToNow();
 
     nextLevelExperienceThreshold = GetExperienceThresholdByLevel(playerLevel);
+    MarkAllShown();
     Save(true);
 }
 
@@ -373,11 +374,61 @@ void PlayerPersistentData::UpdateExperiencePoints(std::int32_t points, bool canC
         ++playerLevel;
         playerExperiencePoints -= nextLevelExperienceThreshold;
         nextLevelExperienceThreshold = GetExperienceThresholdByLevel(playerLevel);
+        MarkAllShown();  // the popup shows the level just taken
         if (canCheckForLevelPassedPopup) {
             ShowLevelPassedPopup();
         }
     }
+    MarkAllShown();
     StoreLevelOnSocialBackEnd();
+}
+
+void PlayerPersistentData::GrantEarnings(std::int32_t coinsEarned, std::int32_t experienceEarned) {
+    lastGrant = {coins, playerLevel, playerExperiencePoints, coinsEarned, experienceEarned};
+    coins += static_cast<float>(coinsEarned);
+    // At the game data's highest level (below 0: none) no more experience counts.
+    const KorvaneDataLoader* loader = KorvaneDataLoader::Instance();
+    const std::int32_t highest = loader != nullptr ? loader->GetMaxPlayerLevel() : -1;
+    const auto atHighest = [&] { return highest >= 0 && playerLevel >= highest; };
+    if (atHighest()) {
+        lastGrant.experience = 0;
+    } else {
+        playerExperiencePoints += std::max(experienceEarned, 0);
+    }
+    // Every level the experience completes is taken now; a threshold of 0 would never let the loop end.
+    while (!atHighest() && nextLevelExperienceThreshold > 0 && playerExperiencePoints >= nextLevelExperienceThreshold) {
+        playerExperiencePoints -= nextLevelExperienceThreshold;
+        ++playerLevel;
+        nextLevelExperienceThreshold = GetExperienceThresholdByLevel(playerLevel);
+        if (playerLevel == 10) {
+            ReportAchievement(KorvaneAchievements::AchievementType::LEVEL_VETERAN);
+        }
+        faces::Face<faces::IKorvaneOmniataManager>::Get().TrackLevelUp();
+    }
+    StoreLevelOnSocialBackEnd();
+    Save(true);
+}
+
+bool PlayerPersistentData::ShowExperience(std::int32_t points) {
+    shownExperience += std::max(points, 0);
+    const std::int32_t threshold = ShownLevelThreshold();
+    if (shownLevel < playerLevel && threshold > 0 && shownExperience >= threshold) {
+        shownExperience -= threshold;
+        ++shownLevel;
+        if (shownLevel == playerLevel) {
+            shownExperience = std::min(shownExperience, playerExperiencePoints);
+        }
+        return true;
+    }
+    if (shownLevel >= playerLevel) {
+        shownExperience = std::min(shownExperience, playerExperiencePoints);
+    }
+    return false;
+}
+
+void PlayerPersistentData::MarkAllShown() {
+    shownLevel = playerLevel;
+    shownExperience = playerExperiencePoints;
 }
 
 void PlayerPersistentData::ShowLevelPassedPopup() {

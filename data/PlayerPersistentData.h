@@ -101,9 +101,9 @@ public:
 
     // Experience.
     [[nodiscard]] std::int32_t Level() const { return playerLevel; }
-    void SetLevel(std::int32_t level) { playerLevel = level; }
+    void SetLevel(std::int32_t level) { playerLevel = level; MarkAllShown(); }
     [[nodiscard]] std::int32_t Experience() const { return playerExperiencePoints; }
-    void SetExperience(std::int32_t points) { playerExperiencePoints = points; }
+    void SetExperience(std::int32_t points) { playerExperiencePoints = points; MarkAllShown(); }
     [[nodiscard]] std::int32_t NextExperienceLevelThreshold() const { return nextLevelExperienceThreshold; }
     /// Experience over the threshold; 0 while there is no threshold.
     [[nodiscard]] float CurrentExperiencePerc() const;
@@ -113,6 +113,30 @@ public:
     [[nodiscard]] bool WillRankUpAfterUpdate(std::int32_t points) const;
     /// Adds points (already multiplied) and takes at most one level; the surplus stays. Writes nothing.
     void UpdateExperiencePoints(std::int32_t points, bool canCheckForLevelPassedPopup);
+
+    // Earnings and what the screens have shown of them.
+    /// What one grant changed: the record before it and what it added.
+    struct Grant {
+        float coinsBefore = 0.0f;
+        std::int32_t levelBefore = 1;
+        std::int32_t experienceBefore = 0;
+        std::int32_t coins = 0;
+        std::int32_t experience = 0;
+    };
+    /// Credits coins and experience (already multiplied; every level it completes is taken, no popup opens)
+    /// and saves at once, so that no way of quitting loses them. The screens animate it afterwards.
+    void GrantEarnings(std::int32_t coinsEarned, std::int32_t experienceEarned);
+    [[nodiscard]] const Grant& LastGrant() const { return lastGrant; }
+    /// The level and experience the level bar shows: the record's, but for granted experience the bar has
+    /// not filled in yet.
+    [[nodiscard]] std::int32_t ShownLevel() const { return shownLevel; }
+    [[nodiscard]] std::int32_t ShownExperience() const { return shownExperience; }
+    [[nodiscard]] std::int32_t ShownLevelThreshold() const { return GetExperienceThresholdByLevel(shownLevel); }
+    /// Moves what is shown on by up to the points, never past the record and by at most one level (a
+    /// surplus stays for the next call); true when a level was completed.
+    bool ShowExperience(std::int32_t points);
+    /// Shows the record as it is: nothing granted is left to show.
+    void MarkAllShown();
 
     // Currencies. Amounts have no lower bound: callers check CanAfford first.
     [[nodiscard]] float Coins() const { return coins; }
@@ -213,6 +237,9 @@ private:
     std::int32_t firstXPThreshold = 5000;
     std::int32_t baseXPThreshold = 10000;
     std::int32_t deltaXPThreshold = 2000;
+    std::int32_t shownLevel = 1;
+    std::int32_t shownExperience = 0;
+    Grant lastGrant;
 
     static std::unique_ptr<PlayerPersistentData> instance;
 };

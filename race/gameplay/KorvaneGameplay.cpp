@@ -22,6 +22,8 @@
 #include "data/KorvaneBooster.h"
 #include "data/KorvaneDataLoader.h"
 #include "data/KorvaneSingleRunMissions.h"
+#include "data/DriverMission.h"
+#include "data/PlayerPersistentData.h"
 #include "data/UnlockingManager.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
@@ -33,6 +35,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -822,6 +825,23 @@ std::int32_t KorvaneGameplay::CreditCoinsForCollision(engine::Vector3 worldPosit
     SetCoinsCollected(coinsForSession + gained);
     faces::Face<faces::IUIIngamePage>::Get().ShowCoinsForCollision(worldPosition, gained, waterfall);
     return gained;
+}
+
+std::int32_t KorvaneGameplay::GrantRunEarnings() {
+    std::int32_t experience = 0;
+    KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance();
+    if (DriverMission* mission = missions != nullptr ? missions->CurrentTierMission() : nullptr) {
+        const UISharedData* shared = SharedData();
+        mission->Reward().metersReward = shared != nullptr ? shared->InterfaceDistance() : 0;
+        const SingleRunMissionsReward& reward = mission->Reward();  // read again: computed with that distance
+        // A mission paid in coins pays them itself on the results; only its experience is the run's.
+        const bool paysExperience = mission->GetRewardType() == SingleRunMissionsReward::RewardType::Exp;
+        experience = (reward.expPerMeters + (paysExperience ? std::max(reward.expPerMission, 0) : 0)) * expMultiplier;
+    }
+    PlayerPersistentData::Instance().GrantEarnings(coinsForSession, experience);
+    engine::Log::Info(kLog, "run earnings saved: " + std::to_string(coinsForSession) + " coins, " +
+                                std::to_string(experience) + " experience");
+    return experience;
 }
 
 void KorvaneGameplay::CreditPoliceBounty() {

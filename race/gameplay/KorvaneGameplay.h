@@ -204,6 +204,10 @@ public:
     std::int32_t CreditCoinsForCollision(engine::Vector3 worldPosition, std::int32_t coins, bool waterfall);
     /// A police car destroyed: its bounty credited and counted for the run's report.
     void CreditPoliceBounty();
+    /// The run has ended: its coins and its experience (the tier mission's reward for the run's distance, times
+    /// the experience multiplier) go into the player's record and are saved now, once per run, before any
+    /// results screen shows them. Returns the experience granted.
+    std::int32_t GrantRunEarnings();
     [[nodiscard]] std::int32_t CurrentRunScore() const { return scoreForSession; }
     void SetCurrentRunScore(std::int32_t score) { scoreForSession = score; }
     [[nodiscard]] bool IsBadGuyActive() const { return isBadGuyActive; }

@@ -243,6 +243,55 @@ TEST_F(PlayerPersistentDataTest, EachCallGainsAtMostOneLevelAndKeepsTheSurplus) 
     EXPECT_FALSE(EncryptedPlayerPrefs::HasKey("pl"));  // experience changes are not saved by themselves
 }
 
+// A grant takes every level its experience completes, saves at once (a restart reads it), and leaves what the
+// screens show where it was, for them to move on to the record and no further.
+TEST_F(PlayerPersistentDataTest, AGrantTakesEveryLevelAndSavesWhileWhatIsShownStaysBehind) {
+    struct Case {
+        std::int32_t experienceBefore, granted;
+        std::int32_t level, experience;  // the record after the grant
+    };
+    const std::vector<Case> cases = {
+        {0, 1073, 1, 1073}, {4000, 1000, 2, 0}, {4000, 12000, 3, 1000}, {0, 0, 1, 0}, {100, -50, 1, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.experienceBefore) + " + " + std::to_string(c.granted));
+        Restart();
+        EncryptedPlayerPrefs::DeleteAll();  // each case starts from a new player
+        PlayerPersistentData& record = LoadedRecord();
+        record.SetExperience(c.experienceBefore);
+        const float coins = record.Coins();
+        record.GrantEarnings(250, c.granted);
+        EXPECT_EQ(record.LastGrant().coinsBefore, coins);
+        EXPECT_EQ(record.LastGrant().experienceBefore, c.experienceBefore);
+        EXPECT_EQ(record.ShownLevel(), 1);
+        EXPECT_EQ(record.ShownExperience(), c.experienceBefore);
+
+        Restart();
+        PlayerPersistentData& reloaded = LoadedRecord();
+        EXPECT_FLOAT_EQ(reloaded.Coins(), coins + 250.0f);
+        EXPECT_EQ(reloaded.Level(), c.level);
+        EXPECT_EQ(reloaded.Experience(), c.experience);
+        EXPECT_EQ(reloaded.NextExperienceLevelThreshold(), reloaded.GetExperienceThresholdByLevel(c.level));
+        EXPECT_EQ(reloaded.ShownLevel(), c.level) << "a restart shows the record as it is";
+    }
+}
+
+TEST_F(PlayerPersistentDataTest, ShowingExperienceStepsOneLevelAtATimeAndNeverPassesTheRecord) {
+    PlayerPersistentData& record = LoadedRecord();
+    record.SetExperience(4000);
+    record.GrantEarnings(0, 12000);  // level 3 with 1000
+    EXPECT_TRUE(record.ShowExperience(20000));  // level 1's 1000 missing is shown; 19000 is carried
+    EXPECT_EQ(record.ShownLevel(), 2);
+    EXPECT_EQ(record.ShownExperience(), 19000);
+    EXPECT_TRUE(record.ShowExperience(0));  // the carried surplus completes level 2 and stops at the record
+    EXPECT_EQ(record.ShownLevel(), 3);
+    EXPECT_EQ(record.ShownExperience(), 1000);
+    EXPECT_FALSE(record.ShowExperience(5000));
+    EXPECT_EQ(record.ShownLevel(), 3);
+    EXPECT_EQ(record.ShownExperience(), 1000);
+    EXPECT_EQ(record.Level(), 3);
+    EXPECT_EQ(record.Experience(), 1000);
+}
+
 TEST_F(PlayerPersistentDataTest, ExperienceBeforeTheLoadNeedsLevelOnesThreshold) {
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     EXPECT_FALSE(record.WillRankUpAfterUpdate(4999));

@@ -157,7 +157,8 @@ void UIExpAnimation::StartCoinsAnimation(std::int32_t coinsToAdd, engine::Object
     coins.startObject = startObject != nullptr ? startObject->GetHandle() : engine::Handle<engine::Object>();
     ResetTimers();
     PlayerPersistentData& record = PlayerPersistentData::Instance();
-    m_iOldPlayerCoins = XOL::Core::Truncation::ToInt32(record.Coins());
+    // The coins were credited before the start: the counter counts up to the balance from what it was.
+    m_iOldPlayerCoins = XOL::Core::Truncation::ToInt32(record.Coins()) - coinsToAdd;
     coins.toCollect = coinsToAdd;
 }
 

@@ -15,8 +15,8 @@ class UITextField;
 // The reward fly-ins: small copies of the currency icons pop out where a reward is shown and fly to the
 // shared chrome's counters (coins and diamonds to the currency bar, fuel to the fuel gauge, stars to the
 // level bar's star); each arrival bumps the counter's number and its icon. Five kinds run at once: coins,
-// fuel, stars (experience, counting the run's metres), decoration stars and diamonds. Coins are credited to
-// the saved state when their fly-in starts; the other kinds only animate. A component of the screen root's
+// fuel, stars (experience, counting the run's metres), decoration stars and diamonds. Every kind only
+// animates what the saved state was already given. A component of the screen root's
 // object, running on the master clock, so a paused game holds it.
 class UIExpAnimation final : public engine::Component {
 public:
@@ -45,8 +45,8 @@ public:
     engine::Handle<engine::Object> CoinEffect;  // played at the coin counter as each coin arrives
 
     // Starting. Each start resets its kind and (but for the decoration stars) the delay and spawn timers.
-    /// Only animates: the currency bar's number counts up from the coins held now as they arrive. The caller
-    /// credits the coins (PlayerPersistentData::IncrementCurrency) right after the start.
+    /// Only animates: the currency bar's number counts up to the coins held now as they arrive. The caller
+    /// has credited the coins before the start.
     void StartCoinsAnimation(std::int32_t coinsToAdd, engine::Object* startObject, float coefficient, float delay);
     void StartFuelsAnimation(std::int32_t fuelsToAdd, engine::Object* startObject, float coefficient, float delay);
     /// Stars that count valueToDisplay up on the results page's metres number, while the level bar takes

@@ -16,6 +16,9 @@
 #include "core/TimeManager.h"
 #include "faces/Face.h"
 #include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IUIRankFeedbackPopup.h"
+#include "faces/IUIRoot.h"
+#include "data/KorvaneConsumableBonusManager.h"
 
 #include "engine/scene/Object.h"
 #include "engine/render/ParticleSystem.h"
@@ -30,6 +33,19 @@ namespace {
 
 constexpr float kAvatarPixels = 58.0f;  // the picture shows 58 x 58 of the screen's pixels
 
+// The record took the level when the run's experience was granted; the popup only announces it as the bar
+// reaches it, holding the fill while it shows.
+void OpenLevelPassedPopup(std::int32_t level) {
+    faces::Face<faces::IUIRoot>::Get().PauseExperienceBarAnimation(true);
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("RankFeedbackPopup");
+    const KorvaneConsumableBonusManager* bonuses = KorvaneConsumableBonusManager::Instance();
+    const std::int32_t diamonds = bonuses != nullptr ? bonuses->GetDiamondsForLevelUp(level) : 1;
+    faces::IUIRankFeedbackPopup& popup = faces::Face<faces::IUIRankFeedbackPopup>::Get();
+    popup.SetText(uirace::detail::Translated("level") + " " + std::to_string(level), uirace::detail::Translated("you_win"),
+                  std::to_string(diamonds), true);
+    popup.StartFireworks();
+}
+
 }  // namespace
 
 bool UILevelBar::AtHighestLevel() {
@@ -37,7 +53,7 @@ bool UILevelBar::AtHighestLevel() {
     const std::int32_t highest = loader != nullptr ? loader->GetMaxPlayerLevel() : -1;
     // A game data without a highest level gives -1: no limit, as the rank strip reads it too. Read as a
     // level, every player would stand at it and no experience would ever be added.
-    return highest >= 0 && PlayerPersistentData::Instance().Level() >= highest;
+    return highest >= 0 && PlayerPersistentData::Instance().ShownLevel() >= highest;
 }
 
 void UILevelBar::Awake() { TakeChildren(); }
@@ -88,7 +104,9 @@ void UILevelBar::OnEnable() {
 // ---- Experience ----------------------------------------------------------------------------------------------
 
 float UILevelBar::SavedStateFill() const {
-    return PlayerPersistentData::Instance().CurrentExperiencePerc() * totalBarWidth;
+    const PlayerPersistentData& record = PlayerPersistentData::Instance();
+    const std::int32_t threshold = record.ShownLevelThreshold();
+    return threshold > 0 ? static_cast<float>(record.ShownExperience()) / static_cast<float>(threshold) * totalBarWidth : 0.0f;
 }
 
 void UILevelBar::SetFill(float width) {
@@ -100,7 +118,7 @@ void UILevelBar::SetFill(float width) {
 
 void UILevelBar::ShowSavedState() {
     if (UINineSlice* slice = expBar.Get()) {
-        slice->GetObject().SetActive(PlayerPersistentData::Instance().Experience() > 0);
+        slice->GetObject().SetActive(PlayerPersistentData::Instance().ShownExperience() > 0);
     }
     SetLevelText();
     SetFill(SavedStateFill());
@@ -117,7 +135,10 @@ void UILevelBar::UpdateExperienceBarImmediatly(std::int32_t experienceGained) {
         UpdateExperienceBarImmediatly(std::exchange(currentExperienceGained, 0));
     }
     // Even 0 goes through: a surplus above the next threshold takes its level step here.
-    PlayerPersistentData::Instance().UpdateExperiencePoints(experienceGained, true);
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    if (record.ShowExperience(experienceGained)) {
+        OpenLevelPassedPopup(record.ShownLevel());
+    }
     ShowSavedState();
 }
 
@@ -145,8 +166,8 @@ void UILevelBar::StartFill(std::int32_t experienceGained) {
     startedAnimation = true;
     const PlayerPersistentData& record = PlayerPersistentData::Instance();
     animatedExperienceValue = SavedStateFill();
-    const std::int32_t threshold = std::max(record.NextExperienceLevelThreshold(), 1);
-    goalBarScale = totalBarWidth * static_cast<float>(experienceGained + record.Experience()) / static_cast<float>(threshold);
+    const std::int32_t threshold = std::max(record.ShownLevelThreshold(), 1);
+    goalBarScale = totalBarWidth * static_cast<float>(experienceGained + record.ShownExperience()) / static_cast<float>(threshold);
     currentExperienceGained = experienceGained;
 }
 
@@ -170,9 +191,9 @@ float UILevelBar::GetLevelBarProgress() const { return animatedExperienceValue /
 
 void UILevelBar::SetLevelText() {
     const PlayerPersistentData& record = PlayerPersistentData::Instance();
-    uirace::detail::SetText(tfLevelValue.Get(), uirace::detail::FormatNumber(record.Level()));
-    uirace::detail::SetText(tfCompleteLevel.Get(), uirace::detail::FormatNumber(record.Experience()) + "/" +
-                                                       uirace::detail::FormatNumber(record.NextExperienceLevelThreshold()));
+    uirace::detail::SetText(tfLevelValue.Get(), uirace::detail::FormatNumber(record.ShownLevel()));
+    uirace::detail::SetText(tfCompleteLevel.Get(), uirace::detail::FormatNumber(record.ShownExperience()) + "/" +
+                                                       uirace::detail::FormatNumber(record.ShownLevelThreshold()));
 }
 
 void UILevelBar::UpdateAvatarPicture() {
@@ -203,23 +224,26 @@ void UILevelBar::Update() {
         animatedExperienceValue += dt * animatedExperienceSpeed;
         SetFill(animatedExperienceValue);
         PlayerPersistentData& record = PlayerPersistentData::Instance();
-        const std::int32_t threshold = record.NextExperienceLevelThreshold();
+        const std::int32_t threshold = record.ShownLevelThreshold();
         uirace::detail::SetText(
             tfCompleteLevel.Get(),
             uirace::detail::FormatNumber(XOL::Core::Truncation::ToInt32(fillWidth / totalBarWidth * static_cast<float>(threshold))) +
                 "/" + uirace::detail::FormatNumber(threshold));
         if (animatedExperienceValue > totalBarWidth && goalBarScale > totalBarWidth) {
             // Exactly what completes this level; the level-up popup opens and holds the bar meanwhile.
-            const std::int32_t missing = threshold - record.Experience();
-            record.UpdateExperiencePoints(missing, true);
+            const std::int32_t missing = threshold - record.ShownExperience();
+            const bool crossed = record.ShowExperience(missing);
             animatedExperienceValue = 0.0f;
             currentExperienceGained -= missing;
             if (engine::ParticleSystem* stars = particleEffect.Get()) {
                 stars->Play();
             }
             SetLevelText();
-            const std::int32_t next = std::max(record.NextExperienceLevelThreshold(), 1);
-            goalBarScale = totalBarWidth * static_cast<float>(record.Experience() + currentExperienceGained) /
+            if (crossed) {
+                OpenLevelPassedPopup(record.ShownLevel());
+            }
+            const std::int32_t next = std::max(record.ShownLevelThreshold(), 1);
+            goalBarScale = totalBarWidth * static_cast<float>(record.ShownExperience() + currentExperienceGained) /
                            static_cast<float>(next);
         }
         if (animatedExperienceValue >= goalBarScale) {

@@ -16,10 +16,10 @@ class UITextField;
 
 // The level bar of the shared chrome: the player's level, a green fill of the experience gathered towards the
 // next level with the experience and threshold as a fraction, the player's picture and the star the reward
-// fly-ins aim at. It is also what feeds earned experience into the saved state: an animated gain fills the
-// bar at a set speed on the master clock, levels the player up each time the fill passes the end (the
-// level-up popup opens and the fill waits while it shows) and carries the rest into the next level. Tapping
-// it opens the rank popup. Kept by the screen root under "TopLeftObjects/LevelBar".
+// fly-ins aim at. It only shows experience the record was granted: an animated gain fills the bar at a set
+// speed on the master clock from what the bar last showed, announces each level the fill passes (the level-up
+// popup opens and the fill waits while it shows) and carries the rest into the next level; the record itself
+// never changes here. Tapping it opens the rank popup. Kept by the screen root under "TopLeftObjects/LevelBar".
 class UILevelBar final : public engine::Component {
 public:
     UILevelBar() = default;
@@ -29,12 +29,12 @@ public:
     float animatedExperienceSpeed = 1.0f;  // bar-width units per second of master-clock time
 
     // Experience.
-    /// Applies the experience to the saved state at once (a running fill is finished first) and shows it.
+    /// Shows that much more of the granted experience at once (a running fill is finished first).
     void UpdateExperienceBarImmediatly(std::int32_t experienceGained);
     /// Fills the bar by the experience at that speed. With a delay the fill starts once the delay has run
     /// out on the master clock; the experience is never dropped.
     void UpdateExperienceBarAnimated(float delay, std::int32_t experienceGained, float speed);
-    /// Jumps a running fill to its end, applying all of its experience.
+    /// Jumps a running fill to its end, showing all of its experience.
     void StopExperienceLevelAnimation();
     /// Sets the experience directly, without a level-up and without saving.
     void SetExperienceBarValue(std::int32_t experience);
@@ -85,7 +85,7 @@ private:
     bool startedAnimation = false;
     float animatedExperienceValue = 0.0f;  // the fill of the running animation, unclamped
     float goalBarScale = 0.0f;
-    std::int32_t currentExperienceGained = 0;  // experience of the running fill not yet in the saved state
+    std::int32_t currentExperienceGained = 0;  // experience of the running fill not yet shown
     std::int32_t delayedExperience = 0;         // waiting for its delay; applied when the delay runs out
     bool delayedFillPending = false;
     float fillWidth = 0.0f;

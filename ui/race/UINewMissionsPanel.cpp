@@ -233,7 +233,7 @@ void UINewMissionsPanel::SetRewardItem(DriverMission& mission, bool isOnReward) 
     // backwards in this layout).
     Write(rewardText, uirace::detail::Translated(kRewardCaptionKey));
     HideRewardItems();
-    const std::int32_t level = PlayerPersistentData::Instance().Level();
+    const std::int32_t level = PlayerPersistentData::Instance().ShownLevel();
     const std::int32_t passedReward = mission.Reward().GetRewardPassed(level);
     const bool done = mission.Done();
     if (!isOnReward) {
@@ -354,13 +354,13 @@ engine::Sequence UINewMissionsPanel::RewardSequence(DriverMission* mission) {
         const SingleRunMissionsReward& reward = mission->Reward();
         UIExpAnimation* flyIns = FlyIns();
         if (mission->GetRewardType() == RewardType::Coins) {
-            if (flyIns != nullptr) {
-                flyIns->StartCoinsAnimation(reward.quantity, coinsRewardItem.Get(), 0.1f, 0.4f);
-            }
             // The record's: credited and saved now, so leaving the screen before the last coin lands loses
             // nothing; the fly-in only counts them up.
             PlayerPersistentData::Instance().IncrementCurrency(gamedata::CurrencyType::FirstCurrency,
                                                                static_cast<float>(reward.quantity));
+            if (flyIns != nullptr) {
+                flyIns->StartCoinsAnimation(reward.quantity, coinsRewardItem.Get(), 0.1f, 0.4f);
+            }
         } else if (flyIns != nullptr && mission->GetRewardType() == RewardType::Exp && reward.expPerMission >= 0) {
             flyIns->StartExpAnimation(reward.expPerMission, reward.metersReward, expRewardItem.Get(), 2.0f, 0.0f, true, false);
         }

@@ -172,7 +172,7 @@ std::string UIRankFeedbackPopup::BonusCaptionKey(std::int32_t consumableType) {
             if (ranks == nullptr) {
                 return {};
             }
-            const std::int32_t level = PlayerPersistentData::Instance().Level();
+            const std::int32_t level = PlayerPersistentData::Instance().ShownLevel();
             for (const KorvaneRankManager::Unlockable& item : ranks->UnlockableItems()) {
                 if (item.rankLevel != level) {
                     continue;
@@ -236,7 +236,7 @@ void UIRankFeedbackPopup::setBonusAlpha(float alpha) {
 std::int32_t UIRankFeedbackPopup::DiamondsToGrant() const {
     // The diamond layout shows the level-up diamonds and flies them to the counter, so those are what the
     // player gets; the bonus layout shows no number and keeps its single diamond.
-    return isBonusAvailable ? kBonusLayoutDiamonds : LevelUpDiamonds(PlayerPersistentData::Instance().Level());
+    return isBonusAvailable ? kBonusLayoutDiamonds : LevelUpDiamonds(PlayerPersistentData::Instance().ShownLevel());
 }
 
 void UIRankFeedbackPopup::Signal_OnCollectRelease(UIButton* /*button*/) {
@@ -267,7 +267,7 @@ void UIRankFeedbackPopup::Signal_OnCollectRelease(UIButton* /*button*/) {
         delay = kBonusCloseDelay;
     } else if (engine::Object* root = faces::Face<faces::IUIRoot>::Get().RootObject()) {
         if (auto* flyIns = root->GetComponent<UIExpAnimation>()) {
-            flyIns->StartDiamondsAnimation(LevelUpDiamonds(PlayerPersistentData::Instance().Level()), diamond.Get(),
+            flyIns->StartDiamondsAnimation(LevelUpDiamonds(PlayerPersistentData::Instance().ShownLevel()), diamond.Get(),
                                            5.0f, 0.0f);
         }
     }
@@ -327,7 +327,7 @@ void UIRankFeedbackPopup::OnShareResult(bool loggedIn) {
         return;
     }
     const std::string text =
-        uirace::detail::Translated("facebook_feed_share_rank") + std::to_string(PlayerPersistentData::Instance().Level());
+        uirace::detail::Translated("facebook_feed_share_rank") + std::to_string(PlayerPersistentData::Instance().ShownLevel());
     engine::Log::Info("UIRankFeedbackPopup", "SHARE ON FACEBOOK PRESSED - " + text);
     const engine::Handle<UIRankFeedbackPopup> self = HandleAs<UIRankFeedbackPopup>();
     faces::Face<faces::IKorvaneFacebookManager>::Get().RequestFeed(text, [self](bool posted) {

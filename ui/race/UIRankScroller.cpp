@@ -242,7 +242,7 @@ void UIRankScroller::UpdatePlayerElement() {
     }
     float v = 0.0f;
     if (updatePlayerFlag) {
-        v = static_cast<float>(PlayerPersistentData::Instance().Level()) + faces::Face<faces::IUIRoot>::Get().LevelBarProgress();
+        v = static_cast<float>(PlayerPersistentData::Instance().ShownLevel()) + faces::Face<faces::IUIRoot>::Get().LevelBarProgress();
     } else {
         const KorvaneRankManager* ranks = KorvaneRankManager::Instance();
         v = ranks != nullptr ? ranks->CurrentRank() : static_cast<float>(PlayerPersistentData::Instance().Level());

@@ -63,12 +63,6 @@ UIExpAnimation* FlyIns() {
     return root != nullptr ? root->GetComponent<UIExpAnimation>() : nullptr;
 }
 
-// The run's coins are the record's: credited and saved as their fly-in starts, so leaving the screen before
-// the last coin lands loses nothing; the fly-in only counts them up.
-void GrantCoins(std::int32_t coins) {
-    PlayerPersistentData::Instance().IncrementCurrency(gamedata::CurrencyType::FirstCurrency, static_cast<float>(coins));
-}
-
 bool PopupInFront() {
     const UIManager* ui = UIManager::Get();
     return ui != nullptr && ui->FrontPopup() != nullptr;
@@ -217,7 +211,10 @@ void UIRewardPage::Prepare() {
         _xpGained = 0;
     }
     engine::Log::Debug(kLog, ">>>>>>>>>>>> XP GAINED: " + std::to_string(_xpGained));
-    willBeRankUp = record.WillRankUpAfterUpdate(_xpGained);
+    if (!alreadyEntered) {
+        // The run's experience is in the record already; the level it completes is still to be shown.
+        willBeRankUp = record.ShownLevel() < record.Level();
+    }
 
     UITextField* meters = MetersText();
     UITextField* coins = CoinsText();
@@ -263,7 +260,6 @@ engine::Sequence UIRewardPage::RewardSequence(std::int32_t expForMeters, std::in
             UITextField* coins = CoinsText();
             flyIns->StartCoinsAnimation(sessionCoins, coins != nullptr ? &coins->GetObject() : nullptr, 0.1f, 0.4f);
         }
-        GrantCoins(sessionCoins);
     }
 }
 
@@ -563,10 +559,13 @@ void UIRewardPage::DoubleCoinAfterVideo() {
     if (flyIns == nullptr) {
         return;
     }
+    // The doubling is a grant of its own, saved as it is given; the fly-ins below only show it.
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    const std::int32_t multiplier = gameplay != nullptr ? gameplay->ExperienceMultiplier() : 1;
+    PlayerPersistentData::Instance().GrantEarnings(std::max(_sessionCoins, 0), std::max(_xpGained, 0) * multiplier);
     if (_sessionCoins > 0) {
         UITextField* coins = CoinsText();
         flyIns->StartCoinsAnimation(_sessionCoins, coins != nullptr ? &coins->GetObject() : nullptr, 0.1f, 0.4f);
-        GrantCoins(_sessionCoins);
     }
     if (_xpGained > 0) {
         UITextField* meters = MetersText();

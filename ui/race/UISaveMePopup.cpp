@@ -283,6 +283,7 @@ void UISaveMePopup::SkipPopup() {
     if (gameplay != nullptr) {
         gameplay->OnChangeCarEvent({});
         gameplay->ChangeState(KorvaneGameplay::GameplayStates::Offgame);
+        gameplay->GrantRunEarnings();  // saved before the results count it up: no quit from there loses it
     }
     DestroyAnimatedTexts();
     if (engine::Object* camera = GetObject().GetWorld().FindWithTag("MainCamera")) {

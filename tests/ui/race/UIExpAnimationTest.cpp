@@ -35,14 +35,14 @@ protected:
     engine::Object* start = nullptr;
 };
 
-// The fly-in only shows coins: its caller credits them (here as the results page does, right after the start),
-// and the counter counts up from what was held before to what is held now.
+// The fly-in only shows coins: its caller has credited them (as the race does when the run ends), and the
+// counter counts up from what was held before to what is held now.
 TEST_F(UIExpAnimationTest, CoinsCountUpAsTheyLandToWhatTheCallerCredited) {
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     const float before = record.Coins();
-    FlyIns().StartCoinsAnimation(100, start, 0.02f, 0.4f);
-    EXPECT_FLOAT_EQ(record.Coins(), before) << "the fly-in credits nothing";
     record.IncrementCurrency(gamedata::CurrencyType::FirstCurrency, 100.0f);
+    FlyIns().StartCoinsAnimation(100, start, 0.02f, 0.4f);
+    EXPECT_FLOAT_EQ(record.Coins(), before + 100.0f) << "the fly-in credits nothing";
 
     // Nothing moves during the delay.
     Frames(20);

@@ -99,6 +99,7 @@ TEST_F(UIRankFeedbackPopupTest, AGainWorthTwoLevelsShowsTwoPopupsInTurnAndAddsWh
     Record().SetExperience(4000);
     const int diamonds = Record().Diamonds();
     const float coins = Record().Coins();
+    Record().GrantEarnings(0, 12000);  // as the race grants a run: both levels at once, the popups later
     LevelBar().UpdateExperienceBarAnimated(0.0f, 12000, 2.0f * LevelBar().TotalBarWidth());
     std::vector<std::string> shown;
     for (int i = 0; i < 4000 && (LevelBar().StartedAnimation() || Shown()); ++i) {
@@ -106,9 +107,9 @@ TEST_F(UIRankFeedbackPopupTest, AGainWorthTwoLevelsShowsTwoPopupsInTurnAndAddsWh
         if (Shown() && !Popup().Pressed()) {
             EXPECT_TRUE(LevelBar().AnimationPaused());  // the fill waits behind each popup
             shown.push_back(TextAt(*popupObject, "content/greatText"));
-            const int levelNow = Record().Level();
+            const int levelNow = Record().ShownLevel();
             Frames(20);
-            EXPECT_EQ(Record().Level(), levelNow);
+            EXPECT_EQ(Record().ShownLevel(), levelNow);
             Collect();
         }
     }

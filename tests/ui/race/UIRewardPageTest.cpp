@@ -72,6 +72,12 @@ protected:
         const UIPopup* front = manager->FrontPopup();
         return front != nullptr ? front->GetObject().Name() : std::string();
     }
+    /// What the race grants as the run ends, before the results show: the coins and the mission's experience.
+    void GrantRun() {
+        Mission().Reward().metersReward = run.interfaceDistance;
+        const SingleRunMissionsReward& reward = Mission().Reward();
+        Record().GrantEarnings(run.coinsForSession, reward.expPerMeters + reward.expPerMission);
+    }
     void Enter() {
         manager->GoToPage("RewardPage");
         Frames(1);
@@ -94,8 +100,8 @@ protected:
 };
 
 // A new best of 1500 m with 120 coins and the mission failed: the distance's share of experience counts up
-// on the metres number from 0, the coins reach the run's coins and are saved as their fly-in starts, the level
-// bar fills, and the record step shows the new-record label.
+// on the metres number from 0, the coins reach the run's coins (saved before the page showed), the level bar
+// fills, and the record step shows the new-record label. The animations, run to their end, credit nothing.
 TEST_F(UIRewardPageTest, TheRunsNumbersCountUpTheCoinsAreSavedAndANewBestIsAnnounced) {
     Record().SetBestMeters(1000);
     Record().SetBestMeters(1500);  // the car stored the run's best: 1000 is now the previous one
@@ -103,6 +109,8 @@ TEST_F(UIRewardPageTest, TheRunsNumbersCountUpTheCoinsAreSavedAndANewBestIsAnnou
     run.coinsForSession = 120;
     UIRewardPage::skipMissionCounter = 3;  // no skip popup over this run's results
     const float coins = Record().Coins();
+    const int experience = Record().Experience();
+    GrantRun();
     Enter();
     EXPECT_TRUE(Page().HasBeenBestScore());
     const int share = Mission().Reward().expPerMeters;
@@ -138,6 +146,11 @@ TEST_F(UIRewardPageTest, TheRunsNumbersCountUpTheCoinsAreSavedAndANewBestIsAnnou
     Frames(120);
     EXPECT_GT(record.GetTransform().LocalPosition().x, 1.0f);
     EXPECT_EQ(TextAt(*pageObject, "CenterScreenAnchor/AnimAnchor/Meters/BestValueTextField"), "1,500");
+    Frames(600);  // the mission panel's sequence and the hand-over to the second step run out too
+    LevelBar().StopExperienceLevelAnimation();  // the slow fill jumps to its end
+    EXPECT_EQ(PlayerPersistentData::Instance().ShownExperience(), PlayerPersistentData::Instance().Experience());
+    EXPECT_FLOAT_EQ(PlayerPersistentData::Instance().Coins(), coins + 120.0f) << "nothing is credited twice";
+    EXPECT_EQ(PlayerPersistentData::Instance().Experience(), experience + share);
 }
 
 // Best 2000, previous best 1500: only a run that is the best and not the previous best is a record.
@@ -193,6 +206,7 @@ TEST_F(UIRewardPageTest, FailedRunsInARowOpenTheAdviceThenTheOfferOnce) {
     // A run that completes the level: no popup, and the series is left where it was.
     const std::int32_t counter = UIRewardPage::skipMissionCounter;
     Record().SetExperience(Record().NextExperienceLevelThreshold() - 1);
+    GrantRun();
     Enter();
     EXPECT_TRUE(Page().WillRankUp());
     EXPECT_NE(FrontName(), "SkipMissionPopup");
@@ -217,6 +231,27 @@ TEST_F(UIRewardPageTest, ThePageMovesToItsSecondStepAfterFiveSecondsUnlessAPopup
     EXPECT_TRUE(root->rewardBar.back());
     Frames(20);
     EXPECT_FALSE(strip.GetObject().ActiveSelf());  // the rank strip gave way to the reward bar
+}
+
+// The run's experience completes the level: the record holds level 2 from the start, the bar fills from
+// level 1 and the level-up popup opens as the fill reaches the end, holding it; nothing else is added.
+TEST_F(UIRewardPageTest, ARunThatCompletesTheLevelOpensTheLevelUpPopupWhenTheBarReachesIt) {
+    Record().SetExperience(Record().NextExperienceLevelThreshold() - 5);
+    run.interfaceDistance = 1500;
+    GrantRun();
+    ASSERT_EQ(Record().Level(), 2);
+    const int experience = Record().Experience();
+    ASSERT_GT(experience, 0);
+    Enter();
+    EXPECT_TRUE(Page().WillRankUp());
+    EXPECT_EQ(TextAt(Chrome("TopLeftObjects/LevelBar"), "tfLevelValue"), "1");
+    EXPECT_NE(FrontName(), "RankFeedbackPopup");
+    ASSERT_TRUE(FramesUntil([&] { return FrontName() == "RankFeedbackPopup"; }, 1200));
+    EXPECT_EQ(Record().ShownLevel(), 2);
+    EXPECT_EQ(TextAt(Chrome("TopLeftObjects/LevelBar"), "tfLevelValue"), "2");
+    EXPECT_TRUE(LevelBar().AnimationPaused());
+    EXPECT_EQ(Record().Level(), 2);
+    EXPECT_EQ(Record().Experience(), experience);
 }
 
 TEST_F(UIRewardPageTest, EnteringAgainBeforeLeavingShowsTheFinalNumbersAtOnce) {
