@@ -8,6 +8,8 @@
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
 
+#include "race/gameplay/KorvaneGameplay.h"
+
 #include "data/DriverMission.h"
 #include "data/KorvaneSingleRunMissions.h"
 #include "data/PlayerPersistentData.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/Object.h"
 #include "engine/animation/Tween.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -89,6 +92,14 @@ void UISkipMissionPopup::Signal_OnSkipButtonRelease(UIButton* /*button*/) {
     }
     if (KorvaneSingleRunMissions* missions = KorvaneSingleRunMissions::Instance()) {
         missions->BuyCurrentTierMission();
+    }
+    // The bought mission's experience was not part of the run's grant: granted and saved now, as a grant of
+    // its own; the missions panel's fly-in only shows it.
+    if (tierMission != nullptr && tierMission->Done() &&
+        tierMission->GetRewardType() == DriverMission::RewardType::Exp) {
+        const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+        const std::int32_t multiplier = gameplay != nullptr ? gameplay->ExperienceMultiplier() : 1;
+        record.GrantEarnings(0, std::max(tierMission->Reward().expPerMission, 0) * multiplier);
     }
     record.BuyItem(gamedata::CurrencyType::SecondCurrency, static_cast<float>(cost), false, "", "",
                    UIBuyFeedbackPopupTypes::ItemBought::Other, "");

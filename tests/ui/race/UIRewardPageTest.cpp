@@ -254,6 +254,30 @@ TEST_F(UIRewardPageTest, ARunThatCompletesTheLevelOpensTheLevelUpPopupWhenTheBar
     EXPECT_EQ(Record().Experience(), experience);
 }
 
+// A mission bought on the results was not part of the run's grant: its experience is granted and saved as it
+// is bought (a restart reads it), and the results' animations run to their end add nothing more.
+TEST_F(UIRewardPageTest, AMissionBoughtOnTheResultsGrantsItsExperienceOnce) {
+    run.interfaceDistance = 100;
+    GrantRun();
+    const int experience = Record().Experience();
+    Record().SetDiamonds(50);
+    UIRewardPage::skipMissionCounter = 4;  // this failed run is the fifth in a row: the offer to buy the mission
+    Enter();
+    ASSERT_EQ(FrontName(), "SkipMissionPopup");
+    ASSERT_TRUE(skip->Find("content/step2")->ActiveSelf());
+    const int missionExperience = Mission().Reward().GetRewardPassed(Record().Level());
+    ASSERT_GT(missionExperience, 0);
+    skip->GetComponent<UISkipMissionPopup>()->Signal_OnSkipButtonRelease(nullptr);
+    ASSERT_TRUE(Mission().Done());
+    EXPECT_EQ(Record().Experience(), experience + missionExperience);
+    Frames(1500);
+    LevelBar().StopExperienceLevelAnimation();
+    EXPECT_EQ(Record().Experience(), experience + missionExperience);
+    Restart();
+    PlayerPersistentData::Instance().Load();
+    EXPECT_EQ(PlayerPersistentData::Instance().Experience(), experience + missionExperience);
+}
+
 TEST_F(UIRewardPageTest, EnteringAgainBeforeLeavingShowsTheFinalNumbersAtOnce) {
     UIRewardPage::skipMissionCounter = 3;
     run.interfaceDistance = 2345;
