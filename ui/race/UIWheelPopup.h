@@ -35,8 +35,9 @@ class UIWheelArrow;
 // spring-loaded pointer that the disc's pins push aside. The prize is drawn before the wheel turns; the
 // motor then decelerates the disc evenly onto that slice. A spin costs one of the player's extra spins and
 // starts from the spin button or a clockwise swipe over the disc; more spins are bought with diamonds. The
-// layout of the eight prizes is saved until the next spin; the prize rules are WheelPrizes's. Its four states run on a FiniteStateMachine of the
-// same object: 0 idle (lights chase), 1 spinning, 2 stopped (the slice blinks), 3 collecting the prize.
+// layout of the eight prizes is saved until the next spin; the prize rules are WheelPrizes's. Its four states
+// run on a FiniteStateMachine of the same object: 0 idle (lights chase), 1 spinning, 2 stopped (the slice
+// blinks), 3 collecting the prize.
 class UIWheelPopup final : public engine::Component {
 public:
     using CarId = gamedata::CarId;
