@@ -230,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(FreshSave, TutorialFirstRunInGameTest,
 // rolls on, crashing into traffic and falling behind what drives ahead. Cars leave by their distance from the
 // car, so the road holds no more cars than a race does, however long the free drive lasts.
 TEST_F(TutorialInGameTest, AFreeDriveLeftAloneFor2000SecondsHoldsNoMoreCarsThanARace) {
+#if defined(__SANITIZE_ADDRESS__)
+    // 120,000 frames pass the test's time limit under the sanitizers; the optimised build runs the soak.
+    GTEST_SKIP() << "the soak is too slow under the address sanitizer";
+#endif
     StartGame(std::nullopt, false);
     const KorvaneTutorialManager* tutorial = nullptr;
     for (int frame = 0; frame < 60 * 30; ++frame) {
