@@ -37,6 +37,7 @@ const std::map<std::string, std::string, std::less<>>& SentToNobody() {
         {"ActivateContinueButton", "the results page's reward bar, which comes with the menus"},
         {"CheckForLastCarUnlockedTracking", "the garage page, which comes with the menus"},
         {"OnShowBar", "the currency bar, which comes with the shops"},
+        {"OnShowButtonsBar", "the buttons bar, which comes with the menus"},
         {"PlayBoosterPurchasedAnim", "the boosters' shop card, which comes with the shops"},
         {"SetText", "the loading popup's text, which comes with the menus"},
     };

@@ -58,6 +58,9 @@ public:
     std::vector<AnimationData> animations;  // at most one per type
     float additionalDelay = 0.0f;  // extra delay of the next start only
 
+    /// Whether counted exit tweens are still running: what every page change waits on, frame by frame.
+    [[nodiscard]] static bool ExitsRunning() { return activeAnimationsCounter > 0; }
+
     /// Whether the type is one of the five counted exits.
     [[nodiscard]] static bool IsCounted(AnimationType type);
 

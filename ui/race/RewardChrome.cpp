@@ -145,7 +145,8 @@ void BuildLevelBar(engine::World& w, engine::Object& root) {
     button.inputLayer = UIWidgets::kPageInputLayer;
     button.onReleaseEvent.AddTarget(levelBar, "Signal_OnLevelBarClicked");
     levelBar.AddComponent<UILevelBar>();
-    topLeft.SetActive(false);
+    // The group stays active: the root shows and hides the home button and the level bar one by one.
+    levelBar.SetActive(false);
 }
 
 // The sparkle played at the coin counter as each coin lands; a template, copied by the fly-ins.

@@ -151,16 +151,42 @@ void UIRoot::ShowCurrenciesItem(bool visible) {
     UpdateCurrenciesItem();
 }
 
-void UIRoot::ShowCommonPageElements(bool currencies, bool homeButton, bool levelBar, bool /*buttonsBar*/,
-                                    bool /*arrows*/) {
-    ShowCurrenciesItem(currencies);
-    // The home button and the level bar share the top left; the buttons bar and the arrows come with the menus.
-    SetActiveAt("TopLeftObjects", homeButton || levelBar);
-    SetActiveAt("TopLeftObjects/btHome", homeButton);
-    SetActiveAt("TopLeftObjects/LevelBar", levelBar);
+void UIRoot::ShowButtonsBar(bool visible) {
+    engine::Object* bar = GetObject().Find("ButtonsBar");
+    if (bar == nullptr) {
+        return;
+    }
+    bar->SetActive(visible);
+    if (visible) {
+        bar->SendMessage("OnShowButtonsBar", engine::SendOptions::DontRequireReceiver);
+    }
 }
 
+void UIRoot::ShowTopLeftObjects(bool homeVisible, bool barVisible) {
+    SetActiveAt("TopLeftObjects/btHome", homeVisible);
+    SetActiveAt("TopLeftObjects/LevelBar", barVisible);
+}
+
+void UIRoot::ShowArrowsButtons(bool visible) { SetActiveAt("ArrowsButtons", visible); }
+
+void UIRoot::ShowCommonPageElements(bool currencies, bool homeButton, bool levelBar, bool buttonsBar, bool arrows) {
+    ShowCurrenciesItem(currencies);
+    ShowTopLeftObjects(homeButton, levelBar);
+    ShowButtonsBar(buttonsBar);
+    ShowArrowsButtons(arrows);
+}
+
+void UIRoot::ShowPagesMarks(bool visible, std::int32_t /*pages*/, std::int32_t /*currentPage*/) {
+    SetActiveAt("PagesMarks", visible);
+}
+
+void UIRoot::ShowHudPage(bool visible) { SetActiveAt("IngamePage", visible); }
+
 void UIRoot::ShowOffgameBG(bool visible) { SetActiveAt("OffgameBG/BgCentral/bg", visible); }
+
+void UIRoot::ActivateBackground(bool visible) { SetActiveAt("OffgameBG/BgCentral", visible); }
+
+void UIRoot::ShowStartPageBG(bool visible) { SetActiveAt("OffgameBG/BGStartPage", visible); }
 
 void UIRoot::ShowPageBorders(bool visible) {
     SetActiveAt("OffgameBG/BgDown", visible);
@@ -169,7 +195,27 @@ void UIRoot::ShowPageBorders(bool visible) {
 
 void UIRoot::ShowUpperPageBorders(bool visible) { SetActiveAt("OffgameBG/BGup", visible); }
 
-void UIRoot::ActivateBackground(bool visible) { SetActiveAt("OffgameBG", visible); }
+void UIRoot::ShowBottomPageBorders(bool visible) { SetActiveAt("OffgameBG/BgDown", visible); }
+
+void UIRoot::ShowMainLogo(bool visible) { SetActiveAt("StartPage/Logo/krv_logo_main", visible); }
+
+void UIRoot::ShowRewardBarLeftButtons(bool visible) { SetActiveAt("RewarBottomBar/BottomLeftAnchor", visible); }
+
+void UIRoot::RefreshSpinWheelButton() {
+    engine::Object* bar = GetObject().Find("ButtonsBar");
+    if (bar != nullptr && bar->ActiveInHierarchy()) {
+        bar->SendMessage("RefreshSpinWheelButton", engine::SendOptions::DontRequireReceiver);
+    }
+}
+
+void UIRoot::MoveHomeButton(std::int32_t animationType) {
+    engine::Object* home = GetObject().Find("TopLeftObjects/btHome");
+    if (home != nullptr && home->ActiveInHierarchy()) {
+        home->SendMessage("StartEnterExitAnimation",
+                          static_cast<UIEnterExitAnimations::AnimationType>(animationType),
+                          engine::SendOptions::DontRequireReceiver);
+    }
+}
 
 void UIRoot::ShowWarningPopup(gamedata::ShopPopupTypes /*missing*/) {}
 
@@ -257,7 +303,7 @@ engine::Sequence UIRoot::GoToNextPage() {
         login->justEnteredInGarage = true;
     }
     // The results' parts leave first, then the page-change delay.
-    while (UIEnterExitAnimations::activeAnimationsCounter > 0) {
+    while (UIEnterExitAnimations::ExitsRunning()) {
         co_await engine::NextFrame{};
     }
     co_await engine::WaitSeconds{kChangePageDelay};

@@ -33,7 +33,9 @@ public:
     static constexpr float kChangePageDelay = 0.5f;         // seconds from leaving the results to the next page
 
     bool canSpinWheelButtonBounce = false;  // the menu's spin-wheel button bounces while set
-    std::string lastPageShown;              // the page to go back to after the first-game popups
+    std::string lastPageShown = "StartPage";            // the page the home button returns to
+    std::string lastPageBeforePopup = "GaragePage";     // where the currency popup returns over no other popup
+    std::string lastPageBeforeFriendsPopup;             // the rankings page's page around the friends popup
     bool advanceToNextPage = false;         // closing the level-up popup moves on from the results page
     bool missionPageFromIngameFlag = false;
     engine::Handle<engine::Object> UIExperienceBar;  // the object that carries the level bar
@@ -58,6 +60,18 @@ public:
     void PauseExperienceBarAnimation(bool pause) override;
     void ShowCommonPageElements(bool currencies, bool homeButton, bool levelBar, bool buttonsBar,
                                 bool arrows) override;
+    void ShowButtonsBar(bool visible);
+    void ShowTopLeftObjects(bool homeVisible, bool barVisible);
+    void ShowArrowsButtons(bool visible);
+    void ShowPagesMarks(bool visible, std::int32_t pages, std::int32_t currentPage) override;
+    void ShowHudPage(bool visible);
+    void ShowStartPageBG(bool visible);
+    void ShowBottomPageBorders(bool visible);
+    void ShowMainLogo(bool visible);
+    void ShowRewardBarLeftButtons(bool visible);
+    void RefreshSpinWheelButton() override;
+    /// Slides the home button in or out (an enter or exit animation type) while it is shown.
+    void MoveHomeButton(std::int32_t animationType);
     void ShowOffgameBG(bool visible) override;
     void ShowPageBorders(bool visible) override;
     void ShowUpperPageBorders(bool visible) override;
