@@ -402,6 +402,28 @@ TEST_F(RaceHudTest, ADestroyedPoliceCarPaysAHundredCoinsCountedApart) {
     EXPECT_EQ(flyers->LastFlyerText(), KorvaneDataLoader::Instance()->LocaleText("police_destroyed"));
 }
 
+// Farther than one spacing from the next checkpoint, the bar's text still counts the whole way there: only
+// its fill wraps at the spacing.
+TEST_F(RaceHudTest, TheCheckpointTextCountsTheWholeDistanceToGoWhileTheFillWraps) {
+    Racing();
+    Frames(30);
+    UISharedData* shared = UISharedData::Instance();
+    ASSERT_NE(shared, nullptr);
+    const std::int32_t spacing = shared->BaseCheckPointDistance();
+    ASSERT_GT(spacing, 0);
+    // One and a half spacings to go from where the car is now.
+    shared->SetMaxCheckpointDistance(shared->MaxCheckpointDistance() - shared->CheckpointDistance() + spacing * 3 / 2);
+    Frames(12);  // past the texts' 0.12 s refresh
+    const std::int32_t toGo = shared->CheckpointDistance();
+    ASSERT_GT(toGo, spacing);
+    std::string shown = TextOf("ProgressBar/pointer/CpDistance");
+    ASSERT_TRUE(shown.starts_with("-")) << shown;
+    shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+    const int value = std::stoi(shown.substr(1));
+    // The car moves on between the refresh and this reading: allow the few metres of a refresh interval.
+    EXPECT_NEAR(value, toGo * 2 / 3, 30) << "not the distance modulo the spacing (" << (toGo % spacing) * 2 / 3 << ")";
+}
+
 TEST_F(RaceHudTest, ACheckpointPlaysItsFlyerWithTheCounterThenTheTimeGained) {
     KorvaneGameplay& gameplay = Racing();
     Frames(10);

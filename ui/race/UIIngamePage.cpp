@@ -421,13 +421,16 @@ void UIIngamePage::UpdateCheckpointData() {
     if (shared == nullptr) {
         return;
     }
-    std::int32_t c = shared->CheckpointDistance();
+    const std::int32_t distance = shared->CheckpointDistance();
     const std::int32_t b = shared->BaseCheckPointDistance();
+    // The text shows the whole distance to go; only the fill wraps at the spacing.
+    SetText(Text("ProgressBar/pointer/CpDistance"),
+            progressEffectPlaying ? std::string_view("-0")
+                                  : std::string_view(Composed({"-", Grouped(std::max(distance, 0) * 2 / 3)})));
+    std::int32_t c = distance;
     if (controller != nullptr && controller->Gameplaystarted() && b > 0 && c > b) {
         c %= b;
     }
-    SetText(Text("ProgressBar/pointer/CpDistance"),
-            progressEffectPlaying ? std::string_view("-0") : std::string_view(Composed({"-", Grouped(std::max(c, 0) * 2 / 3)})));
     const float f = b > 0 ? static_cast<float>(c) / static_cast<float>(b) : 0.0f;
     const float fill = std::clamp(1.0f - f, 0.0f, 1.0f);
     if (engine::Object* bar = Part("ProgressBar/bar_progress")) {
