@@ -276,6 +276,95 @@ TEST_F(RaceHudTest, ATapAtThePauseButtonPausesAndEscapeResumes) {
     EXPECT_FALSE(engine::Application::QuitRequested());
 }
 
+// In a portrait window the top strip keeps its parts apart and on screen, and the pause popup's buttons fit.
+TEST_F(RaceHudTest, APortraitWindowKeepsTheTopStripApartAndThePausePopupOnScreen) {
+    world->Service<engine::RenderDevice>().SetScreenSize(600, 900);
+    Racing();
+    Frames(30);
+    const engine::Rect screen{0.0f, 0.0f, 600.0f, 900.0f};
+    const auto inside = [&screen](const engine::Rect& r) {
+        return r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.width <= screen.width + 0.5f &&
+               r.y + r.height <= screen.height + 0.5f;
+    };
+    const char* parts[] = {"Status", "Time", "ProgressBar", "Turbo", "ButtonsBar"};
+    std::vector<engine::Rect> rects;
+    for (const char* part : parts) {
+        const engine::Rect r = DrawnRect(*Page().Find(part));
+        ASSERT_GT(r.width, 0.0f) << part;
+        EXPECT_TRUE(inside(r)) << part << " at x " << r.x << " to " << r.x + r.width;
+        rects.push_back(r);
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            EXPECT_FALSE(Overlap(rects[i], rects[j])) << parts[i] << " and " << parts[j];
+        }
+    }
+
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(40);  // slid in
+    engine::Object* popup = world->Find("PausePopup");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(UIManager::Get()->IsPopupInStack("PausePopup"));
+    for (const char* button : {"content/ResumeButton", "content/ReplayButton", "content/CloseButton", "content/panel"}) {
+        const engine::Rect r = DrawnRect(*popup->Find(button));
+        ASSERT_GT(r.width, 0.0f) << button;
+        EXPECT_TRUE(inside(r)) << button << " at x " << r.x << " to " << r.x + r.width;
+    }
+}
+
+// A run flyer caught by the pause stays behind the pause popup.
+TEST_F(RaceHudTest, ARunFlyerFrozenByThePauseIsDrawnUnderThePausePopup) {
+    Racing();
+    faces::Face<faces::IUIRoot>::Get().OnCheckpointEnter();
+    Frames(10);
+    TapAt(*Page().Find("ButtonsBar/PauseButton"));
+    Frames(40);
+    engine::Object* popup = world->Find("PausePopup");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(UIManager::Get()->IsPopupInStack("PausePopup"));
+    std::vector<const engine::Object*> flyers;
+    for (const UIFlyer* flyer : UIManager::Get()->GetObject().GetComponentsInChildren<UIFlyer>(false)) {
+        flyers.push_back(&flyer->GetObject());
+        for (const UITextField* field : flyer->GetObject().GetComponentsInChildren<UITextField>(false)) {
+            flyers.push_back(field->TextObject());
+        }
+    }
+    ASSERT_FALSE(flyers.empty()) << "the checkpoint's flyer still plays";
+    const engine::Object* panel = popup->Find("content/panel");
+    ASSERT_NE(panel, nullptr);
+    const auto under = [](const engine::Object* o, const std::vector<const engine::Object*>& roots) {
+        for (; o != nullptr; o = o->Parent()) {
+            if (std::find(roots.begin(), roots.end(), o) != roots.end()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<const engine::Object*> panelRoots = {panel};
+    for (const UINineSlice* slice : panel->GetComponentsInChildren<UINineSlice>(false)) {
+        panelRoots.push_back(slice->SlicesParent());
+    }
+    int lastFlyer = -1;
+    int firstPanel = -1;
+    for (const auto& camera : world->Service<engine::RenderDevice>().LastFrame()) {
+        if (camera.CameraName() != UICameraName()) {
+            continue;
+        }
+        for (std::size_t i = 0; i < camera.items.size(); ++i) {
+            const engine::Object* o = camera.items[i].object.Get();
+            if (under(o, flyers)) {
+                lastFlyer = static_cast<int>(i);
+            }
+            if (firstPanel < 0 && under(o, panelRoots)) {
+                firstPanel = static_cast<int>(i);
+            }
+        }
+    }
+    ASSERT_GE(lastFlyer, 0) << "the flyer is drawn";
+    ASSERT_GE(firstPanel, 0) << "the popup's panel is drawn";
+    EXPECT_LT(lastFlyer, firstPanel);
+}
+
 TEST_F(RaceHudTest, QuitFromThePauseLeavesTheRunAndRestartRacesAgain) {
     Racing();
     engine::Object* pause = Page().Find("ButtonsBar/PauseButton");

@@ -3,6 +3,7 @@
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIFlyer.h"
+#include "ui/framework/UILayoutAndScaling.h"
 #include "ui/framework/UINineSlice.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
@@ -75,7 +76,9 @@ engine::Object& UIWidgets::Popup(engine::World& world, engine::Object& parent, c
     // The backdrop takes every touch that misses the popup's own buttons, so nothing under it reacts.
     dim.AddComponent<engine::BoxCollider2D>(engine::Vector2{1.0f, 1.0f});
     dim.AddComponent<UIButton>().inputLayer = kBackdropInputLayer;
-    Part(world, popup, "content", {});
+    // A popup is authored for the design width; on a narrower window it shrinks to fit, never grows.
+    Part(world, popup, "content", {}).AddComponent<UILayoutAndScaling>().scalingType =
+        UILayoutAndScaling::ScalingType::KeepScreenSizeMin;
     return popup;
 }
 

@@ -44,6 +44,15 @@ void StickToEdge(engine::Object& object) {
     object.AddComponent<UILayoutAndScaling>().xLayout = UILayoutAndScaling::LayoutType::Outer;
 }
 
+// The strip across the top keeps its arrangement on every window shape: spread with the width on wide
+// windows, and shrunk as a whole on windows narrower than the design, where edge-bound parts would run into
+// the centred seconds.
+void KeepInTopStrip(engine::Object& object) {
+    auto& layout = object.AddComponent<UILayoutAndScaling>();
+    layout.xLayout = UILayoutAndScaling::LayoutType::Inner;
+    layout.scalingType = UILayoutAndScaling::ScalingType::KeepScreenSizeMin;
+}
+
 Style Text(int size, engine::Color color, engine::TextAnchor anchor, bool outline) {
     Style style;
     style.size = size;
@@ -58,7 +67,7 @@ Style Text(int size, engine::Color color, engine::TextAnchor anchor, bool outlin
 // The distance, coins and combo at the top left.
 void BuildStatus(engine::World& w, engine::Object& page) {
     engine::Object& status = Group(w, page, "Status", {-360.0f, 258.0f});
-    StickToEdge(status);
+    KeepInTopStrip(status);
     UIWidgets::Panel(w, status, "bg", {230.0f, 104.0f}, {0.0f, 0.0f}, kLayer, 0, &UITheme::Chip());
     UIWidgets::Label(w, status, "MetersValue", "0", {62.0f, 22.0f},
                      Text(38, UITheme::kText, engine::TextAnchor::MiddleRight, true));
@@ -80,6 +89,7 @@ void BuildStatus(engine::World& w, engine::Object& page) {
 // The seconds left with their bar, and below it the distance to the next checkpoint.
 void BuildTime(engine::World& w, engine::Object& page) {
     engine::Object& time = Group(w, page, "Time", {0.0f, 272.0f});
+    KeepInTopStrip(time);
     UIWidgets::Panel(w, time, "bg", {210.0f, 90.0f}, {0.0f, 0.0f}, kLayer, 0, &UITheme::Chip());
     UIWidgets::Icon(w, time, "icon_clock_hud", UITheme::Icon::Clock, 50.0f, {-64.0f, 10.0f}, kLayer, 10);
     UIWidgets::Label(w, time, "TextField", "00''", {20.0f, 10.0f},
@@ -91,6 +101,7 @@ void BuildTime(engine::World& w, engine::Object& page) {
     red.SetActive(false);
 
     engine::Object& progress = Group(w, page, "ProgressBar", {0.0f, 200.0f});
+    KeepInTopStrip(progress);
     UIWidgets::Bar(w, progress, "bar_progress", {UIIngamePage::kProgressBarWidthPx, 12.0f}, {0.0f, 0.0f},
                    UITheme::Tone::Blue, 1.0f, kLayer);
     UIWidgets::Bar(w, progress, "FxProgressBar", {UIIngamePage::kProgressBarWidthPx + 16.0f, 22.0f}, {0.0f, 0.0f},
@@ -107,7 +118,7 @@ void BuildTime(engine::World& w, engine::Object& page) {
 // The three bolts and the turbo bar, then the pause and resume buttons, at the top right.
 void BuildTopRight(engine::World& w, engine::Object& page) {
     engine::Object& turbo = Group(w, page, "Turbo", {290.0f, 272.0f});
-    StickToEdge(turbo);
+    KeepInTopStrip(turbo);
     UIWidgets::Panel(w, turbo, "bg", {170.0f, 62.0f}, {0.0f, 6.0f}, kLayer, 0, &UITheme::Chip());
     for (int i = 0; i < 3; ++i) {
         engine::Object& bolt = Group(w, turbo, "BonusTurbo" + std::to_string(i + 1), {-50.0f + 50.0f * i, 6.0f});
@@ -120,7 +131,7 @@ void BuildTopRight(engine::World& w, engine::Object& page) {
     bar.SetActive(false);
 
     engine::Object& buttons = Group(w, page, "ButtonsBar", {420.0f, 272.0f});
-    StickToEdge(buttons);
+    KeepInTopStrip(buttons);
     UIButton& pause = UIWidgets::Button(w, buttons, "PauseButton", "", UITheme::Tone::Blue, {78.0f, 78.0f}, {},
                                         kLayer, UIWidgets::kPageInputLayer + 10, UITheme::Icon::Pause);
     UIButton& resume = UIWidgets::Button(w, buttons, "ResumeButton", "", UITheme::Tone::Green, {78.0f, 78.0f}, {},
@@ -161,7 +172,7 @@ void BuildArrow(engine::World& w, engine::Object& page, bool left) {
 // The opponent to beat, under the distance at the left: two slots (the one to beat, the one coming in).
 void BuildRanks(engine::World& w, engine::Object& page) {
     engine::Object& ranks = Group(w, page, "Ranks", {-360.0f, 150.0f});
-    StickToEdge(ranks);
+    KeepInTopStrip(ranks);
     for (const char* name : {"focus_rank", "new_rank"}) {
         const bool focus = std::string(name) == "focus_rank";
         engine::Object& slot = Group(w, ranks, name, {0.0f, focus ? 0.0f : -62.0f});
@@ -181,7 +192,7 @@ void BuildRanks(engine::World& w, engine::Object& page) {
 // The location's mission under the bolts: its short title, progress and goal; and the banner of a passed one.
 void BuildMissionStatus(engine::World& w, engine::Object& page) {
     engine::Object& status = Group(w, page, "MissionStatus", {330.0f, 176.0f});
-    StickToEdge(status);
+    KeepInTopStrip(status);
     UIWidgets::Panel(w, status, "bg", {250.0f, 92.0f}, {}, kLayer, 0, &UITheme::Chip());
     UIWidgets::Label(w, status, "title", "", {0.0f, 26.0f}, Text(18, UITheme::kTextDim, engine::TextAnchor::MiddleCenter, false));
     UIWidgets::Label(w, status, "partial", "", {-4.0f, 0.0f}, Text(28, UITheme::kGold, engine::TextAnchor::MiddleRight, true));
@@ -467,7 +478,8 @@ engine::Object& BuildSaveMeItem(engine::World& w, engine::Object& popup) {
 
 void IngameScreens::BuildRunFlyer(engine::World& w, engine::Object& manager) {
     Style style = Text(56, UITheme::kGold, engine::TextAnchor::MiddleCenter, true);
-    style.layer = UITheme::kPopupLayer;
+    // Over the race and its chrome, under every popup: a flyer frozen by the pause stays behind its popup.
+    style.layer = UITheme::kChromeLayer;
     style.order = 200;
     UIWidgets::TextFlyer(w, manager, "SimpleFlyer", style, 1.2f);
 }
