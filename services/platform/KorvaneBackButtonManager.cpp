@@ -1,5 +1,8 @@
 #include "services/platform/KorvaneBackButtonManager.h"
 
+#include "ui/menus/root/UIHomeButton.h"
+#include "ui/menus/root/UIRoot.h"
+
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
@@ -52,6 +55,18 @@ void KorvaneBackButtonManager::Awake() {
     shouldUseBackButton = true;
     if (UIManager* manager = UIManager::Get()) {
         uiManager = manager->HandleAs<UIManager>();
+    }
+    TakeHomeButtonFromRoot();
+}
+
+void KorvaneBackButtonManager::TakeHomeButtonFromRoot() {
+    if (uiHomeButton.Get() != nullptr) {
+        return;
+    }
+    UIRoot* root = UIRoot::Get();
+    UIButton* button = root != nullptr ? root->HomeButton() : nullptr;
+    if (UIHomeButton* home = button != nullptr ? button->GetObject().GetComponent<UIHomeButton>() : nullptr) {
+        SetHomeButton(home);
     }
 }
 
@@ -125,6 +140,7 @@ void KorvaneBackButtonManager::RouteBackKey(UIManager& manager) {
     if (page != nullptr && pageName == "RankingsPage") {
         SendBackAction(page->GetObject());
     }
+    TakeHomeButtonFromRoot();
     if (HomeButtonAvailable()) {
         SendBackAction(uiHomeButton.Get()->GetObject());
         return;

@@ -50,6 +50,9 @@ private:
     [[nodiscard]] bool InputBlocked(const UIManager& manager) const;
     void RouteBackKey(UIManager& manager);
     [[nodiscard]] bool HomeButtonAvailable() const;
+    /// The screen root's home button, when none was handed over yet: the root wakes before this manager
+    /// in the game's scene, and may come later elsewhere.
+    void TakeHomeButtonFromRoot();
     void OnAlertButtonClicked(const std::string& pressed);
 
     static inline engine::Handle<KorvaneBackButtonManager> instance;

@@ -107,6 +107,8 @@ public:
     [[nodiscard]] std::vector<std::string> PopupStackNames() const;
     [[nodiscard]] bool IsPopupInStack(const UIPopup& popup) const;
     [[nodiscard]] bool IsPopupInStack(std::string_view popupName) const;
+    /// Whether a popup of that object name is registered (stacked or not).
+    [[nodiscard]] bool HasPopup(std::string_view popupName) const { return FindPopup(popupName) != nullptr; }
     /// Hides the front popup when asked, stacks the popup (twice if pushed twice), takes its pause when it
     /// pauses the game, and shows it. A name that matches no registered popup does nothing.
     void PushPopup(UIPopup& popup, bool deactivatePrevious);

@@ -192,6 +192,15 @@ void KorvaneUITransitionManager::OnBuyPopupClosed(UIButton* button) {
     }
 }
 
+void KorvaneUITransitionManager::OnPageExiting(std::string_view /*currentPageName*/,
+                                               std::string_view /*nextPageName*/) {
+    if (UIManager* manager = UIManager::Get()) {
+        manager->disableInputs = true;
+    }
+    UIEnterExitAnimations::activeAnimationsCounter = 0;
+    isInTransition = true;
+}
+
 void KorvaneUITransitionManager::OnPageChanged(std::string_view currentPage, std::string_view /*pastPage*/) {
     if (UIManager* manager = UIManager::Get()) {
         manager->disableInputs = false;

@@ -53,6 +53,9 @@ public:
     static constexpr auto kMessages = engine::Answers<
         engine::Answer<"OnBuyPopupClosed", &KorvaneUITransitionManager::OnBuyPopupClosed>>{};
 
+    /// The start of a page change, before its wait on the running exit animations: the screen input stops,
+    /// the count of running exits starts from zero and the transition runs until OnPageChanged.
+    void OnPageExiting(std::string_view currentPageName, std::string_view nextPageName);
     /// To be called after a page or popup was changed directly on the UI manager: the screen input works
     /// again and the transition is over.
     void OnPageChanged(std::string_view currentPage, std::string_view pastPage) override;

@@ -1,4 +1,5 @@
 #include "ui/menus/root/UIRoot.h"
+#include "ui/menus/root/UIPageMarks.h"
 #include "ui/menus/root/UIStartPage.h"
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
@@ -176,8 +177,28 @@ void UIRoot::ShowCommonPageElements(bool currencies, bool homeButton, bool level
     ShowArrowsButtons(arrows);
 }
 
-void UIRoot::ShowPagesMarks(bool visible, std::int32_t /*pages*/, std::int32_t /*currentPage*/) {
-    SetActiveAt("PagesMarks", visible);
+void UIRoot::ShowPagesMarks(bool visible, std::int32_t pages, std::int32_t currentPage) {
+    engine::Object* marks = GetObject().Find("PagesMarks");
+    if (marks == nullptr) {
+        return;
+    }
+    marks->SetActive(visible);
+    if (visible) {
+        if (UIPageMarks* dots = marks->GetComponent<UIPageMarks>()) {
+            dots->ShowMarks(pages, currentPage);
+        }
+    }
+}
+
+UIButton* UIRoot::HomeButton() {
+    if (m_pHomeButton.Get() == nullptr) {
+        if (engine::Object* home = GetObject().Find("TopLeftObjects/btHome")) {
+            if (UIButton* button = home->GetComponent<UIButton>()) {
+                m_pHomeButton = button->HandleAs<UIButton>();
+            }
+        }
+    }
+    return m_pHomeButton.Get();
 }
 
 void UIRoot::ShowHudPage(bool visible) { SetActiveAt("IngamePage", visible); }

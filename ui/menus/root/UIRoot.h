@@ -95,6 +95,8 @@ public:
     void UpdateAvatarPicture();
     [[nodiscard]] float LevelBarProgress() const override;
     [[nodiscard]] UILevelBar* LevelBar() const;
+    /// The home button's button ("TopLeftObjects/btHome"), looked up once; null without one.
+    [[nodiscard]] UIButton* HomeButton();
     [[nodiscard]] UIExpAnimation* ExpAnimation() const;
 
     // Face.
@@ -151,4 +153,5 @@ private:
     engine::RandomStream tips{"UIRoot.tips"};
     std::string separator = ",";  // the translated separator replaces it once the root's screens start
     std::string flyerText;        // the run's flyer texts, composed in storage kept between events
+    engine::Handle<UIButton> m_pHomeButton;  // HomeButton's cache
 };
