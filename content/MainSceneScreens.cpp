@@ -11,6 +11,7 @@
 #include "ui/framework/UIAlertPresenter.h"
 #include "ui/framework/UIManager.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
+#include "ui/menus/root/MenuChrome.h"
 #include "ui/menus/root/UIRoot.h"
 
 #include "engine/physics/PhysicsLayers.h"
@@ -31,6 +32,7 @@ void MainSceneScreens::Build(engine::World& w) {
     // The chrome first: the root takes its level bar when it wakes.
     RewardChrome::Build(w, root);
     ResultsScreens::BuildRewardBar(w, root);
+    MenuChrome::Build(w, root);  // the home button beside the level bar, the buttons bar, arrows and page dots
     root.AddComponent<UIRoot>();
     root.AddComponent<KorvaneUITransitionManager>();
 

@@ -37,7 +37,8 @@ const std::map<std::string, std::string, std::less<>>& SentToNobody() {
         {"ActivateContinueButton", "the results page's reward bar, which comes with the menus"},
         {"CheckForLastCarUnlockedTracking", "the garage page, which comes with the menus"},
         {"OnShowBar", "the currency bar, which comes with the shops"},
-        {"OnShowButtonsBar", "the buttons bar, which comes with the menus"},
+        {"OnExitCurrencyPopup", "the currency shop's leaving over the home button, which comes with the shops"},
+        {"OpenInsta", "the store-link glue's object \"intent\", whose handler does nothing and is not placed"},
         {"PlayBoosterPurchasedAnim", "the boosters' shop card, which comes with the shops"},
         {"SetText", "the loading popup's text, which comes with the menus"},
     };

@@ -11,12 +11,20 @@ namespace {
 
 constexpr const char* kLog = "StopAnimOnButtonDisable";
 
-// Back to the first pose of the animation's clip.
+// Back to the first pose of the animation's clip; only a playing clip is sampled, so a stopped one plays
+// for the sample and stops again.
 void ToStart(engine::Animation& animation) {
+    const bool playing = animation.IsPlaying();
+    if (!playing) {
+        animation.Play();
+    }
     if (engine::AnimationState* state = animation.GetState(animation.DefaultClip())) {
         state->SetNormalizedTime(0.0f);
     }
     animation.Sample();
+    if (!playing) {
+        animation.Stop();
+    }
 }
 
 }  // namespace

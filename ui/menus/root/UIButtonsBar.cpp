@@ -99,6 +99,7 @@ void UIButtonsBar::OnEnable() {
     WriteText(bar, "btRankings/tfLabel", Translated("ranking"));
     WriteText(bar, "btTrucks/tfLabel", Translated("special_btn"));
     WriteText(bar, "btTiers/tfLabel", Translated("tiers_btn"));
+    WriteText(bar, "btGarage/tfLabel", Translated("garage"));
     if (engine::Object* friends = FBFriendsItem.Get()) {
         if (engine::Object* label = friends->Find("tfOptionsLabel")) {
             if (UITextField* field = label->GetComponent<UITextField>()) {

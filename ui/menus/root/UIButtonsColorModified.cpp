@@ -44,10 +44,21 @@ bool UIButtonsColorModified::ButtonDisabled() const {
 }
 
 void UIButtonsColorModified::Paint(engine::Color colour) {
+    const engine::Object& own = GetObject();
+    // Shown by their own flags up to the button: while the button's object is being activated, its
+    // children's hierarchy flags are not up to date yet.
+    const auto shown = [&own](const engine::Object* o) {
+        for (; o != nullptr && o != &own; o = o->Parent()) {
+            if (!o->ActiveSelf()) {
+                return false;
+            }
+        }
+        return o == &own;
+    };
     for (const engine::Handle<UITextField>& handle : textFields) {
         UITextField* field = handle.Get();
         if (field == nullptr || field->GetObject().Name().find("stroke") != std::string::npos ||
-            !field->GetObject().ActiveInHierarchy()) {
+            !shown(&field->GetObject())) {
             continue;
         }
         field->color = colour;

@@ -179,7 +179,8 @@ engine::Sequence UIHomeButton::GoToNextPage() {
     if (current == "InAppPage" && gameplay != nullptr) {
         gameplay->GetObject().SendMessage("ResetEnvironment", engine::SendOptions::DontRequireReceiver);
     }
-    if (skipMissionStacked) {
+    // The skip-mission offer comes back over the page it stood on, once.
+    if (skipMissionStacked && !manager->IsPopupInStack("SkipMissionPopup")) {
         manager->PushPopup("SkipMissionPopup", true);
     }
 }
