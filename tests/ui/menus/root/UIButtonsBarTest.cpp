@@ -8,6 +8,11 @@
 #include "ui/menus/root/UIArrowButtons.h"
 #include "ui/menus/root/UIButtonsBar.h"
 
+#include "ui/framework/UITextField.h"
+
+#include "data/PlayerPersistentData.h"
+
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/Transform.h"
 
 // The bottom bar's page buttons and the garage's arrows, on the root and transitions with stand-in pages.
@@ -145,6 +150,23 @@ TEST_F(UIButtonsBarTest, ABarOfMoreButtonsThanPlacesLeavesTheRestAlone) {
     EXPECT_FLOAT_EQ(many.back()->GetTransform().LocalPosition().y, 2.0f);
     EXPECT_FLOAT_EQ(many.front()->GetTransform().LocalPosition().y, 0.5f);
     EXPECT_TRUE(Logged("more than 8 buttons"));
+}
+
+TEST_F(UIButtonsBarTest, TheWheelButtonCountsTheExtraSpinsAndHidesTheCounterWithoutThem) {
+    engine::Object& wheel = Button("SpinWheelButton").GetObject();
+    engine::Object& remaining = world.CreateObject("Remaining", &wheel);
+    UITextField& count = world.CreateObject("tfRemaining", &remaining).AddComponent<UITextField>();
+    count.font = world.Service<engine::RenderDevice>().DefaultFont();
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    for (const std::int32_t spins : {3, 0}) {
+        record.SetExtraSpin(spins);
+        barObject->SendMessage("RefreshSpinWheelButton");
+        EXPECT_EQ(remaining.ActiveSelf(), spins > 0);
+        if (spins > 0) {
+            EXPECT_EQ(count.text, "3");
+        }
+    }
+    PlayerPersistentData::ResetInstance();
 }
 
 // Hears what the arrows tell the page.
