@@ -123,6 +123,11 @@ engine::Sequence UIHomeButton::GoToNextPage() {
         next = "StartPage";
     }
     next = uimenus::detail::PageOrStartPage(*manager, next);
+    // A remembered page the scene does not have would leave no page shown: the start page stands in.
+    if (leaving == Leaving::Page && !uimenus::detail::ScreenExists(*manager, next, "UIHomeButton") &&
+        manager->GetPage("StartPage") != nullptr) {
+        next = "StartPage";
+    }
 
     transitions->OnPageExiting(current, next);
     while (UIEnterExitAnimations::ExitsRunning()) {

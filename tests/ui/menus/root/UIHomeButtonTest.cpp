@@ -44,6 +44,8 @@ TEST_F(UIHomeButtonTest, GoesBackFromEachPageAndPopupToTheScreenBefore) {
          "StartPage"},
         {"without a garage the booster shop goes to the start page", false, "InAppPage", {}, "StartPage",
          "GaragePage", "StartPage", {}, "StartPage"},
+        {"a page remembered that the scene lacks gives way to the start page", true, "RankingsPage", {},
+         "TrucksPage", "GaragePage", "StartPage", {}, "StartPage"},
         {"the results enter again", true, "RewardPage", {}, "GaragePage", "GaragePage", "RewardPage", {}, "StartPage"},
         {"the wheel over the garage closes and the next press goes to the start page", true, "GaragePage",
          {"WheelPopup"}, "GaragePage", "GaragePage", "GaragePage", {}, "StartPage"},
