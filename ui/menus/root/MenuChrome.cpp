@@ -283,27 +283,27 @@ void BuildButtonsBar(engine::World& w, engine::Object& root) {
     UIButtonsBar& component = bar.AddComponent<UIButtonsBar>();
     component.uiLayersGarage = 1u << engine::PhysicsLayers::kUI;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const BarButton& spec = buttons[i];
-        const bool square = spec.label[0] == '\0';
+        const BarButton& entry = buttons[i];
+        const bool square = entry.label[0] == '\0';
         const Vector2 size = square ? Vector2{74.0f, 74.0f} : Vector2{kWidth, 86.0f};
         const float x = first + (kWidth + kGap) * static_cast<float>(i) + (square ? -12.0f : 0.0f);
-        UIButton& button = UIWidgets::Button(w, bar, spec.name, "", spec.tone, size, {x, square ? -6.0f : 0.0f},
+        UIButton& button = UIWidgets::Button(w, bar, entry.name, "", entry.tone, size, {x, square ? -6.0f : 0.0f},
                                              kBarLayer, UIWidgets::kPageInputLayer);
         engine::Object& object = button.GetObject();
-        Picture(w, object, "icon", *spec.icon, square ? 46.0f : 44.0f, {0.0f, square ? 3.0f : 14.0f}, kBarLayer, 11);
+        Picture(w, object, "icon", *entry.icon, square ? 46.0f : 44.0f, {0.0f, square ? 3.0f : 14.0f}, kBarLayer, 11);
         if (!square) {
             UIWidgets::LabelStyle style = Caption(17, kBarLayer);
             style.box = {kWidth - 12.0f, 22.0f};
             style.fit = true;
-            UIWidgets::Label(w, object, spec.label, spec.text, {0.0f, -24.0f}, style);
+            UIWidgets::Label(w, object, entry.label, entry.text, {0.0f, -24.0f}, style);
         }
-        button.onReleaseEvent.AddTarget(bar, spec.onRelease);
+        button.onReleaseEvent.AddTarget(bar, entry.onRelease);
         button.onMouseOverEvent.AddTarget(bar, "Signal_OnOver");
         button.onMouseOutEvent.AddTarget(bar, "Signal_OnOut");
-        if (spec.slides) {
+        if (entry.slides) {
             SlidesVertically(object, 0.0f, -1.4f, 0.04f * static_cast<float>(i));
         }
-        if (std::string(spec.name) == "SpinWheelButton") {
+        if (std::string(entry.name) == "SpinWheelButton") {
             // The extra spins' counter: a red badge on the top right corner.
             engine::Object& remaining = Group(w, object, "Remaining", {kWidth * 0.5f - 12.0f, 36.0f});
             static const engine::Sprite badge = MakeDot(UITheme::kRed, 30.0f, "badge_red");
