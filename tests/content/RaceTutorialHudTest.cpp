@@ -98,17 +98,81 @@ TEST_F(RaceTutorialHudTest, TheChevronsCountAsLeftAndRightTapsAndOneSideAloneNev
     EXPECT_EQ(tutorial.CurrentActionAllowed(), Action::TapEverywhere);
 }
 
-TEST_F(RaceTutorialHudTest, TheFullScreenButtonUnderThePopupAnswersItAsATapAnywhere) {
+// The popup is answered by a tap anywhere or, on a keyboard, by Space or Return.
+class RaceTutorialAnswerTest : public RaceTutorialHudTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RaceTutorialAnswerTest, TheFullScreenButtonUnderThePopupAnswersItAsATapAnywhere) {
     KorvaneTutorialManager& tutorial = FirstPopup();
     Frames(1);  // the prompt comes up with the end of the second the popup cannot be dismissed
     ASSERT_TRUE(Shown("AllScreenButton"));
     EXPECT_TRUE(Shown("TapToContinueText"));
-    TapAt(*Page().Find("AllScreenButton"));
-    EXPECT_FALSE(tutorial.IsTutorialOnScreen()) << "the popup's backdrop lets the tap through to the page";
+    const std::string answer = GetParam();
+    if (answer == "tap") {
+        TapAt(*Page().Find("AllScreenButton"));
+    } else {
+        const engine::KeyCode key = answer == "Space" ? engine::KeyCode::Space : engine::KeyCode::Return;
+        world->GetInput().SetKey(key, true);
+        Frames(1);
+        world->GetInput().SetKey(key, false);
+        Frames(1);
+    }
+    EXPECT_FALSE(tutorial.IsTutorialOnScreen()) << "the popup's backdrop lets the answer through to the page";
     EXPECT_EQ(tutorial.CurrentTutorialStep(), 1);
     EXPECT_EQ(tutorial.NextTutorial(), Type::SingleSlipstream);
     EXPECT_FALSE(UIManager::Get()->IsPopupInStack(KorvaneTutorialManager::kPopupName));
     EXPECT_FALSE(Shown("AllScreenButton"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RaceTutorialAnswerTest, ::testing::Values("tap", "Space", "Return"));
+
+// A key pressed while the popup cannot yet be dismissed answers nothing.
+TEST_F(RaceTutorialHudTest, SpaceBeforeThePromptShowsAnswersNothing) {
+    KorvaneTutorialManager& tutorial = FreeDrive();
+    for (int i = 0; i < 4; ++i) {
+        TapAt(*Page().Find("ArrowLeftButton"));
+        TapAt(*Page().Find("ArrowRightButton"));
+    }
+    ASSERT_TRUE(tutorial.IsTutorialOnScreen());
+    ASSERT_FALSE(Shown("AllScreenButton"));
+    world->GetInput().SetKey(engine::KeyCode::Space, true);
+    Frames(1);
+    world->GetInput().SetKey(engine::KeyCode::Space, false);
+    Frames(1);
+    EXPECT_TRUE(tutorial.IsTutorialOnScreen());
+}
+
+// The prompt is drawn over the popup's dimmed backdrop, not under it.
+TEST_F(RaceTutorialHudTest, ThePromptIsDrawnOverThePopupsBackdrop) {
+    FirstPopup();
+    Frames(2);
+    ASSERT_TRUE(Shown("TapToContinueText"));
+    const engine::Object* popup = world->Find(KorvaneTutorialManager::kPopupName);
+    ASSERT_NE(popup, nullptr);
+    const engine::Object* backdrop = popup->Find("background/bg_black_gradient");
+    const UITextField* prompt = Page().Find("TapToContinueText")->GetComponent<UITextField>();
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_NE(prompt, nullptr);
+    int backdropAt = -1;
+    int promptAt = -1;
+    for (const auto& camera : world->Service<engine::RenderDevice>().LastFrame()) {
+        if (camera.CameraName() != UICameraName()) {
+            continue;
+        }
+        for (std::size_t i = 0; i < camera.items.size(); ++i) {
+            const engine::Object* o = camera.items[i].object.Get();
+            if (o == backdrop) {
+                backdropAt = static_cast<int>(i);
+            }
+            for (; o != nullptr; o = o->Parent()) {
+                if (o == prompt->TextObject()) {
+                    promptAt = static_cast<int>(i);
+                }
+            }
+        }
+    }
+    ASSERT_GE(backdropAt, 0);
+    ASSERT_GE(promptAt, 0);
+    EXPECT_GT(promptAt, backdropAt);
 }
 
 TEST_F(RaceTutorialHudTest, ATutorialRunShowsNeitherTheCheckpointBarNorTheMissionAndKeepsTheTimeBarFull) {

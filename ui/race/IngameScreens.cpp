@@ -211,9 +211,11 @@ void BuildTutorialParts(engine::World& w, engine::Object& page) {
                      Text(40, UITheme::kGold, engine::TextAnchor::MiddleCenter, true))
         .GetObject()
         .SetActive(false);
-    UITextField& tap = UIWidgets::Label(w, page, "TapToContinueText", "", {0.0f, -210.0f},
-                                        Text(34, UITheme::kText, engine::TextAnchor::MiddleCenter, true));
-    UIWidgets::Panel(w, tap.GetObject(), "bg", {520.0f, 64.0f}, {}, kLayer, 14, &UITheme::Chip());
+    // The prompt stands with the tutorial's popup, over its dimmed backdrop, so it reads as live.
+    Style prompt = Text(34, UITheme::kText, engine::TextAnchor::MiddleCenter, true);
+    prompt.layer = UITheme::kPopupLayer;
+    UITextField& tap = UIWidgets::Label(w, page, "TapToContinueText", "", {0.0f, -210.0f}, prompt);
+    UIWidgets::Panel(w, tap.GetObject(), "bg", {520.0f, 64.0f}, {}, UITheme::kPopupLayer, 14, &UITheme::Chip());
     tap.GetObject().SetActive(false);
     engine::Object& all = Group(w, page, "AllScreenButton", {});
     all.AddComponent<engine::BoxCollider2D>(engine::Vector2{19.2f, 12.8f});

@@ -21,6 +21,7 @@
 #include "ui/framework/UITheme.h"
 #include "ui/framework/UIWidgets.h"
 
+#include "core/DesktopHost.h"
 #include "core/LevelRootBase.h"
 #include "core/TimeManager.h"
 #include "core/TimeSource.h"
@@ -29,6 +30,7 @@
 #include "faces/IPlayerKinematics.h"
 #include "faces/IUIRoot.h"
 
+#include "engine/input/Input.h"
 #include "engine/text/Font.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
@@ -304,6 +306,7 @@ void UIIngamePage::Update() {
     }
     UpdateWrongWaySign();
     UpdateComboBar(step);
+    AnswerTapPromptFromKeys();
     UpdateArrows();
     UpdateTutorialDisplay();
     UpdatePulses();
@@ -727,6 +730,24 @@ void UIIngamePage::Signal_OnRightReleased(UIButton* /*button*/) {
 }
 
 void UIIngamePage::Signal_OnAllScreenReleased(UIButton* /*button*/) { TellTutorial(TutorialAction::TapEverywhere); }
+
+void UIIngamePage::AnswerTapPromptFromKeys() {
+    // On a keyboard, Space and Return are the tap anywhere that the tutorial's prompt asks for, under the same
+    // rules as the full-screen button: only while it is shown and the screens take input.
+    const engine::Object* all = GetObject().Find("AllScreenButton");
+    const UIManager* screens = UIManager::Get();
+    if (all == nullptr || !all->ActiveInHierarchy() || screens == nullptr || screens->disableInputs) {
+        return;
+    }
+    engine::World& world = GetObject().GetWorld();
+    if (const DesktopHost* host = world.FindService<DesktopHost>(); host != nullptr && host->HoldsInput()) {
+        return;  // the key answers the host's alert
+    }
+    const engine::Input& input = world.GetInput();
+    if (input.GetKeyDown(engine::KeyCode::Space) || input.GetKeyDown(engine::KeyCode::Return)) {
+        Signal_OnAllScreenReleased(nullptr);
+    }
+}
 
 // ---- What the tutorial drives -------------------------------------------------------------------------
 

@@ -170,6 +170,8 @@ public:
     void OnDestroy() override;
 
 private:
+    /// Space or Return as the tap anywhere while the tutorial's prompt is up.
+    void AnswerTapPromptFromKeys();
     void FindReferences();
     void ResetDisplay();
     void RefreshTexts();
