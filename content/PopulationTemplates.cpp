@@ -343,16 +343,31 @@ void BuildCoin(engine::World& w, engine::Object& root, bool big) {
     Bonus(root, big ? Kind::BonusMoneyBig : Kind::BonusMoney, 1.1f, big ? 5 : 1, 180.0f, 0.0f);
 }
 
+// A lightning bolt: two slanted strokes joined by a jog, yellow on a blue rim that shows round its edges as it
+// turns.
 void BuildBolt(engine::World& w, engine::Object& root) {
     engine::Object& visual = Visual(w, root, 1.2f);
-    const Color blue = Color::FromBytes(60, 170, 255);
-    const Color yellow = Color::FromBytes(255, 235, 60);
-    Mesh(w, visual, "Bolt",
-         {Box({0.12f, 0.38f, 0.0f}, {0.22f, 0.62f, 0.2f}, yellow, engine::Quaternion::Euler({0.0f, 0.0f, -25.0f})),
-          Box({0.0f, 0.0f, 0.0f}, {0.6f, 0.16f, 0.2f}, yellow, engine::Quaternion::Euler({0.0f, 0.0f, -10.0f})),
-          Box({-0.12f, -0.38f, 0.0f}, {0.22f, 0.62f, 0.2f}, yellow, engine::Quaternion::Euler({0.0f, 0.0f, -25.0f})),
-          Shape(engine::PrimitiveType::Sphere, {}, {1.3f, 1.3f, 0.25f}, blue)},
-         Unlit(Color::White()));
+    const Color blue = Color::FromBytes(40, 120, 230);
+    const Color yellow = Color::FromBytes(255, 225, 40);
+    // The upper stroke runs down to the left, the jog back to the right and the lower stroke down to the left
+    // again, to a point.
+    const engine::Quaternion slant = engine::Quaternion::Euler({0.0f, 0.0f, -25.0f});
+    struct Stroke {
+        engine::Vector3 center;
+        engine::Vector3 size;
+        engine::Quaternion turn;
+    };
+    const Stroke strokes[] = {{{0.05f, 0.475f, 0.0f}, {0.34f, 0.94f, 0.0f}, slant},
+                              {{0.03f, 0.05f, 0.0f}, {0.62f, 0.22f, 0.0f}, engine::Quaternion::Identity()},
+                              {{-0.03f, -0.43f, 0.0f}, {0.24f, 1.04f, 0.0f}, slant}};
+    std::vector<Part> parts;
+    for (const Stroke& stroke : strokes) {
+        parts.push_back(Box(stroke.center, {stroke.size.x + 0.14f, stroke.size.y + 0.14f, 0.16f}, blue, stroke.turn));
+    }
+    for (const Stroke& stroke : strokes) {
+        parts.push_back(Box(stroke.center, {stroke.size.x, stroke.size.y, 0.24f}, yellow, stroke.turn));
+    }
+    Mesh(w, visual, "Bolt", parts, Unlit(Color::White()));
     Bonus(root, Kind::BonusTurbo, 1.2f, 0, 120.0f, 4.0f);
 }
 
