@@ -99,16 +99,9 @@ TEST_P(MenuChromeWindowTest, EveryPartIsInsideTheWindowAndClearOfTheOthers) {
                     r.YMax() <= screen.YMax())
             << path << " at " << Describe(r) << " leaves the window";
     }
-    // The menus' parts stay clear of each other and of the level and currency bars, except that a portrait
-    // window's top row is the currency bar's to fit: it has no narrow layout of its own yet.
-    const bool portrait = size.height > size.width;
+    // Every part stays clear of the others, the top row on a portrait window too.
     for (std::size_t i = 0; i < parts.size(); ++i) {
         for (std::size_t j = i + 1; j < parts.size(); ++j) {
-            const std::string a = parts[i].path;
-            const bool topRow = a == "TopLeftObjects/btHome" || a == "TopLeftObjects/LevelBar";
-            if (std::string(parts[j].path) == "CurrencyBar" && topRow && (portrait || a == "TopLeftObjects/LevelBar")) {
-                continue;
-            }
             EXPECT_FALSE(parts[i].drawn.Overlaps(parts[j].drawn))
                 << parts[i].path << " " << Describe(parts[i].drawn) << " overlaps " << parts[j].path << " "
                 << Describe(parts[j].drawn);

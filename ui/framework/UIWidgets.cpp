@@ -77,9 +77,14 @@ engine::Object& UIWidgets::Popup(engine::World& world, engine::Object& parent, c
     dim.AddComponent<engine::BoxCollider2D>(engine::Vector2{1.0f, 1.0f});
     dim.AddComponent<UIButton>().inputLayer = kBackdropInputLayer;
     // A popup is authored for the design width; on a narrower window it shrinks to fit, never grows.
-    Part(world, popup, "content", {}).AddComponent<UILayoutAndScaling>().scalingType =
-        UILayoutAndScaling::ScalingType::KeepScreenSizeMin;
+    ShrinkToFit(Part(world, popup, "content", {}), UILayoutAndScaling::LayoutType::None);
     return popup;
+}
+
+void UIWidgets::ShrinkToFit(engine::Object& object, UILayoutAndScaling::LayoutType xLayout) {
+    auto& layout = object.AddComponent<UILayoutAndScaling>();
+    layout.xLayout = xLayout;
+    layout.scalingType = UILayoutAndScaling::ScalingType::KeepScreenSizeMin;
 }
 
 UINineSlice& UIWidgets::Panel(engine::World& world, engine::Object& parent, const std::string& name,

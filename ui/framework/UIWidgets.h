@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/UILayoutAndScaling.h"
 #include "ui/framework/UITheme.h"
 
 #include "engine/math/Color.h"
@@ -51,6 +52,10 @@ public:
     [[nodiscard]] static engine::Vector3 Px(engine::Vector2 pixels, float z = 0.0f) {
         return {pixels.x * kUnitsPerPixel, pixels.y * kUnitsPerPixel, z};
     }
+
+    /// Shrinks the element on windows narrower than the design, never growing it, and lays it out across the
+    /// width as asked (Inner: proportionally, so a row of parts keeps its arrangement on every window shape).
+    static void ShrinkToFit(engine::Object& object, UILayoutAndScaling::LayoutType xLayout);
 
     /// A page object (hidden until shown) at the screen's centre plane.
     static engine::Object& Page(engine::World& world, engine::Object& parent, const std::string& name);

@@ -44,14 +44,9 @@ void StickToEdge(engine::Object& object) {
     object.AddComponent<UILayoutAndScaling>().xLayout = UILayoutAndScaling::LayoutType::Outer;
 }
 
-// The strip across the top keeps its arrangement on every window shape: spread with the width on wide
-// windows, and shrunk as a whole on windows narrower than the design, where edge-bound parts would run into
-// the centred seconds.
-void KeepInTopStrip(engine::Object& object) {
-    auto& layout = object.AddComponent<UILayoutAndScaling>();
-    layout.xLayout = UILayoutAndScaling::LayoutType::Inner;
-    layout.scalingType = UILayoutAndScaling::ScalingType::KeepScreenSizeMin;
-}
+// The strip across the top spreads with the width on wide windows and shrinks as a whole on windows narrower
+// than the design, where edge-bound parts would run into the centred seconds.
+void TopStrip(engine::Object& object) { UIWidgets::ShrinkToFit(object, UILayoutAndScaling::LayoutType::Inner); }
 
 Style Text(int size, engine::Color color, engine::TextAnchor anchor, bool outline) {
     Style style;
@@ -67,7 +62,7 @@ Style Text(int size, engine::Color color, engine::TextAnchor anchor, bool outlin
 // The distance, coins and combo at the top left.
 void BuildStatus(engine::World& w, engine::Object& page) {
     engine::Object& status = Group(w, page, "Status", {-360.0f, 258.0f});
-    KeepInTopStrip(status);
+    TopStrip(status);
     UIWidgets::Panel(w, status, "bg", {230.0f, 104.0f}, {0.0f, 0.0f}, kLayer, 0, &UITheme::Chip());
     UIWidgets::Label(w, status, "MetersValue", "0", {62.0f, 22.0f},
                      Text(38, UITheme::kText, engine::TextAnchor::MiddleRight, true));
@@ -89,7 +84,7 @@ void BuildStatus(engine::World& w, engine::Object& page) {
 // The seconds left with their bar, and below it the distance to the next checkpoint.
 void BuildTime(engine::World& w, engine::Object& page) {
     engine::Object& time = Group(w, page, "Time", {0.0f, 272.0f});
-    KeepInTopStrip(time);
+    TopStrip(time);
     UIWidgets::Panel(w, time, "bg", {210.0f, 90.0f}, {0.0f, 0.0f}, kLayer, 0, &UITheme::Chip());
     UIWidgets::Icon(w, time, "icon_clock_hud", UITheme::Icon::Clock, 50.0f, {-64.0f, 10.0f}, kLayer, 10);
     UIWidgets::Label(w, time, "TextField", "00''", {20.0f, 10.0f},
@@ -101,7 +96,7 @@ void BuildTime(engine::World& w, engine::Object& page) {
     red.SetActive(false);
 
     engine::Object& progress = Group(w, page, "ProgressBar", {0.0f, 200.0f});
-    KeepInTopStrip(progress);
+    TopStrip(progress);
     UIWidgets::Bar(w, progress, "bar_progress", {UIIngamePage::kProgressBarWidthPx, 12.0f}, {0.0f, 0.0f},
                    UITheme::Tone::Blue, 1.0f, kLayer);
     UIWidgets::Bar(w, progress, "FxProgressBar", {UIIngamePage::kProgressBarWidthPx + 16.0f, 22.0f}, {0.0f, 0.0f},
@@ -118,7 +113,7 @@ void BuildTime(engine::World& w, engine::Object& page) {
 // The three bolts and the turbo bar, then the pause and resume buttons, at the top right.
 void BuildTopRight(engine::World& w, engine::Object& page) {
     engine::Object& turbo = Group(w, page, "Turbo", {290.0f, 272.0f});
-    KeepInTopStrip(turbo);
+    TopStrip(turbo);
     UIWidgets::Panel(w, turbo, "bg", {170.0f, 62.0f}, {0.0f, 6.0f}, kLayer, 0, &UITheme::Chip());
     for (int i = 0; i < 3; ++i) {
         engine::Object& bolt = Group(w, turbo, "BonusTurbo" + std::to_string(i + 1), {-50.0f + 50.0f * i, 6.0f});
@@ -131,7 +126,7 @@ void BuildTopRight(engine::World& w, engine::Object& page) {
     bar.SetActive(false);
 
     engine::Object& buttons = Group(w, page, "ButtonsBar", {420.0f, 272.0f});
-    KeepInTopStrip(buttons);
+    TopStrip(buttons);
     UIButton& pause = UIWidgets::Button(w, buttons, "PauseButton", "", UITheme::Tone::Blue, {78.0f, 78.0f}, {},
                                         kLayer, UIWidgets::kPageInputLayer + 10, UITheme::Icon::Pause);
     UIButton& resume = UIWidgets::Button(w, buttons, "ResumeButton", "", UITheme::Tone::Green, {78.0f, 78.0f}, {},
@@ -172,7 +167,7 @@ void BuildArrow(engine::World& w, engine::Object& page, bool left) {
 // The opponent to beat, under the distance at the left: two slots (the one to beat, the one coming in).
 void BuildRanks(engine::World& w, engine::Object& page) {
     engine::Object& ranks = Group(w, page, "Ranks", {-360.0f, 150.0f});
-    KeepInTopStrip(ranks);
+    TopStrip(ranks);
     for (const char* name : {"focus_rank", "new_rank"}) {
         const bool focus = std::string(name) == "focus_rank";
         engine::Object& slot = Group(w, ranks, name, {0.0f, focus ? 0.0f : -62.0f});
@@ -192,7 +187,7 @@ void BuildRanks(engine::World& w, engine::Object& page) {
 // The location's mission under the bolts: its short title, progress and goal; and the banner of a passed one.
 void BuildMissionStatus(engine::World& w, engine::Object& page) {
     engine::Object& status = Group(w, page, "MissionStatus", {330.0f, 176.0f});
-    KeepInTopStrip(status);
+    TopStrip(status);
     UIWidgets::Panel(w, status, "bg", {250.0f, 92.0f}, {}, kLayer, 0, &UITheme::Chip());
     UIWidgets::Label(w, status, "title", "", {0.0f, 26.0f}, Text(18, UITheme::kTextDim, engine::TextAnchor::MiddleCenter, false));
     UIWidgets::Label(w, status, "partial", "", {-4.0f, 0.0f}, Text(28, UITheme::kGold, engine::TextAnchor::MiddleRight, true));

@@ -50,9 +50,6 @@ engine::Object& BouncingIcon(engine::World& w, engine::Object& parent, const std
     return holder;
 }
 
-void StickToEdge(engine::Object& object) {
-    object.AddComponent<UILayoutAndScaling>().xLayout = UILayoutAndScaling::LayoutType::Outer;
-}
 
 // One item of the currency bar: a chip, the icon at its left under `iconPath`, the value at its right.
 void CurrencyItem(engine::World& w, engine::Object& bar, const std::string& name, const std::string& iconPath,
@@ -78,7 +75,7 @@ void CurrencyItem(engine::World& w, engine::Object& bar, const std::string& name
 
 void BuildCurrencyBar(engine::World& w, engine::Object& root) {
     engine::Object& bar = Group(w, root, "CurrencyBar", {290.0f, 282.0f});
-    StickToEdge(bar);
+    UIWidgets::ShrinkToFit(bar, UILayoutAndScaling::LayoutType::Inner);  // the top row keeps together on narrow windows
     CurrencyItem(w, bar, "FuelItem", "FuelNormal/fuel", UITheme::Icon::FuelCan, {-262.0f, 0.0f}, 112.0f, "0");
     CurrencyItem(w, bar, "CoinsItem", "GreenButtonSquare/Normal/coin", UITheme::Icon::Coin, {-114.0f, 0.0f}, 166.0f, "0");
     CurrencyItem(w, bar, "DiamondsItem", "GreenButtonSquare/Normal/diamond", UITheme::Icon::Diamond, {40.0f, 0.0f},
@@ -88,7 +85,7 @@ void BuildCurrencyBar(engine::World& w, engine::Object& root) {
 
 void BuildLevelBar(engine::World& w, engine::Object& root) {
     engine::Object& topLeft = Group(w, root, "TopLeftObjects", {-330.0f, 278.0f});
-    StickToEdge(topLeft);
+    UIWidgets::ShrinkToFit(topLeft, UILayoutAndScaling::LayoutType::Inner);
     engine::Object& levelBar = Group(w, topLeft, "LevelBar", {0.0f, 0.0f});
     UIWidgets::Panel(w, levelBar, "plate", {268.0f, 64.0f}, {6.0f, 0.0f}, kLayer, 0, &UITheme::Chip());
     auto& avatar = UIWidgets::Icon(w, levelBar, "fb_user", UITheme::Icon::GuestAvatar1, 56.0f, {-98.0f, 0.0f}, kLayer, 5);

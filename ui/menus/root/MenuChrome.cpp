@@ -210,12 +210,6 @@ void SlidesVertically(engine::Object& object, float restY, float outY, float del
     slide.animations = {enter, exit};
 }
 
-void ShrinkToFit(engine::Object& object, UILayoutAndScaling::LayoutType xLayout) {
-    UILayoutAndScaling& layout = object.AddComponent<UILayoutAndScaling>();
-    layout.xLayout = xLayout;
-    layout.scalingType = UILayoutAndScaling::ScalingType::KeepScreenSizeMin;
-}
-
 UIWidgets::LabelStyle Caption(int size, int layer) {
     UIWidgets::LabelStyle style;
     style.size = size;
@@ -260,7 +254,7 @@ struct BarButton {
 
 void BuildButtonsBar(engine::World& w, engine::Object& root) {
     engine::Object& bar = Group(w, root, "ButtonsBar", {0.0f, -262.0f});
-    ShrinkToFit(bar, UILayoutAndScaling::LayoutType::None);
+    UIWidgets::ShrinkToFit(bar, UILayoutAndScaling::LayoutType::None);
     static const engine::Sprite tiers = UITheme::IconSprite(UITheme::Icon::Flag);
     static const engine::Sprite garage = MakeGarage();
     static const engine::Sprite truck = MakeTruck();
@@ -333,7 +327,7 @@ void BuildArrows(engine::World& w, engine::Object& root) {
          {std::tuple{"ArrowLeftButton", &left, -420.0f, "Signal_OnMoveSelectedCarLeft", "Signal_OnLeftArrowReleased"},
           std::tuple{"ArrowRightButton", &right, 420.0f, "Signal_OnMoveSelectedCarRight", "Signal_OnRightArrowReleased"}}) {
         engine::Object& holder = Group(w, arrows, std::string(name) + "Anchor", {x, 10.0f});
-        ShrinkToFit(holder, UILayoutAndScaling::LayoutType::Outer);
+        UIWidgets::ShrinkToFit(holder, UILayoutAndScaling::LayoutType::Outer);
         // Round buttons: faces of their own instead of the theme's framed ones.
         engine::Object& object = Group(w, holder, name, {0.0f, 0.0f});
         object.AddComponent<engine::BoxCollider2D>(engine::Vector2{0.76f, 0.76f});
@@ -359,7 +353,7 @@ void BuildArrows(engine::World& w, engine::Object& root) {
 
 void BuildPageMarks(engine::World& w, engine::Object& root) {
     engine::Object& marks = Group(w, root, "PagesMarks", {0.0f, -196.0f});
-    ShrinkToFit(marks, UILayoutAndScaling::LayoutType::None);
+    UIWidgets::ShrinkToFit(marks, UILayoutAndScaling::LayoutType::None);
     engine::Object& mark = Group(w, marks, "markTemplate", {0.0f, 0.0f});
     static const engine::Sprite dim = MakeDot(Color{1.0f, 1.0f, 1.0f, 0.45f}, 12.0f, "mark_dim");
     static const engine::Sprite bright = MakeDot(UITheme::kOrange, 15.0f, "mark_on");
