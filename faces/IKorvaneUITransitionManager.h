@@ -20,6 +20,8 @@ public:
 
     /// A page or popup transition runs.
     [[nodiscard]] virtual bool IsInTransition() const { return false; }
+    /// Buttons of the bars and pages ignore presses while it is true (a transition, or a blocking popup).
+    [[nodiscard]] virtual bool ButtonsCantWork() const { return false; }
 
     // Popups, by object name.
     /// Pushes the popup; it is the UI manager's front popup when the call returns.
@@ -30,7 +32,9 @@ public:
     /// "SingleButtonFeedbackPopup" with a title and a description.
     virtual void OpenBuyPopup(std::string_view /*title*/, std::string_view /*description*/) {}
 
-    /// To be called after a page or popup was changed directly on the UI manager.
+    /// The start of a page change: what leaves the current page for the next one.
+    virtual void OnPageExiting(std::string_view /*currentPage*/, std::string_view /*nextPage*/) {}
+    /// The end of a page change, once the page or popup was switched on the UI manager.
     virtual void OnPageChanged(std::string_view /*currentPage*/, std::string_view /*pastPage*/) {}
     /// Prepares a popup's background for the transition animations.
     virtual void InitializeBackground(engine::Transform& /*background*/) {}

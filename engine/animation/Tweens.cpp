@@ -71,15 +71,15 @@ Tweens::Tweens(World& w) : world(&w) {}
 
 Tweens::~Tweens() = default;
 
-void Tweens::MoveTo(Object& object, Vector3 position, const TweenSettings& settings) {
-    AddVector(object, Kind::Position, position, settings, "a move of \"", "\" to a non-finite position is ignored");
+TweenId Tweens::MoveTo(Object& object, Vector3 position, const TweenSettings& settings) {
+    return AddVector(object, Kind::Position, position, settings, "a move of \"", "\" to a non-finite position is ignored");
 }
 
-void Tweens::MoveTo(Object& object, TweenAxis axis, float value, const TweenSettings& settings) {
+TweenId Tweens::MoveTo(Object& object, TweenAxis axis, float value, const TweenSettings& settings) {
     const int index = static_cast<int>(axis);
     if (!Finite(value) || index < 0 || index > 2) {
         Log::Warning("Tweens", "a move of \"" + object.Name() + "\" to a non-finite or unknown coordinate is ignored");
-        return;
+        return 0;
     }
     Entry e;
     e.kind = Kind::PositionAxis;
@@ -87,42 +87,42 @@ void Tweens::MoveTo(Object& object, TweenAxis axis, float value, const TweenSett
     e.axis = index;
     e.to[0] = value;
     e.settings = settings;
-    Add(object, std::move(e));
+    return Add(object, std::move(e));
 }
 
-void Tweens::ScaleTo(Object& object, Vector3 scale, const TweenSettings& settings) {
-    AddVector(object, Kind::Scale, scale, settings, "a scale of \"", "\" to a non-finite value is ignored");
+TweenId Tweens::ScaleTo(Object& object, Vector3 scale, const TweenSettings& settings) {
+    return AddVector(object, Kind::Scale, scale, settings, "a scale of \"", "\" to a non-finite value is ignored");
 }
 
-void Tweens::RotateTo(Object& object, Vector3 eulerDegrees, const TweenSettings& settings) {
-    AddVector(object, Kind::RotateTo, eulerDegrees, settings, "a rotation of \"", "\" to non-finite angles is ignored");
+TweenId Tweens::RotateTo(Object& object, Vector3 eulerDegrees, const TweenSettings& settings) {
+    return AddVector(object, Kind::RotateTo, eulerDegrees, settings, "a rotation of \"", "\" to non-finite angles is ignored");
 }
 
-void Tweens::RotateBy(Object& object, Vector3 eulerDegrees, const TweenSettings& settings) {
-    AddVector(object, Kind::RotateBy, eulerDegrees, settings, "a rotation of \"", "\" by non-finite angles is ignored");
+TweenId Tweens::RotateBy(Object& object, Vector3 eulerDegrees, const TweenSettings& settings) {
+    return AddVector(object, Kind::RotateBy, eulerDegrees, settings, "a rotation of \"", "\" by non-finite angles is ignored");
 }
 
-void Tweens::ValueTo(Object& object, float from, float to, const TweenSettings& settings) {
+TweenId Tweens::ValueTo(Object& object, float from, float to, const TweenSettings& settings) {
     Entry e;
     e.kind = Kind::Value;
     e.channels = 1;
     e.from[0] = from;
     e.to[0] = to;
     e.settings = settings;
-    Add(object, std::move(e));
+    return Add(object, std::move(e));
 }
 
-void Tweens::ValueTo(Object& object, Vector3 from, Vector3 to, const TweenSettings& settings) {
+TweenId Tweens::ValueTo(Object& object, Vector3 from, Vector3 to, const TweenSettings& settings) {
     Entry e;
     e.kind = Kind::Value;
     e.channels = 3;
     Store(e.from, from);
     Store(e.to, to);
     e.settings = settings;
-    Add(object, std::move(e));
+    return Add(object, std::move(e));
 }
 
-void Tweens::ValueTo(Object& object, Color from, Color to, const TweenSettings& settings) {
+TweenId Tweens::ValueTo(Object& object, Color from, Color to, const TweenSettings& settings) {
     Entry e;
     e.kind = Kind::Value;
     e.channels = 4;
@@ -131,42 +131,50 @@ void Tweens::ValueTo(Object& object, Color from, Color to, const TweenSettings& 
     std::copy(f, f + 4, e.from);
     std::copy(t, t + 4, e.to);
     e.settings = settings;
-    Add(object, std::move(e));
+    return Add(object, std::move(e));
 }
 
-void Tweens::AddVector(Object& object, Kind kind, Vector3 target, const TweenSettings& settings,
-                       std::string_view refusedBefore, std::string_view refusedAfter) {
+TweenId Tweens::AddVector(Object& object, Kind kind, Vector3 target, const TweenSettings& settings,
+                          std::string_view refusedBefore, std::string_view refusedAfter) {
     if (!Finite(target)) {
         Log::Warning("Tweens", std::string(refusedBefore) + object.Name() + std::string(refusedAfter));
-        return;
+        return 0;
     }
     Entry e;
     e.kind = kind;
     e.channels = 3;
     Store(e.to, target);
     e.settings = settings;
-    Add(object, std::move(e));
+    return Add(object, std::move(e));
 }
 
-void Tweens::Add(Object& object, Entry entry) {
+TweenId Tweens::Add(Object& object, Entry entry) {
     TweenSettings& s = entry.settings;
     if (!Finite(s.duration) || !Finite(s.delay)) {
         Log::Warning("Tweens", "a tween of \"" + object.Name() + "\" with a non-finite duration or delay is ignored");
-        return;
+        return 0;
     }
     for (int i = 0; i < entry.channels; ++i) {
         if (!Finite(entry.from[i]) || !Finite(entry.to[i])) {
             Log::Warning("Tweens", "a value tween of \"" + object.Name() + "\" with non-finite ends is ignored");
-            return;
+            return 0;
         }
     }
     // A negative delay (callers subtract time already spent) means now, never "already part-way through".
     entry.delayLeft = std::max(s.delay, 0.0f);
     entry.object = object.GetHandle();
-    entries.push_back(std::make_unique<Entry>(std::move(entry)));
+    entry.id = ++lastId;
+    const TweenId id = entry.id;
+    if (spare.empty()) {
+        entries.push_back(std::make_unique<Entry>(std::move(entry)));
+    } else {
+        *spare.back() = std::move(entry);
+        entries.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
     Entry& e = *entries.back();
     if (e.delayLeft > 0.0f || !object.ActiveInHierarchy() || object.IsBeingDestroyed()) {
-        return;
+        return id;
     }
     // Started now, so what is drawn this frame already shows the tween's first value. Even a tween that is
     // over at once completes only at the next step: callers never see their completion re-entrantly.
@@ -175,6 +183,7 @@ void Tweens::Add(Object& object, Entry entry) {
     Apply(e, object);
     --stepping;
     Compact();
+    return id;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -372,6 +381,19 @@ bool Tweens::IsTweening(const Object& object) const {
     return std::any_of(entries.begin(), entries.end(), [&h](const auto& e) { return !e->dead && e->object == h; });
 }
 
+bool Tweens::IsRunning(TweenId id) const {
+    if (id == 0) {
+        return false;
+    }
+    for (const auto& e : entries) {
+        if (e->id == id) {
+            const Object* o = e->object.Get();
+            return !e->dead && o != nullptr && !o->IsBeingDestroyed();
+        }
+    }
+    return false;
+}
+
 std::size_t Tweens::Count() const {
     return static_cast<std::size_t>(std::count_if(
         entries.begin(), entries.end(), [](const auto& e) { return !e->dead && e->object.Get() != nullptr; }));
@@ -381,7 +403,18 @@ void Tweens::Compact() {
     if (stepping > 0) {
         return;
     }
-    std::erase_if(entries, [](const auto& e) { return e->dead; });
+    // Ended entries go to the spares, in start order the live ones keep.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i]->dead) {
+            spare.push_back(std::move(entries[i]));
+        } else if (kept != i) {
+            entries[kept++] = std::move(entries[i]);
+        } else {
+            ++kept;
+        }
+    }
+    entries.resize(kept);
 }
 
 }  // namespace engine

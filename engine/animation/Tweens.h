@@ -28,6 +28,10 @@ namespace engine {
 using TweenEase = float (*)(float t, float b, float c, float d);
 
 enum class TweenLoop { None = 0, Loop = 1, PingPong = 2 };
+
+/// Names one started tween for as long as the world lives (ids are never reused); 0 names none (a start
+/// that was refused).
+using TweenId = std::uint64_t;
 enum class TweenAxis { X = 0, Y = 1, Z = 2 };
 
 // A method called by name when a tween steps or ends. Value tweens send their current value as the argument
@@ -81,25 +85,29 @@ public:
 
     // Starting. A tween with no delay takes its start values and applies its first step at once; a delayed
     // one takes them when its delay is over, so it starts from wherever earlier tweens left the object.
-    void MoveTo(Object& object, Vector3 position, const TweenSettings& settings);
+    // Each start answers the new tween's id (0 when it was refused).
+    TweenId MoveTo(Object& object, Vector3 position, const TweenSettings& settings);
     /// One coordinate only; the other two stay free for other tweens and code.
-    void MoveTo(Object& object, TweenAxis axis, float value, const TweenSettings& settings);
+    TweenId MoveTo(Object& object, TweenAxis axis, float value, const TweenSettings& settings);
     /// Local scale.
-    void ScaleTo(Object& object, Vector3 scale, const TweenSettings& settings);
+    TweenId ScaleTo(Object& object, Vector3 scale, const TweenSettings& settings);
     /// To Euler angles in degrees, each angle the short way round.
-    void RotateTo(Object& object, Vector3 eulerDegrees, const TweenSettings& settings);
+    TweenId RotateTo(Object& object, Vector3 eulerDegrees, const TweenSettings& settings);
     /// By Euler angles in degrees; whole turns count.
-    void RotateBy(Object& object, Vector3 eulerDegrees, const TweenSettings& settings);
+    TweenId RotateBy(Object& object, Vector3 eulerDegrees, const TweenSettings& settings);
     /// Values drive nothing by themselves: settings.onUpdate receives the current value each step.
-    void ValueTo(Object& object, float from, float to, const TweenSettings& settings);
-    void ValueTo(Object& object, Vector3 from, Vector3 to, const TweenSettings& settings);
-    void ValueTo(Object& object, Color from, Color to, const TweenSettings& settings);
+    TweenId ValueTo(Object& object, float from, float to, const TweenSettings& settings);
+    TweenId ValueTo(Object& object, Vector3 from, Vector3 to, const TweenSettings& settings);
+    TweenId ValueTo(Object& object, Color from, Color to, const TweenSettings& settings);
 
     // Stopping (no completion messages) and queries. Safe from inside a tween's own messages.
     void Stop(const Object& object, bool includeChildren = false);
     void StopAll();
     /// True while a tween of the object runs or waits for its delay.
     [[nodiscard]] bool IsTweening(const Object& object) const;
+    /// True while that tween runs, waits for its delay or waits for its object to be active again; false
+    /// once it has completed, was stopped or lost its object.
+    [[nodiscard]] bool IsRunning(TweenId id) const;
     [[nodiscard]] std::size_t Count() const;
 
     void OnFrameStart() override;
@@ -109,6 +117,7 @@ private:
 
     struct Entry {
         Handle<Object> object;
+        TweenId id = 0;
         TweenSettings settings;
         Kind kind = Kind::Value;
         int channels = 1;   // values: 1, 3 or 4 floats
@@ -123,9 +132,9 @@ private:
 
     /// A three-channel tween towards target; a non-finite target is refused with the warning
     /// refusedBefore + object name + refusedAfter.
-    void AddVector(Object& object, Kind kind, Vector3 target, const TweenSettings& settings,
-                   std::string_view refusedBefore, std::string_view refusedAfter);
-    void Add(Object& object, Entry entry);
+    TweenId AddVector(Object& object, Kind kind, Vector3 target, const TweenSettings& settings,
+                      std::string_view refusedBefore, std::string_view refusedAfter);
+    TweenId Add(Object& object, Entry entry);
     void Begin(Entry& e, Object& o);
     /// Applies the value at the entry's elapsed time; true when a non-looping tween has reached its end.
     bool Apply(Entry& e, Object& o);
@@ -135,6 +144,8 @@ private:
 
     World* world;
     std::vector<std::unique_ptr<Entry>> entries;  // start order; pointers stay put while messages add more
+    std::vector<std::unique_ptr<Entry>> spare;    // ended entries kept for reuse, so a start allocates nothing
+    TweenId lastId = 0;
     int stepping = 0;                              // >0 while entries are walked; compaction waits
 };
 

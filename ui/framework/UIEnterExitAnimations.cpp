@@ -9,6 +9,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/animation/Tweens.h"
 #include "engine/scene/World.h"
+#include "engine/platform/Log.h"
+
+#include <algorithm>
+#include <string>
 
 #include <optional>
 #include <utility>
@@ -53,20 +57,97 @@ engine::Sequence InputBackAfter(float seconds) {
 
 }  // namespace
 
+UIEnterExitAnimations::UIEnterExitAnimations(const UIEnterExitAnimations& other)
+    : engine::Component(other),
+      objectsToMove(other.objectsToMove),
+      animations(other.animations),
+      additionalDelay(other.additionalDelay) {}
+
 bool UIEnterExitAnimations::IsCounted(AnimationType type) {
     return type == AnimationType::ExitNavBar || type == AnimationType::FadeOut || type == AnimationType::ExitPage ||
            type == AnimationType::ExitPopup || type == AnimationType::FadeOutPopup;
 }
 
-const UIEnterExitAnimations::AnimationData* UIEnterExitAnimations::Find(AnimationType type) const {
-    // Read from the list every time, so animations set after the component woke count; of two entries of
-    // one type the later holds.
-    for (auto it = animations.rbegin(); it != animations.rend(); ++it) {
-        if (it->type == type) {
-            return &*it;
+bool UIEnterExitAnimations::ExitsRunning() {
+    if (activeAnimationsCounter <= 0) {
+        return false;
+    }
+    engine::World* world = engine::World::Current();
+    if (world == nullptr || world->GetTime().UnscaledTime() <= waitDeadline) {
+        return true;
+    }
+    // A tween that ended unseen, or a count raised by hand: nothing that still runs holds the screens.
+    engine::Log::Warning("UIEnterExitAnimations", "exit animations still counted (" +
+                                                      std::to_string(activeAnimationsCounter) +
+                                                      ") a second after the longest should have ended; the wait ends");
+    ResetCounter();
+    return false;
+}
+
+void UIEnterExitAnimations::ResetCounter() {
+    activeAnimationsCounter = 0;
+    ++countEpoch;
+}
+
+const UIEnterExitAnimations::AnimationData* UIEnterExitAnimations::Find(AnimationType type) {
+    const auto index = static_cast<std::size_t>(type);
+    if (index >= kTypes) {
+        return nullptr;
+    }
+    // The index follows the list: builders fill it after the component woke.
+    if (indexedData != animations.data() || indexedSize != animations.size()) {
+        indexByType.fill(-1);
+        for (std::size_t i = 0; i < animations.size(); ++i) {
+            const auto at = static_cast<std::size_t>(animations[i].type);
+            if (at < kTypes) {
+                indexByType[at] = static_cast<std::int16_t>(i);
+            }
+        }
+        indexedData = animations.data();
+        indexedSize = animations.size();
+    }
+    const std::int16_t i = indexByType[index];
+    return i >= 0 ? &animations[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void UIEnterExitAnimations::Count(engine::TweenId id, const engine::Object& object, float delay, float duration) {
+    if (counted.capacity() < objectsToMove.size()) {
+        counted.reserve(objectsToMove.size());
+    }
+    counted.push_back({id, object.GetHandle(), countEpoch});
+    ++activeAnimationsCounter;
+    const double now = GetObject().GetWorld().GetTime().UnscaledTime();
+    const double end = now + static_cast<double>(std::max(delay, 0.0f)) + static_cast<double>(std::max(duration, 0.0f));
+    waitDeadline = std::max(waitDeadline, end + kWaitCapMargin);
+}
+
+void UIEnterExitAnimations::ReleaseEnded() {
+    if (counted.empty()) {
+        return;
+    }
+    const engine::Tweens* tweens = GetObject().GetWorld().FindService<engine::Tweens>();
+    std::erase_if(counted, [tweens](const CountedTween& c) {
+        if (c.epoch != countEpoch) {
+            return true;  // the count was reset since: it no longer counts this one
+        }
+        const engine::Object* object = c.object.Get();
+        // A hidden object's tween stands still, so it no longer holds a page change.
+        const bool runs = tweens != nullptr && tweens->IsRunning(c.id) && object != nullptr &&
+                          object->ActiveInHierarchy();
+        if (!runs) {
+            --activeAnimationsCounter;
+        }
+        return !runs;
+    });
+}
+
+void UIEnterExitAnimations::ReleaseAll() {
+    for (const CountedTween& c : counted) {
+        if (c.epoch == countEpoch) {
+            --activeAnimationsCounter;
         }
     }
-    return nullptr;
+    counted.clear();
 }
 
 void UIEnterExitAnimations::StartEnterExitAnimation(AnimationType animType) {
@@ -79,7 +160,8 @@ void UIEnterExitAnimations::StartEnterExitAnimation(AnimationType animType) {
         return;
     }
     engine::Tweens& tweens = GetObject().GetWorld().Service<engine::Tweens>();
-    const bool counted = IsCounted(animType);
+    const bool countedType = IsCounted(animType);
+    const float delay = data->delay + extra + delayFactor;
     for (const auto& handle : objectsToMove) {
         engine::Object* object = handle.Get();
         if (object == nullptr) {
@@ -87,25 +169,25 @@ void UIEnterExitAnimations::StartEnterExitAnimation(AnimationType animType) {
         }
         engine::TweenSettings settings;
         settings.duration = data->duration;
-        settings.delay = data->delay + extra;
+        settings.delay = delay;
         settings.ease = XOL::Math::XOLEasing::GetEaseFunction(data->easingType);
         settings.ignoreTimeScale = true;
         settings.local = true;
-        if (counted) {
-            if (object->ActiveInHierarchy()) {
-                ++activeAnimationsCounter;
-            }
-            const engine::Object* target = object->GetComponent<UIEnterExitAnimations>() != nullptr || object->Parent() == nullptr
-                                               ? object
-                                               : object->Parent();
-            settings.onComplete = engine::TweenMessage("OnTweenEnd", *target);
+        // Only a tween that runs is counted: a hidden object's tween waits until it is shown again.
+        const bool countThis = countedType && object->ActiveInHierarchy();
+        if (countThis) {
+            settings.onComplete = engine::TweenMessage("OnTweenEnd", GetObject());
         }
+        engine::TweenId id = 0;
         if (IsFade(animType)) {
             const float full = data->coordinateToMove.empty() ? 1.0f : data->endPoint;
             settings.onUpdate = engine::TweenMessage("setAlpha");
-            tweens.ValueTo(*object, FadesIn(animType) ? 0.0f : full, FadesIn(animType) ? full : 0.0f, settings);
+            id = tweens.ValueTo(*object, FadesIn(animType) ? 0.0f : full, FadesIn(animType) ? full : 0.0f, settings);
         } else {
-            tweens.MoveTo(*object, AxisOf(data->coordinateToMove), data->endPoint, settings);
+            id = tweens.MoveTo(*object, AxisOf(data->coordinateToMove), data->endPoint, settings);
+        }
+        if (countThis && id != 0) {
+            Count(id, *object, delay, data->duration);
         }
     }
 }
@@ -145,7 +227,8 @@ void UIEnterExitAnimations::StopRunningAnimations() {
             tweens.Stop(*object);
         }
     }
-    activeAnimationsCounter = 0;
+    counted.clear();
+    ResetCounter();
 }
 
 void UIEnterExitAnimations::setAlpha(float newAlpha) {

@@ -201,6 +201,29 @@ void UIManager::ResumeGame() {
 
 void UIManager::PushPopup(UIPopup& popup, bool deactivatePrevious) {
     const engine::Handle<UIPopup> pushed = popup.HandleAs<UIPopup>();
+    if (IsPopupInStack(popup)) {
+        // Stacked twice, one pop would leave it on screen and its second entry would hold a second pause.
+        if (FrontPopup() != &popup) {
+            if (UIPopup* front = FrontPopup(); front != nullptr && deactivatePrevious) {
+                front->GetObject().SetActive(false);
+            }
+            if (pushed.Get() == nullptr) {
+                return;  // the hide handlers destroyed it
+            }
+            const auto it = std::find_if(popupsStack.begin(), popupsStack.end(),
+                                         [&popup](const StackEntry& e) { return e.popup.Get() == &popup; });
+            if (it != popupsStack.end()) {
+                const StackEntry moved = *it;
+                popupsStack.erase(it);
+                popupsStack.push_back(moved);
+                RefreshDepths();
+            }
+        }
+        if (UIPopup* shown = pushed.Get()) {
+            shown->GetObject().SetActive(true);
+        }
+        return;
+    }
     if (!popupsStack.empty() && deactivatePrevious) {
         if (UIPopup* front = FrontPopup()) {
             front->GetObject().SetActive(false);

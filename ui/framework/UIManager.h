@@ -109,8 +109,9 @@ public:
     [[nodiscard]] bool IsPopupInStack(std::string_view popupName) const;
     /// Whether a popup of that object name is registered (stacked or not).
     [[nodiscard]] bool HasPopup(std::string_view popupName) const { return FindPopup(popupName) != nullptr; }
-    /// Hides the front popup when asked, stacks the popup (twice if pushed twice), takes its pause when it
-    /// pauses the game, and shows it. A name that matches no registered popup does nothing.
+    /// Hides the front popup when asked, stacks the popup, takes its pause when it pauses the game, and shows
+    /// it. A popup already on the stack is not stacked again: it comes to the front (the old front hidden when
+    /// asked) and is shown, keeping the pause it holds. A name that matches no registered popup does nothing.
     void PushPopup(UIPopup& popup, bool deactivatePrevious);
     void PushPopup(std::string_view popupName, bool deactivatePrevious);
     /// Hides and unstacks the front popup, releases the pause it holds, and shows the new front popup.

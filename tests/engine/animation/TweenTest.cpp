@@ -249,4 +249,32 @@ TEST_F(TweenTest, CompletionCanChainANewTweenOnTheSameObject) {
     EXPECT_EQ(object.GetTransform().LocalPosition().x, 0.0f);
 }
 
+// An id answers for its own tween only: it ends on completion, on a stop and with its object, while a tween
+// whose object is hidden still runs (it waits), and an ended entry's reuse never revives an old id.
+TEST_F(TweenTest, AnIdRunsUntilItsOwnTweenEndsWhicheverWay) {
+    engine::Tweens& tweens = world.Service<engine::Tweens>();
+    Object& doomed = world.CreateObject("Doomed");
+    Object& hidden = world.CreateObject("Hidden");
+    const engine::TweenId completes = tweens.MoveTo(object, engine::TweenAxis::X, 1.0f, Linear(0.5f));
+    const engine::TweenId stopped = tweens.ValueTo(doomed, 0.0f, 1.0f, Linear(5.0f));
+    const engine::TweenId destroyed = tweens.MoveTo(hidden, engine::TweenAxis::Y, 1.0f, Linear(5.0f));
+    EXPECT_NE(completes, stopped);
+    EXPECT_EQ(tweens.MoveTo(object, engine::TweenAxis::X, std::nanf(""), Linear(0.5f)), 0u) << "refused";
+    EXPECT_FALSE(tweens.IsRunning(0));
+    hidden.SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(tweens.IsRunning(completes));
+    EXPECT_TRUE(tweens.IsRunning(destroyed)) << "waits while its object is hidden";
+    tweens.Stop(doomed);
+    EXPECT_FALSE(tweens.IsRunning(stopped));
+    Frames(1);
+    EXPECT_FALSE(tweens.IsRunning(completes));
+    const engine::TweenId reused = tweens.MoveTo(object, engine::TweenAxis::X, 0.0f, Linear(5.0f));
+    EXPECT_TRUE(tweens.IsRunning(reused));
+    EXPECT_FALSE(tweens.IsRunning(completes));
+    world.DestroyImmediate(hidden);
+    EXPECT_FALSE(tweens.IsRunning(destroyed));
+    EXPECT_TRUE(tweens.IsRunning(reused));
+}
+
 }  // namespace

@@ -37,6 +37,7 @@ protected:
         in >> verb >> name >> flag;
         if (verb == "push") {
             manager->PushPopup(name, flag != "keep");
+            std::erase(order, name);  // a stacked popup pushed again only comes to the front
             order.push_back(name);
         } else if (verb == "pop") {
             EXPECT_EQ(manager->PopPopup(), !order.empty());
@@ -95,8 +96,11 @@ const StackCase kStackCases[] = {
     {"removing an unstacked popup changes nothing", {"push A", "remove B"}, "A", 1, "A"},
     {"bringing to front hides the old front and keeps the pauses", {"push A", "push B keep", "front A"}, "A", 2, "A"},
     {"bringing the front to front changes nothing", {"push A", "push B", "front B"}, "B", 2, "B"},
-    {"a popup pushed twice is stacked twice", {"push A", "push A", "pop"}, "A", 1, "A"},
-    {"a popup pushed twice leaves with its second pop", {"push A", "push A", "pop", "pop"}, "", 0, ""},
+    {"a popup pushed twice is stacked once, with one pause", {"push A", "push A"}, "A", 1, "A"},
+    {"a popup pushed twice leaves with one pop", {"push A", "push A", "pop"}, "", 0, ""},
+    {"a stacked popup pushed again comes to the front and hides the old one", {"push A", "push B", "push A"}, "A", 2, "A"},
+    {"a stacked popup pushed again over a kept front", {"push A", "push B", "push A keep"}, "A B", 2, "A"},
+    {"a popup that does not pause pushed again takes no pause", {"push C", "push A", "push C"}, "C", 1, "C"},
     {"a popup that does not pause holds nothing", {"push C", "push A", "pop"}, "C", 0, "C"},
     {"enqueue on an empty stack is a push", {"enqueue A"}, "A", 1, "A"},
     {"an enqueued popup waits hidden but holds its pause at once", {"push C", "enqueue A"}, "C", 1, "C"},
@@ -166,10 +170,9 @@ TEST_F(UIManagerTest, APopupShownOnWakeIsPushedWithoutItsShowSignal) {
 TEST_F(UIManagerTest, ADestroyedPopupLeavesTheStackWithItsPauses) {
     UIPopup& a = MakePopup("A");
     MakePopup("B");
-    manager->PushPopup("A", true);
     manager->PushPopup("B", true);
     manager->PushPopup("A", true);
-    ASSERT_EQ(PauseCount(), 3);
+    ASSERT_EQ(PauseCount(), 2);
     world.DestroyImmediate(a.GetObject());
     EXPECT_EQ(PauseCount(), 1);
     ASSERT_NE(manager->FrontPopup(), nullptr);

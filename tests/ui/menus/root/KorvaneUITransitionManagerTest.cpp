@@ -121,8 +121,13 @@ TEST_F(KorvaneUITransitionManagerTest, APopupsBackdropFadesInAsItOpensAndIsWhole
     }
     EXPECT_FLOAT_EQ(alpha(), 1.0f);
 
-    // Opened again after a close, it fades in from nothing once more.
+    // Opened again after a close (which fades it out first), it fades in from nothing once more.
     transitions->ClosePopup(nullptr);
+    EXPECT_EQ(FrontName(), "WheelPopup") << "still fading out";
+    for (int i = 0; i < 30; ++i) {
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_EQ(manager->PopupsInStack(), 0);
     transitions->OpenPopup("WheelPopup");
     EXPECT_EQ(alpha(), 0.0f);
     for (int i = 0; i < 30; ++i) {
@@ -133,6 +138,9 @@ TEST_F(KorvaneUITransitionManagerTest, APopupsBackdropFadesInAsItOpensAndIsWhole
     transitions->OpenPopup("OptionsPopup");
     backdrop.SendMessage("setAlpha", 0.25f);  // as if covered halfway through its fade
     transitions->ClosePopup(nullptr);
+    for (int i = 0; i < 30; ++i) {
+        world.Step(1.0 / 60.0);
+    }
     EXPECT_EQ(FrontName(), "WheelPopup");
     EXPECT_FLOAT_EQ(alpha(), 1.0f);
     EXPECT_EQ(UIEnterExitAnimations::activeAnimationsCounter, 0) << "enters are not counted";
