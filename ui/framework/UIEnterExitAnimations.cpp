@@ -87,6 +87,7 @@ bool UIEnterExitAnimations::ExitsRunning() {
 void UIEnterExitAnimations::ResetCounter() {
     activeAnimationsCounter = 0;
     ++countEpoch;
+    waitDeadline = 0.0;  // the next counted exits set it afresh
 }
 
 const UIEnterExitAnimations::AnimationData* UIEnterExitAnimations::Find(AnimationType type) {
