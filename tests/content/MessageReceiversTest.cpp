@@ -41,6 +41,11 @@ const std::map<std::string, std::string, std::less<>>& SentToNobody() {
         {"OpenInsta", "the store-link glue's object \"intent\", whose handler does nothing and is not placed"},
         {"PlayBoosterPurchasedAnim", "the boosters' shop card, which comes with the shops"},
         {"SetText", "the loading popup's text, which comes with the menus"},
+        {"ClearSteppers", "the garage and trucks pages' upgrade steppers, which come with the menus"},
+        {"DeactivateWebArrows", "the garage and trucks pages' web-build arrows, which come with the menus"},
+        {"InitializeButtonsBarStatus", "the garage page, which comes with the menus"},
+        {"RefreshVideoButton", "the start page's video button, which comes with the menus"},
+        {"ResetPageBeforeFriendsPopup", "the rankings page, which comes with the social screens"},
     };
     return names;
 }

@@ -117,6 +117,7 @@ public:
         engine::Answer<"Signal_OnCloseRelease", &UIWheelPopup::Signal_OnCloseRelease>,
         engine::Answer<"OnPopupClosed", &UIWheelPopup::OnPopupClosed>,
         engine::Answer<"SetBackCurrencyPopupFlag", &UIWheelPopup::SetBackCurrencyPopupFlag>,
+        engine::Answer<"ShowNoMoreSpinPopup", &UIWheelPopup::ShowNoMoreSpinPopup>,
         engine::Answer<"OnRotateDotsEnter", &UIWheelPopup::OnRotateDotsEnter>,
         engine::Answer<"OnRotateDotsExec", &UIWheelPopup::OnRotateDotsExec>,
         engine::Answer<"OnRotateDotsExit", &UIWheelPopup::OnRotateDotsExit>,

@@ -247,4 +247,101 @@ TEST_F(KorvaneUITransitionManagerTest, APageChangeEndsTheTransitionAndFreesTheIn
     EXPECT_FALSE(transitions->ButtonsCantWork());
 }
 
+// Popups whose backdrops fade out as they close, so a close takes its time; both hold a pause when pushed.
+class AnimatedPopupsTest : public KorvaneUITransitionManagerTest {
+protected:
+    AnimatedPopupsTest() {
+        engine::Object& holder = world.CreateObject("Holder");
+        holder.SetActive(false);
+        UIWidgets::Popup(world, holder, "A");
+        UIWidgets::Popup(world, holder, "B");
+        holder.SetActive(true);
+        MakePopup("PausePopup");
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.Step(1.0 / 60.0);
+        }
+    }
+
+    [[nodiscard]] std::string Stack() const {
+        std::string out;
+        for (const std::string& name : manager->PopupStackNames()) {
+            out += (out.empty() ? "" : " ") + name;
+        }
+        return out;
+    }
+};
+
+// Two closes started before the first one's popup has left: each runs its own callback once, and the second
+// does not take the popup below with it.
+TEST_F(AnimatedPopupsTest, TwoClosesInARowRunOneCallbackEachAndPopOnlyTheirPopup) {
+    transitions->OpenPopup("A");
+    transitions->OpenPopup("B");
+    std::vector<std::string> ran;
+    transitions->ClosePopup([&] { ran.push_back("first"); });
+    transitions->ClosePopup([&] { ran.push_back("second"); });
+    EXPECT_EQ(Stack(), "A B") << "still fading out";
+    EXPECT_TRUE(manager->disableInputs);
+    Frames(30);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(Stack(), "A");
+    EXPECT_FALSE(manager->disableInputs);
+    EXPECT_EQ(PauseCount(), 0);
+    Frames(30);
+    EXPECT_EQ(ran.size(), 2u) << "each ran once";
+}
+
+struct PopupCase {
+    const char* name;
+    std::vector<const char*> ops;  // "open X", "close", "chain X", "push X", "pop", "focus off", "focus on"
+    const char* stack;             // afterwards, bottom first
+    int pauses;
+};
+
+const PopupCase kPopupCases[] = {
+    {"open and close", {"open A", "close"}, "", 0},
+    {"opened twice, stacked once", {"open A", "open A"}, "A", 0},
+    {"opened twice, one close takes it", {"open A", "open A", "close"}, "", 0},
+    {"a stacked popup opened again comes to the front", {"open A", "open B", "open A"}, "B A", 0},
+    {"over the pause popup the pause stands", {"push PausePopup", "open A", "open B", "close", "close"}, "PausePopup", 1},
+    {"the pause popup pushed over an open popup", {"open A", "push PausePopup", "pop", "close"}, "", 0},
+    {"a chained popup replaces the closed one", {"open A", "chain B"}, "B", 0},
+    {"a chained popup opens once", {"open A", "chain B", "close", "close"}, "", 0},
+    {"the focus pause is not the popups'", {"focus off", "open A", "open B", "close", "close"}, "", 1},
+    {"the focus back after a close", {"focus off", "open A", "close", "focus on"}, "", 0},
+    {"a close with nothing open", {"close"}, "", 0},
+};
+
+TEST_F(AnimatedPopupsTest, StackAndPauseCountAfterOpensAndCloses) {
+    for (const PopupCase& c : kPopupCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(PauseCount(), 0);
+        for (const std::string op : c.ops) {
+            const std::string arg = op.substr(op.find(' ') + 1);
+            if (op.starts_with("open")) {
+                transitions->OpenPopup(arg);
+            } else if (op == "close") {
+                transitions->ClosePopup(nullptr);
+            } else if (op.starts_with("chain")) {
+                transitions->ClosePopupAndOpen(arg, "", false);
+            } else if (op.starts_with("push")) {
+                manager->PushPopup(arg, true);
+            } else if (op == "pop") {
+                manager->PopPopup();
+            } else if (op == "focus off" || op == "focus on") {
+                world.SetApplicationFocus(op == "focus on");
+            }
+            Frames(20);  // every fade over
+        }
+        EXPECT_EQ(Stack(), c.stack);
+        EXPECT_EQ(PauseCount(), c.pauses);
+        EXPECT_FALSE(manager->disableInputs);
+        EXPECT_FALSE(UIEnterExitAnimations::ExitsRunning());
+        world.SetApplicationFocus(true);
+        manager->ClearPopups();
+    }
+}
+
 }  // namespace
