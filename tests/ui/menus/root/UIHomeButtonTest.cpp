@@ -84,9 +84,14 @@ TEST_F(UIHomeButtonTest, GoesBackFromEachPageAndPopupToTheScreenBefore) {
         }
         root->lastPageShown = c.lastPageShown;
         root->lastPageBeforePopup = c.lastPageBeforePopup;
+        // The start page's entry hides the home button: each case presses it shown.
+        root->ShowTopLeftObjects(true, true);
 
         button->onReleaseEvent.Invoke(button);
-        Frames(2);
+        // The change waits for the chrome's exit slides before it switches.
+        for (int i = 0; i < 60 * 3 && (transitions->isInTransition || i < 2); ++i) {
+            Frames(1);
+        }
         EXPECT_EQ(manager->ActivePageName(), c.expectedPage);
         EXPECT_EQ(Stack(), c.expectedStack);
         EXPECT_EQ(root->lastPageShown, c.expectedLastPageShown);
