@@ -7,7 +7,6 @@
 #include "content/PursuerTemplates.h"
 #include "content/RaceScene.h"
 #include "content/race/EnvironmentScene.h"
-#include "content/StartupSequence.h"
 #include "core/FpsCounter.h"
 #include "core/CameraSky.h"
 #include "core/ManagersRoot.h"
@@ -37,6 +36,7 @@
 #include "race/road/TrackObstaclesManager.h"
 #include "race/level/LevelRoot.h"
 #include "services/googleplus/KorvaneSocial.h"
+#include "ui/menus/root/UIPreloader.h"
 #include "ui/race/RewardArt.h"
 
 namespace content {
@@ -99,7 +99,7 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
         w.KeepAcrossLoads(fps);
         // Kept: loading the main scene replaces the boot scene, and the start-up must live on to load Europe.
         engine::Object& startup = w.CreateObject("Startup");
-        startup.AddComponent<StartupSequence>();
+        startup.AddComponent<UIPreloader>();
         w.KeepAcrossLoads(startup);
     });
 
