@@ -12,6 +12,7 @@
 #include "ui/framework/UIManager.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/MenuChrome.h"
+#include "ui/menus/root/OffgameBackground.h"
 #include "ui/menus/root/UIRoot.h"
 
 #include "engine/physics/PhysicsLayers.h"
@@ -30,10 +31,11 @@ void MainSceneScreens::Build(engine::World& w) {
     engine::Object& root = w.CreateObject("UIRoot", &ui);
     root.SetLayer(engine::PhysicsLayers::kUI);
     // The chrome first: the root takes its level bar when it wakes.
+    OffgameBackground::Build(w, root);
     RewardChrome::Build(w, root);
     ResultsScreens::BuildRewardBar(w, root);
     MenuChrome::Build(w, root);  // the home button beside the level bar, the buttons bar, arrows and page dots
-    root.AddComponent<UIRoot>();
+    OffgameBackground::FillSprites(root.AddComponent<UIRoot>());
     root.AddComponent<KorvaneUITransitionManager>();
 
     // The level-up popup that the player's record opens when a level is reached; the prize wheel and its

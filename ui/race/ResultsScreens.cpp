@@ -180,7 +180,8 @@ engine::Object& ResultsScreens::BuildSkipMissionPopup(engine::World& w, engine::
 engine::Object& ResultsScreens::BuildRewardBar(engine::World& w, engine::Object& root) {
     const int layer = UITheme::kPageLayer;
     engine::Object& bar = Group(w, root, "RewarBottomBar", {0.0f, -250.0f});
-    UIWidgets::Label(w, bar, "tip", "", {0.0f, 62.0f}, Text(20, layer, UITheme::kTextDim, false, 12));
+    engine::Object& center = Group(w, bar, "BottomCenterAnchor", {0.0f, 0.0f});
+    UIWidgets::Label(w, center, "BestLabelTextField", "", {0.0f, 62.0f}, Text(20, layer, UITheme::kTextDim, false, 12));
     UIButton& play = UIWidgets::Button(w, bar, "PlayButton", "", UITheme::Tone::Orange, {260.0f, 86.0f}, {0.0f, 0.0f},
                                        layer, UIWidgets::kPageInputLayer + 20, UITheme::Icon::Play);
     engine::Object& wheel = Group(w, bar, "RewardWheelItem", {230.0f, 0.0f});

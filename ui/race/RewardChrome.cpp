@@ -23,7 +23,6 @@
 #include "engine/scene/World.h"
 
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -165,33 +164,9 @@ engine::Object& BuildCoinEffect(engine::World& w, engine::Object& root) {
     return effect;
 }
 
-// The off-game background behind the pages: the backdrop ("BgCentral/bg") and the top and bottom borders,
-// each shown by the root for the pages that want them.
-void BuildOffgameBackground(engine::World& w, engine::Object& root) {
-    engine::Object& background = Group(w, root, "OffgameBG", {0.0f, 0.0f});
-    background.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.9f});  // behind the pages
-    engine::Object& central = Group(w, background, "BgCentral", {0.0f, 0.0f});
-    engine::Object& bg = Group(w, central, "bg", {0.0f, 0.0f});
-    bg.GetTransform().SetLocalScale({20.0f, 12.5f, 1.0f});  // wider than any window the design height fits
-    auto& backdrop = bg.AddComponent<engine::SpriteRenderer>(RewardArt::MenuBackdrop());
-    backdrop.SetSortingLayerID(UITheme::kPageLayer);
-    backdrop.SetSortingOrder(-300);
-    bg.SetActive(false);
-    for (const auto& [name, y, flip] : {std::tuple{"BGup", 290.0f, false}, std::tuple{"BgDown", -290.0f, true}}) {
-        engine::Object& border = Group(w, background, name, {0.0f, y});
-        border.GetTransform().SetLocalScale({40.0f, 0.15f, 1.0f});  // 40 by 1.2 units: the sprite is 1 by 8
-        auto& band = border.AddComponent<engine::SpriteRenderer>(RewardArt::Border());
-        band.SetFlipY(flip);
-        band.SetSortingLayerID(UITheme::kPageLayer);
-        band.SetSortingOrder(-250);
-        border.SetActive(false);
-    }
-}
-
 }  // namespace
 
 void RewardChrome::Build(engine::World& world, engine::Object& root) {
-    BuildOffgameBackground(world, root);
     BuildCurrencyBar(world, root);
     BuildLevelBar(world, root);
     engine::Object& coinEffect = BuildCoinEffect(world, root);

@@ -26,17 +26,14 @@ void UIPreloader::Update() {
 
 engine::Sequence UIPreloader::LoadLevel() {
     engine::World& world = GetObject().GetWorld();
+    // Each load is polled once a frame until it is done.
     asyncLoad = world.LoadScene(sceneToLoad);
-    while (!asyncLoad->IsDone()) {
-        co_await engine::EndOfFrame{};
-    }
+    co_await asyncLoad;
     asyncLoad.reset();
     engine::Log::Info("UIPreloader", "***** SCENE LOADED!!!! ");
 
     asyncLoad = world.LoadScene("scene_eu", true);
-    while (!asyncLoad->IsDone()) {
-        co_await engine::EndOfFrame{};
-    }
+    co_await asyncLoad;
     asyncLoad.reset();
 
     // With true the race controller takes the environment just loaded instead of loading one itself.

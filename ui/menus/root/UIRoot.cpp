@@ -37,7 +37,20 @@
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IVlSocialApiManager.h"
 
+#include "race/objects/BounceBehaviour.h"
+#include "data/EncryptedPlayerPrefs.h"
+#include "data/KorvaneAchievements.h"
+#include "data/UnlockingManager.h"
+#include "faces/IKorvaneOmniataManager.h"
+#include "faces/IUICurrencyBarItem.h"
+#include "faces/IUIGaragePage.h"
+#include "faces/UICurrencyPopupTypes.h"
+#include "ui/framework/UIFlyer.h"
+
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -46,6 +59,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -106,9 +120,50 @@ void UIRoot::Awake() {
     Manager<UIRoot>::Awake();
     faces::Face<faces::IUIRoot>::Register(this);
     flyerText.reserve(128);
+    GetReferences();
+    engine::World& world = GetObject().GetWorld();
     if (UIExperienceBar.Get() == nullptr) {
         if (engine::Object* bar = GetObject().Find("TopLeftObjects/LevelBar")) {
             UIExperienceBar = bar->GetHandle();
+        }
+    }
+    if (gameLight.Get() == nullptr) {
+        if (engine::Object* light = world.FindWithTag("GameLight")) {
+            gameLight = light->GetHandle();
+        }
+    }
+    if (garageLight.Get() == nullptr) {
+        if (engine::Object* light = world.FindWithTag("GarageLight")) {
+            garageLight = light->GetHandle();
+        }
+    }
+}
+
+void UIRoot::Start() {
+    // A language without the key keeps the comma rather than grouping digits with the key's name.
+    const std::string translated = Translated("num_separator");
+    separator = translated == "num_separator" ? "," : translated;
+}
+
+void UIRoot::GetReferences() {
+    engine::World& world = GetObject().GetWorld();
+    if (gameplayManager.Get() == nullptr) {
+        if (engine::Object* managers = world.FindWithTag("GameplayManagers")) {
+            if (KorvaneGameplay* gameplay = managers->GetComponent<KorvaneGameplay>()) {
+                gameplayManager = gameplay->HandleAs<KorvaneGameplay>();
+            }
+        }
+    }
+    if (interfaceSounds.Get() == nullptr) {
+        if (engine::Object* sounds = world.FindWithTag("Sounds")) {
+            if (KorvaneInterfaceSounds* component = sounds->GetComponent<KorvaneInterfaceSounds>()) {
+                interfaceSounds = component->HandleAs<KorvaneInterfaceSounds>();
+            }
+        }
+    }
+    if (player.Get() == nullptr) {
+        if (engine::Object* car = world.FindWithTag("Player")) {
+            player = car->GetHandle();
         }
     }
 }
@@ -238,7 +293,6 @@ void UIRoot::MoveHomeButton(std::int32_t animationType) {
     }
 }
 
-void UIRoot::ShowWarningPopup(gamedata::ShopPopupTypes /*missing*/) {}
 
 void UIRoot::ShowDailyBonusPopup() {
     const UIManager* manager = UIManager::Get();
@@ -268,25 +322,53 @@ engine::Sequence UIRoot::ShowDelayedDailyBonusPopup(float seconds) {
 }
 
 void UIRoot::ShowRewardBar(bool visible, bool tipsVisible) {
-    engine::Object* bar = GetObject().Find("RewarBottomBar");
-    if (bar == nullptr) {
-        return;
-    }
-    bar->SetActive(visible);
-    if (visible) {
-        static constexpr int kTips = 12;
-        const std::string tip = tipsVisible ? Translated("tips_tip" + std::to_string(tips.Range(1, kTips + 1))) : "";
-        Write(GetObject(), "RewarBottomBar/tip", tip);
+    engine::Object& root = GetObject();
+    SetActiveAt("RewarBottomBar", visible);
+    static constexpr int kTips = 12;
+    Write(root, "RewarBottomBar/BottomCenterAnchor/BestLabelTextField",
+          Translated("tips_tip" + std::to_string(tips.Range(1, kTips + 1))));
+    SetActiveAt("RewarBottomBar/BottomCenterAnchor/BestLabelTextField", tipsVisible);
+    Write(root, "RewarBottomBar/BottomLeftAnchor/HallButton/text", Translated("garage"));
+    Write(root, "RewarBottomBar/BottomLeftAnchor/SpinWheelButton/text", Translated("spin"));
+    Write(root, "RewarBottomBar/BottomRightAnchor/PlayButton/TextField", Translated("btPlay"));
+    Write(root, "RewarBottomBar/BottomLeftAnchor/btRankings/tfLabel", Translated("ranking"));
+    UpdateSpinWheelButton();
+    if (engine::Object* spin = root.Find("RewarBottomBar/BottomLeftAnchor/SpinWheelButton")) {
+        SetupWheelButtonBounce(*spin);
     }
 }
 
 void UIRoot::ShowFBLoginSequence(const std::function<void(bool loggedIn)>& callback) {
+    successCallbackBackup = callback;
+    // No social network exists here: the request's answer is "not logged in", at once.
     if (callback) {
         callback(false);
     }
 }
 
-void UIRoot::HideLoadingPopup() {}
+void UIRoot::ShowFBLogin(UIButton* /*button*/) {
+    ShowLoadingPopup();
+    // The desktop's log-in fails at once, which is the failure path: the loading popup goes again.
+    HideLoadingPopup();
+}
+
+void UIRoot::ShowLoadingPopup() {
+    UIManager* manager = UIManager::Get();
+    if (manager == nullptr || manager->IsPopupInStack("LoadingPopup")) {
+        return;
+    }
+    manager->PushPopup("LoadingPopup", true);
+    if (UIPopup* front = manager->FrontPopup(); front != nullptr && front->GetObject().Name() == "LoadingPopup") {
+        // The loading popup's own text is cleared by its message; without its component nothing changes.
+        front->GetObject().SendMessage("SetText", std::string(), engine::SendOptions::DontRequireReceiver);
+    }
+}
+
+void UIRoot::HideLoadingPopup() {
+    if (UIManager* manager = UIManager::Get(); manager != nullptr && manager->IsPopupInStack("LoadingPopup")) {
+        manager->RemovePopupFromStack("LoadingPopup");
+    }
+}
 
 // ---- Leaving the results page ---------------------------------------------------------------------------------
 
@@ -316,33 +398,70 @@ void UIRoot::OnMissionPageAdvance() {
 
 void UIRoot::AdvanceToNextPage() {
     advanceToNextPage = false;
-    StartSequence(GoToNextPage(), "GoToNextPage");
+    if (CheckForSpecialVehicleUnlockedPopup()) {
+        GoToSpecialVehiclesPage();
+    } else {
+        GoToGarage();
+    }
 }
 
-engine::Sequence UIRoot::GoToNextPage() {
+void UIRoot::GoToGarage() {
     if (KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance()) {
         login->justEnteredInGarage = true;
     }
-    // The results' parts leave first, then the page-change delay.
+    StartSequence(ChangePageAfterRun("RewardPage", "GaragePage", true), "GoToGarage");
+}
+
+void UIRoot::GoToSpecialVehiclesPage() {
+    if (KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance()) {
+        login->justEnteredInGarage = true;
+    }
+    lastPageShown = "GaragePage";  // the trucks page's home button leads to the garage
+    StartSequence(ChangePageAfterRun("RewardPage", "TrucksPage", true), "GoToSpecialVehiclesPage");
+}
+
+void UIRoot::GoToMissionPage() {
+    if (KorvaneFBLoginPopupManager* login = KorvaneFBLoginPopupManager::Instance()) {
+        login->justEnteredInGarage = true;
+    }
+    StartSequence(ChangePageAfterRun("RewardPage", "MissionsPage", true), "GoToMissionPage");
+}
+
+void UIRoot::SkipMissionsPage() {
+    StartSequence(ChangePageAfterRun("MissionsPage", "RewardPage", false), "SkipMissionsPage");
+}
+
+engine::Sequence UIRoot::ChangePageAfterRun(std::string current, std::string next, bool delay) {
+    UIManager* manager = UIManager::Get();
+    if (manager != nullptr && manager->GetPage(next) == nullptr && next != "StartPage") {
+        // Pages the menus have not brought yet: the run's menus begin at the start page, which does not set
+        // the race up again as the garage would, so the race is reset for it.
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            engine::Log::Info("UIRoot", "no " + next + " in the scene; going to StartPage");
+        }
+        next = "StartPage";
+    }
+    faces::IKorvaneUITransitionManager& transitions = faces::Face<faces::IKorvaneUITransitionManager>::Get();
+    transitions.OnPageExiting(current, next);
     while (UIEnterExitAnimations::ExitsRunning()) {
         co_await engine::NextFrame{};
     }
-    co_await engine::WaitSeconds{kChangePageDelay};
-    UIManager* manager = UIManager::Get();
+    if (delay) {
+        co_await engine::WaitSeconds{kChangePageDelay};
+    }
+    manager = UIManager::Get();
     if (manager == nullptr) {
         co_return;
     }
-    const std::string past = manager->ActivePageName();
-    const bool garage = manager->GetPage("GaragePage") != nullptr;
-    if (!garage) {
-        // The start page does not set the race up again as the garage would: the race is reset for it.
+    if (next == "StartPage" && current == "RewardPage") {
         if (engine::Object* race = GetObject().GetWorld().FindWithTag("GameplayManagers")) {
             race->SendMessage("ResetEnvironment", engine::SendOptions::DontRequireReceiver);
         }
     }
-    const std::string next = garage ? "GaragePage" : "StartPage";
     manager->GoToPage(next);
-    faces::Face<faces::IKorvaneUITransitionManager>::Get().OnPageChanged(next, past);
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OnPageChanged(next, current);
 }
 
 void UIRoot::Signal_OnRewardBarPlay(UIButton* /*button*/) { OnMissionPageAdvance(); }
@@ -379,8 +498,10 @@ void UIRoot::UpdateExperienceBarAnimated(float delay, std::int32_t experienceGai
 }
 
 void UIRoot::UpdateExperienceBarImmediatly(std::int32_t experienceGained) {
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    const std::int32_t expMultiplier = gameplay != nullptr ? gameplay->ExperienceMultiplier() : 1;
     if (UILevelBar* bar = LevelBar()) {
-        bar->UpdateExperienceBarImmediatly(experienceGained);
+        bar->UpdateExperienceBarImmediatly(experienceGained * expMultiplier);
     }
 }
 
@@ -508,7 +629,10 @@ engine::Sequence UIRoot::TimeOutSequence() {
 }
 
 void UIRoot::OnChangePlayerCar() {
-    // The root's displays of the car (the in-race page's) find the car again by its tag when they need it.
+    player = {};
+    if (engine::Object* car = GetObject().GetWorld().FindWithTag("Player")) {
+        player = car->GetHandle();
+    }
 }
 
 void UIRoot::StopTutorialIfActive() {
@@ -578,6 +702,7 @@ void UIRoot::RestartFromGame() {
         manager->PopPopup();  // the pause popup
     }
     StopTutorialIfActive();
+    const bool restarted = faces::Face<faces::IUIGaragePage>::Get().RestartSession();
     if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
         const UISharedData* shared = UISharedData::Instance();
         const std::int32_t location = shared != nullptr ? shared->LastGarageLocationIndex() : 0;
@@ -585,8 +710,11 @@ void UIRoot::RestartFromGame() {
             faces::Face<faces::IKorvaneVlSocialApiData>::Get().GetLeaderboardId(location));
         check->OnGameplayRestart();
     }
-    // The garage restarts the run once the menus bring it; until then the run ends and the start page's Play
-    // loads the location again and starts the run in it (which starts the opponents' wait again).
+    if (restarted) {
+        return;
+    }
+    // Without a garage the run ends and the start page's Play loads the location again and starts the run
+    // in it (which starts the opponents' wait again).
     QuitFromGame();
     if (engine::Object* start = GetObject().GetWorld().Find("StartPage")) {
         if (UIStartPage* page = start->GetComponent<UIStartPage>()) {
@@ -672,4 +800,346 @@ void UIRoot::OpenHelpPopup() {
     for (const auto& [path, key] : kTexts) {
         Write(front->GetObject(), path, Translated(key));
     }
+}
+
+// ---- Buttons and badges --------------------------------------------------------------------------------------
+
+namespace {
+
+UIButton* CachedButton(engine::Handle<UIButton>& cache, engine::Object& root, std::string_view path, bool under) {
+    if (UIButton* button = cache.Get()) {
+        return button;
+    }
+    engine::Object* object = root.Find(path);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    UIButton* button = under ? object->GetComponentInChildren<UIButton>(true) : object->GetComponent<UIButton>();
+    if (button != nullptr) {
+        cache = button->HandleAs<UIButton>();
+    }
+    return button;
+}
+
+void SetPlusButton(UIButton* button, bool enabled) {
+    if (button == nullptr) {
+        return;
+    }
+    button->SetState(enabled ? UIButton::StateType::Normal : UIButton::StateType::Disabled);
+    if (engine::Object* icon = button->GetObject().Find("icon_more")) {
+        if (auto* sprite = icon->GetComponent<engine::SpriteRenderer>()) {
+            sprite->SetColor({1.0f, 1.0f, 1.0f, enabled ? 1.0f : 0.5f});
+        }
+    }
+}
+
+}  // namespace
+
+UIButton* UIRoot::FuelPlusButton() { return CachedButton(m_pFuelPlusButton, GetObject(), "CurrencyBar/FuelItem", true); }
+UIButton* UIRoot::DiamondsPlusButton() {
+    return CachedButton(m_pDiamondsPlusButton, GetObject(), "CurrencyBar/DiamondsItem", true);
+}
+UIButton* UIRoot::CoinPlusButton() { return CachedButton(m_pCoinPlusButton, GetObject(), "CurrencyBar/CoinsItem", true); }
+
+void UIRoot::DisablePlusButtons() {
+    if (engine::Object* bar = GetObject().Find("CurrencyBar")) {
+        bar->SendMessage("SetFuelVisibility", false, engine::SendOptions::DontRequireReceiver);
+    }
+    SetPlusButton(FuelPlusButton(), false);
+    SetPlusButton(DiamondsPlusButton(), false);
+    SetPlusButton(CoinPlusButton(), false);
+}
+
+void UIRoot::EnablePlusButtons() {
+    if (engine::Object* bar = GetObject().Find("CurrencyBar")) {
+        bar->SendMessage("SetFuelVisibility", true, engine::SendOptions::DontRequireReceiver);
+    }
+    SetPlusButton(FuelPlusButton(), true);
+    SetPlusButton(DiamondsPlusButton(), true);
+    SetPlusButton(CoinPlusButton(), true);
+}
+
+void UIRoot::UpdateSpinWheelButton() {
+    const std::int32_t spins = PlayerPersistentData::Instance().ExtraSpin();
+    static constexpr std::string_view kRemaining = "RewarBottomBar/BottomLeftAnchor/SpinWheelButton/Remaining";
+    SetActiveAt(kRemaining, spins > 0);
+    if (spins > 0) {
+        Write(GetObject(), "RewarBottomBar/BottomLeftAnchor/SpinWheelButton/Remaining/tfRemaining",
+              std::to_string(spins));
+    }
+}
+
+void UIRoot::ResetBounce(engine::Object& button) {
+    // At once: a deferred removal would leave two bounces on the button until the frame ends.
+    while (BounceBehaviour* bounce = button.GetComponent<BounceBehaviour>()) {
+        GetObject().GetWorld().DestroyImmediate(*bounce);
+    }
+}
+
+void UIRoot::SetupWheelButtonBounce(engine::Object& button) {
+    ResetBounce(button);
+    if (canSpinWheelButtonBounce) {
+        button.AddComponent<BounceBehaviour>();
+    }
+}
+
+void UIRoot::SetupMissionsButtonBounce(engine::Object& button, bool activate) {
+    ResetBounce(button);
+    ResetAlertBadge(button, activate);
+    if (activate) {
+        button.AddComponent<BounceBehaviour>();
+    }
+}
+
+void UIRoot::ResetAlertBadge(engine::Object& button, bool activate) {
+    if (engine::Object* alert = button.Find("Alert")) {
+        alert->SetActive(activate);
+    }
+}
+
+// ---- Background and cameras ----------------------------------------------------------------------------------
+
+void UIRoot::SetupBackground(KorvaneEnvironmentTypes::Environments environment) {
+    if (UIRoot* root = UIRoot::Get()) {
+        root->CreateUICamera();
+    }
+    using Environments = KorvaneEnvironmentTypes::Environments;
+    // The backdrop's own order of environments differs from the race's.
+    int index = -1;
+    switch (environment) {
+        case Environments::Europe: index = 0; break;
+        case Environments::NY: index = 1; break;
+        case Environments::USA: index = 3; break;
+        case Environments::Asia: index = 2; break;
+        default: break;
+    }
+    const float offset = environment == Environments::USA ? kUsaTopOffset : 0.0f;
+    engine::Object& root = GetObject();
+    engine::Object* holder = root.Find("OffgameBG/BgCentral/bg");
+    engine::Object* centerObject = root.Find("OffgameBG/BgCentral/bg/Center");
+    engine::Object* topObject = root.Find("OffgameBG/BgCentral/bg/Up");
+    engine::Object* bottomObject = root.Find("OffgameBG/BgCentral/bg/Down");
+    auto* center = centerObject != nullptr ? centerObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+    auto* top = topObject != nullptr ? topObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+    auto* bottom = bottomObject != nullptr ? bottomObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (center == nullptr || top == nullptr || bottom == nullptr) {
+        return;
+    }
+    if (index >= 0) {
+        const auto i = static_cast<std::size_t>(index);
+        center->SetSprite(backgroundCenterSprites[i]);
+        top->SetSprite(backgroundUpSprites[i]);
+        bottom->SetSprite(backgroundDownSprites[i]);
+        if (holder != nullptr) {
+            holder->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, kBackgroundTilt));
+        }
+    }
+    // The top and bottom pieces meet the centre piece's edges, in the holder's units.
+    const engine::Bounds bounds = center->GetSprite().LocalBounds();
+    const float centerY = centerObject->GetTransform().LocalPosition().y;
+    engine::Transform& topTransform = topObject->GetTransform();
+    engine::Transform& bottomTransform = bottomObject->GetTransform();
+    topTransform.SetLocalPosition(
+        {topTransform.LocalPosition().x, centerY + bounds.center.y + bounds.extents.y - offset, 0.0f});
+    bottomTransform.SetLocalPosition(
+        {bottomTransform.LocalPosition().x, centerY + bounds.center.y - bounds.extents.y, 0.0f});
+}
+
+void UIRoot::CreateUICamera() {
+    engine::World& world = GetObject().GetWorld();
+    UIManager* manager = UIManager::Get();
+    if (engine::Object* existing = world.Find("uiCameraGarage")) {
+        if (auto* camera = existing->GetComponent<engine::Camera>()) {
+            uiCamera = camera->HandleAs<engine::Camera>();
+        }
+    } else if (uiCamera.Get() == nullptr && manager != nullptr) {
+        engine::Object& object = world.CreateObject("uiCameraGarage");
+        object.GetTransform().SetPosition(manager->GetObject().GetTransform().Position());
+        object.GetTransform().SetRotation(manager->GetObject().GetTransform().Rotation());
+        auto& camera = object.AddComponent<engine::Camera>();
+        camera.SetOrthographic(true);
+        camera.SetClearFlags(engine::CameraClearFlags::SolidColor);
+        camera.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+        camera.SetDepth(std::numeric_limits<float>::lowest());  // drawn before every other camera
+        camera.SetNearClipPlane(0.0f);
+        uiCamera = camera.HandleAs<engine::Camera>();
+    }
+    engine::Camera* camera = uiCamera.Get();
+    if (camera == nullptr || manager == nullptr) {
+        return;
+    }
+    // The screens' layers until the buttons bar brings the garage's own mask.
+    camera->SetCullingMask(manager->uiLayers);
+    camera->SetOrthographicSize(static_cast<float>(manager->baseScreenHeight) * 0.5f / manager->pixelsPerUnit);
+    camera->SetFarClipPlane(manager->maxDepth);
+}
+
+void UIRoot::DestroyGarageCamera() {
+    if (engine::Camera* camera = uiCamera.Get()) {
+        GetObject().GetWorld().DestroyImmediate(camera->GetObject());
+    }
+    uiCamera = {};
+}
+
+// ---- Flyers and popups ---------------------------------------------------------------------------------------
+
+void UIRoot::LaunchFlyer(std::string_view name, std::string_view text, engine::Vector3 position,
+                         engine::Quaternion rotation) {
+    UIManager* manager = UIManager::Get();
+    UIFlyer* flyer = manager != nullptr ? manager->PlayFlyer(name, position, rotation) : nullptr;
+    if (flyer == nullptr) {
+        return;
+    }
+    if (UITextField* field = flyer->GetObject().GetComponentInChildren<UITextField>(true)) {
+        field->text = std::string(text);
+        field->ApplyParameters();
+    }
+    flyer->onEnd.AddTarget(GetObject(), "OnFlyerEnded");
+}
+
+void UIRoot::OnFlyerEnded(UIFlyer* flyer) {
+    if (flyer != nullptr) {
+        flyer->onEnd.RemoveTarget(GetObject());
+    }
+}
+
+void UIRoot::OpenCurrencyPopup(gamedata::ShopPopupTypes popupType) {
+    StartSequence(faces::Face<faces::IUICurrencyBarItem>::Get().GoToNextPage(popupType), "OpenCurrencyPopup");
+}
+
+void UIRoot::ShowWarningPopup(gamedata::ShopPopupTypes missing) {
+    currencyMissing = missing;
+    StartSequence(AfterPopupClosed(), "AfterPopupClosed");
+    if (missing == gamedata::ShopPopupTypes::Money) {
+        UICurrencyPopupTypes::isFromNotEnoughCoins = true;
+    }
+}
+
+engine::Sequence UIRoot::AfterPopupClosed() {
+    while (UIEnterExitAnimations::ExitsRunning()) {
+        co_await engine::NextFrame{};
+    }
+    if (UIRoot* root = UIRoot::Get()) {
+        root->OpenCurrencyPopup(currencyMissing);
+    }
+}
+
+void UIRoot::ShowWarningPopupReally(gamedata::ShopPopupTypes currency) {
+    UIManager* manager = UIManager::Get();
+    if (manager == nullptr) {
+        return;
+    }
+    if (const UIPopup* front = manager->FrontPopup(); front != nullptr && front->GetObject().Name() == "WheelPopup") {
+        manager->GetObject().BroadcastMessage("SetBackCurrencyPopupFlag", true, engine::SendOptions::DontRequireReceiver);
+    }
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().OpenPopup("SinglePopup");
+    using Types = gamedata::ShopPopupTypes;
+    std::string message, button, cancel;
+    if (currency == Types::Money || currency == Types::Diamonds || currency == Types::Fuel) {
+        static constexpr std::pair<const char*, const char*> kTexts[] = {
+            {"not_enough_coins", "buy_coins"}, {"not_enough_diamonds", "buy_diamonds"}, {"not_enough_fuel", "buy_fuel"}};
+        const auto& [messageKey, buttonKey] = kTexts[static_cast<int>(currency)];
+        message = Translated(messageKey);
+        button = Translated(buttonKey);
+        cancel = Translated("cancel");
+    }
+    UIPopup* front = manager->FrontPopup();
+    if (front == nullptr || front->GetObject().Name() != "SinglePopup") {
+        return;
+    }
+    engine::Object& popup = front->GetObject();
+    engine::Object* ok = popup.Find("content/OkButton");
+    if (ok != nullptr) {
+        Write(*ok, "TextField", button);
+    }
+    Write(popup, "content/CancelButton/TextField", cancel);
+    Write(popup, "content/popupTextField", message);
+    currencyMissing = currency;
+    if (UIButton* okButton = ok != nullptr ? ok->GetComponent<UIButton>() : nullptr) {
+        okButton->onReleaseEvent.AddTarget(GetObject(), "Signal_OpenCurrencyPopup");
+    }
+    engine::Object* cancelObject = popup.Find("content/CancelButton");
+    if (UIButton* cancelButton = cancelObject != nullptr ? cancelObject->GetComponent<UIButton>() : nullptr) {
+        cancelButton->onReleaseEvent.AddTarget(GetObject(), "Signal_CloseWarningPopup");
+    }
+}
+
+void UIRoot::Signal_OpenCurrencyPopup(UIButton* button) {
+    if (currencyMissing == gamedata::ShopPopupTypes::Money) {
+        UICurrencyPopupTypes::isFromNotEnoughCoins = true;
+    }
+    if (KorvaneInterfaceSounds* sounds = KorvaneInterfaceSounds::Instance()) {
+        sounds->PlayGeneralInterfaceSound(KorvaneInterfaceSounds::InterfaceSoundsType::Click);
+    }
+    faces::Face<faces::IKorvaneUITransitionManager>::Get().ClosePopup({});
+    if (button != nullptr) {
+        button->onReleaseEvent.RemoveTarget(GetObject());
+    }
+    StartSequence(AfterPopupClosed(), "AfterPopupClosed");
+}
+
+void UIRoot::Signal_CloseWarningPopup(UIButton* /*button*/) {
+    UIManager* manager = UIManager::Get();
+    if (manager == nullptr) {
+        return;
+    }
+    if (manager->IsPopupInStack("WheelPopup")) {
+        manager->GetObject().BroadcastMessage("SetBackCurrencyPopupFlag", false, engine::SendOptions::DontRequireReceiver);
+    }
+    if (UIPopup* front = manager->FrontPopup()) {
+        if (engine::Object* ok = front->GetObject().Find("content/OkButton")) {
+            if (UIButton* okButton = ok->GetComponent<UIButton>()) {
+                okButton->onReleaseEvent.RemoveTarget(GetObject());
+            }
+        }
+    }
+}
+
+// ---- Special vehicles reached by level -----------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kSpecialNames = {"Bigfoot", "Tank", "Firetruck", "Ufo", "Plane"};
+
+std::string_view SpecialName(TruckBehaviourTypes::TrasformType type) {
+    const auto i = static_cast<std::size_t>(type);
+    return i < kSpecialNames.size() ? kSpecialNames[i] : std::string_view{};
+}
+
+}  // namespace
+
+TruckBehaviourTypes::TrasformType UIRoot::SpecialVehicleJustUnlockedByXPPopup() const {
+    return UnlockingManager::Instance().GetUnlockedVehicleByXP();
+}
+
+bool UIRoot::CheckForSpecialVehicleUnlockedPopup() const {
+    const auto type = SpecialVehicleJustUnlockedByXPPopup();
+    if (type == TruckBehaviourTypes::TrasformType::None) {
+        return false;
+    }
+    return EncryptedPlayerPrefs::GetInt(alreadyUnlockedBaseId + "_" + std::string(SpecialName(type)), 0) == 0;
+}
+
+void UIRoot::ShowSpecialVehicleUnlockedPopup() {
+    const auto type = SpecialVehicleJustUnlockedByXPPopup();
+    if (type == TruckBehaviourTypes::TrasformType::None) {
+        return;
+    }
+    const std::string name(SpecialName(type));
+    EncryptedPlayerPrefs::SetInt(alreadyUnlockedBaseId + "_" + name, 1);
+    const gamedata::CarId car = UnlockingManager::FromTrasformTypeToCarId(type);
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    // The vehicle's name is its translated key, the lower-case type name ("tank").
+    record.BuyItem(gamedata::CurrencyType::SecondCurrency, 0.0f, true, Translated("popup_amazing"),
+                   Translated("popup_unlocked_special"), UIBuyFeedbackPopupTypes::ItemBought::SpecialUnlock,
+                   Translated(lower));
+    UnlockingManager::Instance().UnlockSpecialCar(car);
+    record.Save(false);  // an unlock is saved at once
+    if (KorvaneAchievements* achievements = KorvaneAchievements::Instance()) {
+        achievements->AchievementEvent(KorvaneAchievements::AchievementType::BUY_SPECIAL_VEHICLE, 1.0f);
+    }
+    faces::Face<faces::IKorvaneOmniataManager>::Get().TrackVirtualPurchase("special_" + lower,
+                                                                          gamedata::CurrencyType::SecondCurrency, "0", "unlock");
 }

@@ -1,21 +1,37 @@
 #pragma once
 
+#include "ui/framework/UIFlyer.h"
+
 #include "core/Manager.h"
 #include "faces/GameDataTypes.h"
 #include "faces/IUIRoot.h"
+#include "faces/KorvaneEnvironmentTypes.h"
+#include "faces/TruckBehaviourTypes.h"
 
+#include "engine/math/Quaternion.h"
+
+#include "engine/render/Sprite.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Messages.h"
 #include "engine/math/RandomStream.h"
 #include "engine/scene/Sequence.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class UIButton;
 class UIExpAnimation;
+class KorvaneGameplay;
+class KorvaneInterfaceSounds;
+
+namespace engine {
+class Camera;
+class SpriteRenderer;
+}  // namespace engine
 class UILevelBar;
+
 
 // The root of the shared screen elements (currency bar, level bar, home button, buttons bar, page marks,
 // backgrounds, reward bar), a Manager singleton kept across scene loads; the layers below the screens reach
@@ -40,9 +56,27 @@ public:
     bool missionPageFromIngameFlag = false;
     engine::Handle<engine::Object> UIExperienceBar;  // the object that carries the level bar
     engine::Handle<engine::Object> UIHUDGO;          // the in-race display, hidden under the continue offer
+    engine::Handle<KorvaneGameplay> gameplayManager;            // resolved from the tag "GameplayManagers"
+    engine::Handle<KorvaneInterfaceSounds> interfaceSounds;     // resolved from the tag "Sounds"
+    engine::Handle<engine::Object> player;                      // resolved from the tag "Player"
+    engine::Handle<engine::Camera> uiCamera;                    // the garage's UI camera ("uiCameraGarage")
+    engine::Handle<engine::Object> gameLight, garageLight;      // from the tags "GameLight", "GarageLight" if unset
+    // The backdrop's pieces per environment, indexed Europe 0, NY 1, Asia 2, USA 3.
+    std::array<engine::Sprite, 4> backgroundCenterSprites, backgroundUpSprites, backgroundDownSprites;
+    gamedata::ShopPopupTypes currencyMissing = gamedata::ShopPopupTypes::None;  // the last warning's currency
+    std::string alreadyUnlockedBaseId = "kbsunlck_bsid";  // prefix of the flags of unlock popups shown
+    std::function<void(bool)> successCallbackBackup;       // the log-in request's callback, kept only
+
+    static constexpr float kBackgroundTilt = 7.0f;         // degrees about z of the backdrop's holder
+    static constexpr float kUsaTopOffset = 0.0035f;        // the top piece sits this much lower for the USA
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
+
+    /// Fills each of the race controller, the interface sounds and the player's car still unknown.
+    void GetReferences();
+    [[nodiscard]] std::string_view Separator() const { return separator; }
 
     /// The number with the group separator between groups of three digits: 1234567 gives "1,234,567".
     [[nodiscard]] std::string FormatTextNumber(std::int32_t value) const override;
@@ -79,11 +113,59 @@ public:
     /// The results page's bottom bar ("RewarBottomBar"), with a random tip when asked.
     void ShowRewardBar(bool visible, bool tipsVisible) override;
 
+    // Buttons and badges.
+    [[nodiscard]] UIButton* FuelPlusButton();
+    [[nodiscard]] UIButton* DiamondsPlusButton();
+    [[nodiscard]] UIButton* CoinPlusButton();
+    [[nodiscard]] engine::Object* GameLight() const { return gameLight.Get(); }
+    [[nodiscard]] engine::Object* GarageLight() const { return garageLight.Get(); }
+    [[nodiscard]] bool CanSpinWheelButtonBounce() const { return canSpinWheelButtonBounce; }
+    [[nodiscard]] bool IsMissionAnimationPlaying() const { return passedAnimationShown; }
+    void SetMissionAnimationPlaying(bool value) { passedAnimationShown = value; }
+    void DisablePlusButtons();
+    void EnablePlusButtons();
+    /// The reward bar's count of extra spins, shown while there are any.
+    void UpdateSpinWheelButton();
+    /// One bounce on the button while the wheel's button may bounce, none otherwise.
+    void SetupWheelButtonBounce(engine::Object& button);
+    void SetupMissionsButtonBounce(engine::Object& button, bool activate);
+    static void ResetAlertBadge(engine::Object& button, bool activate);
+
+    // Background and cameras.
+    /// The environment's backdrop pieces (an environment outside the four only re-places the pieces).
+    void SetupBackground(KorvaneEnvironmentTypes::Environments environment);
+    void CreateUICamera();
+    void DestroyGarageCamera();
+
+    // Flyers and popups.
+    /// Plays the named flyer with the text in its first text field; its end unhooks the root.
+    void LaunchFlyer(std::string_view name, std::string_view text, engine::Vector3 position, engine::Quaternion rotation);
+    void OnFlyerEnded(UIFlyer* flyer);
+    /// The currency bar's way into the currency shop on that tab, run as the root's sequence.
+    void OpenCurrencyPopup(gamedata::ShopPopupTypes popupType);
+    /// The missing-currency popup with buy and cancel ("SinglePopup").
+    void ShowWarningPopupReally(gamedata::ShopPopupTypes currency);
+    void Signal_OpenCurrencyPopup(UIButton* button);
+    void Signal_CloseWarningPopup(UIButton* button);
+    void ShowLoadingPopup();
+    /// Logs in with the loading popup up; with no social network here it closes again at once.
+    void ShowFBLogin(UIButton* button);
+
+    // Special vehicles reached by level.
+    [[nodiscard]] TruckBehaviourTypes::TrasformType SpecialVehicleJustUnlockedByXPPopup() const;
+    [[nodiscard]] bool CheckForSpecialVehicleUnlockedPopup() const;
+    void ShowSpecialVehicleUnlockedPopup();
+
     // Leaving the results page.
     /// Cancels the results' fly-ins, animations and level-bar fill, then moves on to the next page, or, with a
     /// popup in front, leaves that to the popup's close ("AdvanceToNextPage").
     void OnMissionPageAdvance();
     void AdvanceToNextPage();
+    /// Back from the missions page to the results page.
+    void SkipMissionsPage();
+    void GoToGarage();
+    void GoToSpecialVehiclesPage();
+    void GoToMissionPage();
     void Signal_OnRewardBarPlay(UIButton* button);
     void Signal_OnRewardBarSpin(UIButton* button);
 
@@ -137,13 +219,21 @@ public:
                                                       engine::Answer<"Signal_OnRewardBarPlay", &UIRoot::Signal_OnRewardBarPlay>,
                                                       engine::Answer<"Signal_OnRestart", &UIRoot::Signal_OnRestart>,
                                                       engine::Answer<"Signal_OnExit", &UIRoot::Signal_OnExit>,
-                                                      engine::Answer<"Signal_OnRewardBarSpin", &UIRoot::Signal_OnRewardBarSpin>>{};
+                                                      engine::Answer<"Signal_OnRewardBarSpin", &UIRoot::Signal_OnRewardBarSpin>,
+                                                      engine::Answer<"Signal_OpenCurrencyPopup", &UIRoot::Signal_OpenCurrencyPopup>,
+                                                      engine::Answer<"Signal_CloseWarningPopup", &UIRoot::Signal_CloseWarningPopup>,
+                                                      engine::Answer<"OnFlyerEnded", &UIRoot::OnFlyerEnded>,
+                                                      engine::Answer<"ShowFBLogin", &UIRoot::ShowFBLogin>,
+                                                      engine::Answer<"HideLoadingPopup", &UIRoot::HideLoadingPopup>>{};
 
 private:
     /// Opens the daily bonus popup that is due (the calendar first, else the lost-streak offer) after a wait.
     engine::Sequence ShowDelayedDailyBonusPopup(float seconds);
-    /// The page after the results: the garage once the menus have one, the start page until then.
-    engine::Sequence GoToNextPage();
+    /// A page change after the run: the exits, then (when asked) the page-change delay, then the page; a
+    /// "GaragePage" the scene has not got becomes the start page.
+    engine::Sequence ChangePageAfterRun(std::string current, std::string next, bool delay);
+    engine::Sequence AfterPopupClosed();
+    void ResetBounce(engine::Object& button);
     void SetActiveAt(std::string_view path, bool active);
     void StopTutorialIfActive();
     /// What both answers of the confirmation do first: the missions' run ends, slow motion stops, it closes.
@@ -153,5 +243,6 @@ private:
     engine::RandomStream tips{"UIRoot.tips"};
     std::string separator = ",";  // the translated separator replaces it once the root's screens start
     std::string flyerText;        // the run's flyer texts, composed in storage kept between events
-    engine::Handle<UIButton> m_pHomeButton;  // HomeButton's cache
+    bool passedAnimationShown = false;  // page changes leave the screen input alone while set
+    engine::Handle<UIButton> m_pHomeButton, m_pFuelPlusButton, m_pDiamondsPlusButton, m_pCoinPlusButton;
 };
