@@ -13,6 +13,8 @@
 #include "faces/IKorvaneSocial.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
+#include "faces/IUICurrencyBarItem.h"
+#include "faces/IUIGaragePage.h"
 #include "faces/IUIIngamePage.h"
 #include "faces/IUIManager.h"
 #include "faces/IUIManager_OLD.h"
@@ -46,6 +48,11 @@ const FaceCase kFaces[] = {
     {"IKorvaneSocial", &IsRegistered<faces::IKorvaneSocial>, nullptr},
     {"IUIManager_OLD", &IsRegistered<faces::IUIManager_OLD>,
      "the older overlay toolkit: no screen of the game is built on it, so the respawner's fades do nothing"},
+    // Pages that the menus do not bring yet.
+    {"IUIGaragePage", &IsRegistered<faces::IUIGaragePage>,
+     "the garage page, which comes with the menus: a restart without it starts the run from the start page"},
+    {"IUICurrencyBarItem", &IsRegistered<faces::IUICurrencyBarItem>,
+     "the currency bar, which comes with the shops: without it no currency shop opens"},
     // Online services that this desktop does not place yet; their absent forms are what runs.
     {"IKorvaneCoinsService", &IsRegistered<faces::IKorvaneCoinsService>,
      "the free-coins videos: no ad network on this desktop, the absent service answers no fill"},

@@ -46,6 +46,7 @@ const std::map<std::string, std::string, std::less<>>& SentToNobody() {
         {"InitializeButtonsBarStatus", "the garage page, which comes with the menus"},
         {"RefreshVideoButton", "the start page's video button, which comes with the menus"},
         {"ResetPageBeforeFriendsPopup", "the rankings page, which comes with the social screens"},
+        {"SetFuelVisibility", "the currency bar, which comes with the shops"},
     };
     return names;
 }
