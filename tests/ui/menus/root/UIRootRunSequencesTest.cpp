@@ -23,8 +23,12 @@
 #include "data/KorvaneDailyBonusManager.h"
 #include "data/KorvaneFBLoginPopupManager.h"
 #include "data/KorvaneFuelManager.h"
+#include "data/UnlockingManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
+#include "faces/IUICurrencyBarItem.h"
+#include "faces/IUIGaragePage.h"
+#include "faces/UICurrencyPopupTypes.h"
 #include "faces/IVlSocialApiManager.h"
 
 #include "engine/scene/World.h"
@@ -39,8 +43,11 @@ namespace {
 
 class Transitions final : public faces::IKorvaneUITransitionManager {
 public:
-    std::vector<std::string> opened, changed;
+    std::vector<std::string> opened, changed, exiting;
     void OpenPopup(std::string_view popupName) override { opened.emplace_back(popupName); }
+    void OnPageExiting(std::string_view currentPage, std::string_view nextPage) override {
+        exiting.push_back(std::string(currentPage) + ">" + std::string(nextPage));
+    }
     void OnPageChanged(std::string_view currentPage, std::string_view pastPage) override {
         changed.push_back(std::string(currentPage) + "<" + std::string(pastPage));
     }
@@ -50,6 +57,26 @@ class Social final : public faces::IVlSocialApiManager {
 public:
     std::vector<std::string> asked;
     void GetScoresForIngame(std::string_view leaderboardId) override { asked.emplace_back(leaderboardId); }
+};
+
+// The garage's restart, noting each call.
+class Garage final : public faces::IUIGaragePage {
+public:
+    int restarts = 0;
+    bool RestartSession() override {
+        ++restarts;
+        return true;
+    }
+};
+
+// The currency bar's way into the shop, noting the tab it is asked for.
+class CurrencyBar final : public faces::IUICurrencyBarItem {
+public:
+    std::vector<gamedata::ShopPopupTypes> asked;
+    engine::Sequence GoToNextPage(gamedata::ShopPopupTypes popupType) override {
+        asked.push_back(popupType);
+        co_return;
+    }
 };
 
 class SocialData final : public faces::IKorvaneVlSocialApiData {
@@ -174,6 +201,17 @@ TEST_F(UIRootRunSequencesTest, EveryWayFromTheRunIntoTheGarageMarksTheGarageJust
         EXPECT_EQ(login->justEnteredInGarage, c.garage);
         manager->GoToPage("IngamePage");
     }
+}
+
+TEST_F(UIRootRunSequencesTest, WithAGarageARestartGoesThroughItAndTheRunIsNotQuit) {
+    Garage garage;
+    ScopedFace<faces::IUIGaragePage> garageFace(garage);
+    fuel->SetFuel(3);
+    root->RestartFromGame();
+    EXPECT_EQ(garage.restarts, 1);
+    EXPECT_EQ(manager->FrontPopup(), nullptr) << "the pause popup goes";
+    EXPECT_TRUE(transitions.changed.empty()) << "no quit to the menus: " << transitions.changed.front();
+    EXPECT_EQ(manager->ActivePageName(), "IngamePage");
 }
 
 TEST_F(UIRootRunSequencesTest, RestartWithFuelAsksForTheLocationsOpponentsAndStopsTheTutorial) {
@@ -331,5 +369,125 @@ INSTANTIATE_TEST_SUITE_P(Cases, DailyBonusDelay,
                          ::testing::Values(DailyBonusCase{"OverTheStartPage", "StartPage", 95},
                                            DailyBonusCase{"Elsewhere", "IngamePage", 0}),
                          CaseName{});
+
+}  // namespace
+
+namespace {
+
+// The currency warning opens the shop on the missing currency's tab once the exit animations are over; only
+// missing coins mark the shop as opened for want of coins.
+struct WarningCase {
+    const char* name;
+    gamedata::ShopPopupTypes currency;
+    bool notEnoughCoins;
+};
+
+class WarningPath : public RunSequencesStand, public ::testing::WithParamInterface<WarningCase> {
+protected:
+    WarningPath() : barFace(bar) {}
+    ~WarningPath() override { UICurrencyPopupTypes::isFromNotEnoughCoins = false; }
+    CurrencyBar bar;
+    ScopedFace<faces::IUICurrencyBarItem> barFace;
+};
+
+TEST_P(WarningPath, OpensTheShopOnThatTabAndFlagsOnlyMissingCoins) {
+    UICurrencyPopupTypes::isFromNotEnoughCoins = false;
+    root->ShowWarningPopup(GetParam().currency);
+    EXPECT_EQ(UICurrencyPopupTypes::isFromNotEnoughCoins, GetParam().notEnoughCoins);
+    EXPECT_EQ(root->currencyMissing, GetParam().currency);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(bar.asked, std::vector<gamedata::ShopPopupTypes>{GetParam().currency});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WarningPath,
+                         ::testing::Values(WarningCase{"Coins", gamedata::ShopPopupTypes::Money, true},
+                                           WarningCase{"Diamonds", gamedata::ShopPopupTypes::Diamonds, false},
+                                           WarningCase{"Fuel", gamedata::ShopPopupTypes::Fuel, false}),
+                         CaseName{});
+
+// Leaving the results: after the exits and the page-change delay, the trucks page when a special vehicle was
+// newly reached by level and its unlock popup not yet shown, the garage otherwise, the start page when the
+// scene has no garage yet.
+struct AdvanceCase {
+    const char* name;
+    bool unlockPopupShown;
+    bool garage;
+    const char* next;
+    const char* lastPageShown;
+};
+
+class PostRunAdvance : public RunSequencesStand, public ::testing::WithParamInterface<AdvanceCase> {};
+
+TEST_P(PostRunAdvance, GoesToTheTrucksOrTheGarageAfterTheDelay) {
+    const AdvanceCase& c = GetParam();
+    manager->PopPopup();
+    std::vector<const char*> pages = {"RewardPage", "TrucksPage"};
+    if (c.garage) {
+        pages.push_back("GaragePage");
+    }
+    for (const char* name : pages) {
+        engine::Object& page = Screen(name);
+        page.AddComponent<UIPage>();
+        Wake(page);
+    }
+    world.Step(1.0 / 60.0);
+    manager->GoToPage("RewardPage");
+    // At level 5 the fire truck is reached and still locked; its unlock popup shown or not.
+    PlayerPersistentData::Instance().SetLevel(5);
+    UnlockingManager::Instance().Load();
+    ASSERT_EQ(root->SpecialVehicleJustUnlockedByXPPopup(), TruckBehaviourTypes::TrasformType::Firetruck);
+    if (c.unlockPopupShown) {
+        EncryptedPlayerPrefs::SetInt("kbsunlck_bsid_Firetruck", 1);
+    }
+    root->OnMissionPageAdvance();
+    EXPECT_EQ(transitions.exiting.size(), 1u);
+    for (int frame = 0; frame < 25; ++frame) {  // under the 0.5 s delay
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_EQ(manager->ActivePageName(), "RewardPage");
+    for (int frame = 0; frame < 10; ++frame) {
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_EQ(manager->ActivePageName(), c.next);
+    EXPECT_EQ(transitions.changed, std::vector<std::string>{std::string(c.next) + "<RewardPage"});
+    EXPECT_EQ(root->lastPageShown, c.lastPageShown);
+    EXPECT_TRUE(login->justEnteredInGarage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PostRunAdvance,
+                         ::testing::Values(AdvanceCase{"NewlyReachedVehicle", false, true, "TrucksPage", "GaragePage"},
+                                           AdvanceCase{"UnlockPopupShown", true, true, "GaragePage", "StartPage"},
+                                           AdvanceCase{"NoGarageYet", true, false, "StartPage", "StartPage"}),
+                         CaseName{});
+
+TEST_F(UIRootRunSequencesTest, TheUnlockPopupIsShownOnceAndPutsTheVehicleOnSaleForGood) {
+    using Type = TruckBehaviourTypes::TrasformType;
+    PlayerPersistentData::Instance().SetLevel(5);
+    UnlockingManager::Instance().Load();
+    ASSERT_TRUE(root->CheckForSpecialVehicleUnlockedPopup());
+    root->ShowSpecialVehicleUnlockedPopup();
+    EXPECT_FALSE(root->CheckForSpecialVehicleUnlockedPopup());
+    EXPECT_TRUE(UnlockingManager::Instance().GetSpecialCarData(Type::Firetruck)->canBeBought);
+    Restart();
+    UnlockingManager::Instance().Load();
+    EXPECT_TRUE(UnlockingManager::Instance().GetSpecialCarData(Type::Firetruck)->canBeBought) << "saved at once";
+    EXPECT_EQ(EncryptedPlayerPrefs::GetInt("kbsunlck_bsid_Firetruck", 0), 1);
+}
+
+TEST_F(UIRootRunSequencesTest, SkippingTheMissionsPageReturnsToTheResultsWithoutTheDelay) {
+    manager->PopPopup();
+    for (const char* name : {"RewardPage", "MissionsPage"}) {
+        engine::Object& page = Screen(name);
+        page.AddComponent<UIPage>();
+        Wake(page);
+    }
+    world.Step(1.0 / 60.0);
+    manager->GoToPage("MissionsPage");
+    root->SkipMissionsPage();
+    EXPECT_EQ(transitions.exiting, std::vector<std::string>{"MissionsPage>RewardPage"});
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(manager->ActivePageName(), "RewardPage");
+    EXPECT_EQ(transitions.changed, std::vector<std::string>{"RewardPage<MissionsPage"});
+}
 
 }  // namespace
