@@ -120,8 +120,15 @@ void UIRoot::Awake() {
     Manager<UIRoot>::Awake();
     faces::Face<faces::IUIRoot>::Register(this);
     flyerText.reserve(128);
-    GetReferences();
     engine::World& world = GetObject().GetWorld();
+    // The root lives as long as the screens: under the UI manager's object, kept across scene loads.
+    if (UIManager* manager = UIManager::Get(); manager != nullptr && GetObject().Parent() != &manager->GetObject()) {
+        GetObject().SetParent(&manager->GetObject(), false);
+        GetObject().GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        GetObject().GetTransform().SetLocalRotation(engine::Quaternion::Identity());
+    }
+    world.KeepAcrossLoads(GetObject());
+    GetReferences();
     if (UIExperienceBar.Get() == nullptr) {
         if (engine::Object* bar = GetObject().Find("TopLeftObjects/LevelBar")) {
             UIExperienceBar = bar->GetHandle();
@@ -136,7 +143,13 @@ void UIRoot::Awake() {
         if (engine::Object* light = world.FindWithTag("GarageLight")) {
             garageLight = light->GetHandle();
         }
-    }
+    }    // Every shared element starts hidden; the pages show what they want.
+    ShowCurrenciesItem(false);
+    ShowButtonsBar(false);
+    ShowTopLeftObjects(false, false);
+    SetActiveAt("ArrowsButtons", false);
+    ShowPagesMarks(false, 0, 0);
+    ShowOffgameBG(false);
 }
 
 void UIRoot::Start() {

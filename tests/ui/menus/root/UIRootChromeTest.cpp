@@ -155,6 +155,34 @@ TEST_F(UIRootChromeTest, StartsWithTheHomeButtonLeadingToTheStartPage) {
     EXPECT_EQ(root->lastPageBeforeFriendsPopup, "");
 }
 
+TEST_F(UIRootChromeTest, WakesUnderTheUIManagerWithEverySharedElementHidden) {
+    engine::Object& other = world.CreateObject("OtherRoot");
+    other.SetActive(false);
+    const std::vector<std::string> shared = {"CurrencyBar", "ButtonsBar", "TopLeftObjects/btHome",
+                                             "TopLeftObjects/LevelBar", "ArrowsButtons", "PagesMarks",
+                                             "OffgameBG/BgCentral/bg"};
+    for (const std::string& path : shared) {
+        engine::Object* at = &other;
+        std::string rest = path;
+        for (std::size_t slash; (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1)) {
+            engine::Object* next = at->Find(rest.substr(0, slash));
+            at = next != nullptr ? next : &world.CreateObject(rest.substr(0, slash), at);
+        }
+        world.CreateObject(rest, at);
+    }
+    other.GetTransform().SetLocalPosition({3.0f, 2.0f, 1.0f});
+    other.AddComponent<UIRoot>();
+    other.SetActive(true);
+    EXPECT_EQ(other.Parent(), &manager->GetObject());
+    EXPECT_FLOAT_EQ(other.GetTransform().LocalPosition().x, 0.0f);
+    for (const std::string& path : shared) {
+        const engine::Object* object = other.Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        EXPECT_FALSE(object->ActiveSelf()) << path;
+    }
+    EXPECT_TRUE(other.Find("TopLeftObjects")->ActiveSelf()) << "only its two children are hidden";
+}
+
 // ---- Number formatting -----------------------------------------------------------------------------------------
 
 struct SeparatorCase {
