@@ -8,6 +8,7 @@
 #include "ui/menus/root/UIRoot.h"
 
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
+#include "ui/race/UILevelBar.h"
 
 #include "race/gameplay/KorvaneGameplay.h"
 
@@ -459,6 +460,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostRunAdvance,
                                            AdvanceCase{"UnlockPopupShown", true, true, "GaragePage", "StartPage"},
                                            AdvanceCase{"NoGarageYet", true, false, "StartPage", "StartPage"}),
                          CaseName{});
+
+// Both of the level bar's updates count the run's experience as many times as the race's multiplier says.
+class LevelBarStand : public RunSequencesStand {
+protected:
+    LevelBarStand() : RunSequencesStand("<max_player_level value=\"35\"/>") {}
+};
+
+TEST_F(LevelBarStand, TheLevelBarsImmediateUpdateTakesTheExperienceMultiplier) {
+    auto& gameplay = world.CreateObject("GameplayManagers").AddComponent<KorvaneGameplay>();
+    engine::Object& barObject = world.CreateObject("LevelBar", &root->GetObject());
+    barObject.AddComponent<UILevelBar>();
+    root->UIExperienceBar = barObject.GetHandle();
+    world.Step(1.0 / 60.0);
+    gameplay.OnEquipBooster(KorvaneGameplay::BoosterType::DoubleExp);
+    ASSERT_EQ(gameplay.ExperienceMultiplier(), 2);
+    PlayerPersistentData& record = PlayerPersistentData::Instance();
+    record.GrantEarnings(0, 10);  // granted when the run ended; the bar only shows it
+    const std::int32_t before = record.ShownExperience();
+    root->UpdateExperienceBarImmediatly(3);
+    EXPECT_EQ(record.ShownExperience() - before, 6);
+}
 
 TEST_F(UIRootRunSequencesTest, TheUnlockPopupIsShownOnceAndPutsTheVehicleOnSaleForGood) {
     using Type = TruckBehaviourTypes::TrasformType;
