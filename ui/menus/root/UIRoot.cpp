@@ -56,6 +56,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>

@@ -21,25 +21,25 @@
 #include <functional>
 #include <string>
 
-class UIButton;
-class UIExpAnimation;
 class KorvaneGameplay;
 class KorvaneInterfaceSounds;
+class UIButton;
+class UIExpAnimation;
+class UILevelBar;
 
 namespace engine {
 class Camera;
-class SpriteRenderer;
 }  // namespace engine
-class UILevelBar;
-
 
 // The root of the shared screen elements (currency bar, level bar, home button, buttons bar, page marks,
-// backgrounds, reward bar), a Manager singleton kept across scene loads; the layers below the screens reach
-// it through its face, which it registers while it is awake. It keeps the reward chrome under its object
-// (the currency bar, the level bar under "TopLeftObjects/LevelBar", the reward fly-ins) and shows, hides and
-// refreshes it for the pages; calls for the elements the menus bring (home button, buttons bar, page marks)
-// do nothing until those exist. Its steps in a run work: the ready-go chain that starts the race, the
-// checkpoint step, the time-out flyer and its sequence that opens the continue offer.
+// backgrounds, reward bar), a Manager singleton under the UI manager's object, kept across scene loads; the
+// layers below the screens reach it through its face, which it registers while it is awake. It shows, hides
+// and refreshes the shared elements for the pages (the root decides nothing about which page shows what),
+// formats every number shown, places each location's backdrop and makes the garage's UI camera. Its
+// sequences tie the race to the screens: the ready-go chain, the checkpoint, the time-out and the way to the
+// continue offer, restart and quit, the missing-currency path into the shop and the page changes after a
+// run. Elements and pages that the scene has not got yet are skipped; a "GaragePage" it lacks is the start
+// page.
 class UIRoot final : public Manager<UIRoot>, public faces::IUIRoot {
 public:
     enum class AreYouSureType { Restart = 0, Exit = 1 };
