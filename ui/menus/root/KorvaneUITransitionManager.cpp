@@ -62,19 +62,6 @@ bool BlocksButtons(std::string_view popupName) {
     return OneOf(popupName, {"SingleButtonPopup", "OptionsPopup", "SinglePopup", "HelpPopup"});
 }
 
-// The screen root's flag for the results' mission animation, once the root has one: while it is set a page
-// change leaves the screen input alone.
-template <class Root>
-bool MissionAnimationFlag(const Root& root) {
-    if constexpr (requires { root.IsMissionAnimationPlaying(); }) {
-        return root.IsMissionAnimationPlaying();
-    } else if constexpr (requires { root.passedAnimationShown; }) {
-        return root.passedAnimationShown;
-    } else {
-        return false;
-    }
-}
-
 void Broadcast(engine::Object* target, std::string_view message, UIEnterExitAnimations::AnimationType type) {
     if (target != nullptr) {
         target->BroadcastMessage(message, type, engine::SendOptions::DontRequireReceiver);
@@ -149,7 +136,7 @@ void KorvaneUITransitionManager::Resolve() {
 
 bool KorvaneUITransitionManager::MissionAnimationPlaying() const {
     const UIRoot* root = uiRoot.Get();
-    return root != nullptr && MissionAnimationFlag(*root);
+    return root != nullptr && root->IsMissionAnimationPlaying();
 }
 
 // ---- The navigation bars ----------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "ui/menus/root/UIRoot.h"
+#include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIPageMarks.h"
 #include "ui/menus/root/UIStartPage.h"
 
@@ -463,7 +464,7 @@ engine::Sequence UIRoot::ChangePageAfterRun(std::string current, std::string nex
         co_await engine::NextFrame{};
     }
     if (delay) {
-        co_await engine::WaitSeconds{kChangePageDelay};
+        co_await engine::WaitSeconds{KorvaneUITransitionManager::changePageDelay};
     }
     manager = UIManager::Get();
     if (manager == nullptr) {

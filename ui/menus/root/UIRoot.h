@@ -46,7 +46,6 @@ public:
 
     static constexpr float kTimeOutDelay = 1.2f;  // seconds from the time-out flyer's end to the continue offer
     static constexpr float kDailyBonusDelayOnStart = 1.6f;  // seconds before the daily bonus over the start page
-    static constexpr float kChangePageDelay = 0.5f;         // seconds from leaving the results to the next page
 
     bool canSpinWheelButtonBounce = false;  // the menu's spin-wheel button bounces while set
     std::string lastPageShown = "StartPage";            // the page the home button returns to
