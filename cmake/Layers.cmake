@@ -18,7 +18,6 @@ set(KORVANE_LAYERS
     ui/framework
     ui/race
     ui/menus/root
-    ui/menus/social
     ui/menus/shops
     ui/menus/garage
     services/analytics

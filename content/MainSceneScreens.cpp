@@ -10,6 +10,7 @@
 
 #include "ui/framework/UIAlertPresenter.h"
 #include "ui/framework/UIManager.h"
+#include "ui/menus/root/GenericPopupScreens.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/MenuChrome.h"
 #include "ui/menus/root/OffgameBackground.h"
@@ -51,6 +52,8 @@ void MainSceneScreens::Build(engine::World& w) {
     ResultsScreens::BuildSkipMissionPopup(w, root);
     ResultsScreens::BuildRewardPage(w, ui);
     TutorialScreens::BuildTutorialPopup(w, root);  // the first run's step popups
+    // The questions, notes, messages and the loading popup that the menus open by name.
+    GenericPopupScreens::BuildAll(w, root);
 }
 
 }  // namespace content

@@ -385,6 +385,8 @@ void KorvaneTutorialManager::StopTutorial() {
     Page().ActivateArrowBlink(false, 0);
 }
 
+void KorvaneTutorialManager::ActivateIngameArrows(bool visible) { Arrows(visible); }
+
 void KorvaneTutorialManager::StopRallenty() {
     if (!TUTORIAL_WITH_SLOWMOTION) {
         return;

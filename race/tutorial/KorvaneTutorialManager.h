@@ -89,6 +89,8 @@ public:
     void OnTurboStarted();
     void StopTutorial();
     void StopRallenty();
+    /// Shows (true) or hides the in-race lane arrows; the tutorial's popups show them as they close.
+    void ActivateIngameArrows(bool visible);
     void CheckTutorialEnded() { wasTutorialActive = false; }
     void ResetTutorial() { currentTutorialStep = 0; }
     void StartReadyGoSequenceDelayed();

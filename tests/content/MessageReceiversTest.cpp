@@ -36,11 +36,11 @@ const std::map<std::string, std::string, std::less<>>& SentToNobody() {
         // Receivers still to come with the menus' screens.
         {"ActivateContinueButton", "the results page's reward bar, which comes with the menus"},
         {"CheckForLastCarUnlockedTracking", "the garage page, which comes with the menus"},
+        {"OnLocationReleased", "the garage and rankings pages' change of location, which come with the menus"},
         {"OnShowBar", "the currency bar, which comes with the shops"},
         {"OnExitCurrencyPopup", "the currency shop's leaving over the home button, which comes with the shops"},
         {"OpenInsta", "the store-link glue's object \"intent\", whose handler does nothing and is not placed"},
         {"PlayBoosterPurchasedAnim", "the boosters' shop card, which comes with the shops"},
-        {"SetText", "the loading popup's text, which comes with the menus"},
         {"ClearSteppers", "the garage and trucks pages' upgrade steppers, which come with the menus"},
         {"DeactivateWebArrows", "the garage and trucks pages' web-build arrows, which come with the menus"},
         {"InitializeButtonsBarStatus", "the garage page, which comes with the menus"},

@@ -12,6 +12,8 @@
 
 #include "ui/framework/UIAlertPresenter.h"
 #include "ui/framework/UIButton.h"
+#include "ui/menus/root/GenericPopupScreens.h"
+#include "ui/menus/root/KorvaneUITransitionManager.h"
 
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
@@ -260,6 +262,45 @@ TEST_F(KorvaneBackButtonManagerTest, EscapeThatAnswersTheQuestionDoesNotAskAgain
     PressBack();
     EXPECT_TRUE(QuestionOpen());
     EXPECT_EQ(Host().AlertSerial(), first + 1);
+}
+
+// The game's own question popups over each other, closed through the transitions: one press closes the front
+// one only, and a press while a close holds the screens' input closes nothing.
+TEST_F(KorvaneBackButtonManagerTest, EscapeTwiceOverTwoQuestionsClosesOnePerPress) {
+    auto& transitions = world.CreateObject("Transitions").AddComponent<KorvaneUITransitionManager>();
+    engine::Object& screens = world.CreateObject("Screens", &manager->GetObject());
+    screens.SetActive(false);
+    GenericPopupScreens::BuildQuestionPopup(world, screens, "AreYouSurePopup");
+    GenericPopupScreens::BuildQuestionPopup(world, screens, "SinglePopup");
+    screens.SetActive(true);
+    manager->GoToPage("IngamePage");
+    manager->PushPopup("AreYouSurePopup", true);
+    transitions.OpenPopup("SinglePopup");
+    world.Step();
+    const auto settle = [&] {
+        for (int i = 0; i < 120; ++i) {
+            world.Step(1.0 / 60.0);
+        }
+    };
+
+    PressBack();
+    if (manager->IsPopupInStack("SinglePopup")) {
+        EXPECT_TRUE(manager->disableInputs);  // still closing: the input stays blocked until it has gone
+        PressBack();
+    }
+    settle();
+    EXPECT_EQ(manager->PopupStackNames(), std::vector<std::string>{"AreYouSurePopup"});
+
+    manager->disableInputs = true;  // as while a close runs
+    PressBack();
+    settle();
+    EXPECT_EQ(manager->PopupStackNames(), std::vector<std::string>{"AreYouSurePopup"});
+
+    manager->disableInputs = false;
+    PressBack();
+    settle();
+    EXPECT_TRUE(manager->PopupStackNames().empty());
+    EXPECT_TRUE(heard.empty());  // neither the page nor the home button heard a press
 }
 
 }  // namespace

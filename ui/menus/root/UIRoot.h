@@ -219,6 +219,7 @@ public:
                                                       engine::Answer<"Signal_OnRestart", &UIRoot::Signal_OnRestart>,
                                                       engine::Answer<"Signal_OnExit", &UIRoot::Signal_OnExit>,
                                                       engine::Answer<"Signal_OnRewardBarSpin", &UIRoot::Signal_OnRewardBarSpin>,
+                                                      engine::Answer<"SkipMissionsPage", &UIRoot::SkipMissionsPage>,
                                                       engine::Answer<"Signal_OpenCurrencyPopup", &UIRoot::Signal_OpenCurrencyPopup>,
                                                       engine::Answer<"Signal_CloseWarningPopup", &UIRoot::Signal_CloseWarningPopup>,
                                                       engine::Answer<"OnFlyerEnded", &UIRoot::OnFlyerEnded>,
