@@ -2,6 +2,9 @@
 
 #include "ui/framework/UITextField.h"
 
+#include "core/TimeManager.h"
+#include "core/TimeSource.h"
+
 #include "engine/math/Quaternion.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -29,7 +32,8 @@ void UILoadingPopup::Update() {
     if (icon == nullptr || !icon->ActiveInHierarchy()) {
         return;
     }
-    zRotation += GetObject().GetWorld().GetTime().UnscaledDeltaTime() * kDegreesPerSecond;
+    // On the game's clock: the icon stands still while the game is paused.
+    zRotation += TimeManager::Master().DeltaTime() * kDegreesPerSecond;
     // Kept within a turn, so the angle keeps its precision however long the popup stays up.
     zRotation = std::fmod(zRotation, 360.0f);
     icon->GetTransform().SetLocalRotation(engine::Quaternion::Euler({0.0f, 0.0f, -zRotation}));

@@ -7,7 +7,7 @@
 #include <string>
 
 // The popup "LoadingPopup" shown while a request runs: an empty text and a purchase icon that turns clockwise
-// at 150 degrees a second. It turns on real time, so it keeps turning over a paused or slowed game.
+// at 150 degrees a second of game time, standing still while the game is paused.
 class UILoadingPopup final : public engine::Component {
 public:
     static constexpr float kDegreesPerSecond = 150.0f;

@@ -177,7 +177,7 @@ TEST_F(GenericPopupsTest, TheBackKeyOnTheBoughtItemPopupClosesItOnceAndUnhooksTh
     }
 }
 
-TEST_F(GenericPopupsTest, TheLoadingPopupShowsNoTextAndItsIconTurnsOnRealTime) {
+TEST_F(GenericPopupsTest, TheLoadingPopupShowsNoTextAndItsIconTurnsOnTheGamesClock) {
     manager->PushPopup("LoadingPopup", true);
     engine::Object& popup = Front();
     auto& loading = *popup.GetComponent<UILoadingPopup>();
@@ -188,17 +188,22 @@ TEST_F(GenericPopupsTest, TheLoadingPopupShowsNoTextAndItsIconTurnsOnRealTime) {
 
     engine::Transform& icon = popup.Find("content/icon_purchase")->GetTransform();
     const float before = loading.zRotation;
-    world.GetTime().SetTimeScale(0.0f);  // a stopped game
+    for (int i = 0; i < 30; ++i) {
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_NEAR(loading.zRotation - before, 0.5f * UILoadingPopup::kDegreesPerSecond, 0.5f);
+    // Clockwise: seen from the camera, a turn by a negative angle about z.
+    const float sum = std::fmod(icon.LocalEulerAngles().z + loading.zRotation + 720.0f, 360.0f);
+    EXPECT_TRUE(sum < 0.5f || sum > 359.5f) << icon.LocalEulerAngles().z;
+
+    // The game paused: the icon stands still.
+    const float paused = loading.zRotation;
     Master().Pause();
     for (int i = 0; i < 30; ++i) {
         world.Step(1.0 / 60.0);
     }
     Master().Resume();
-    world.GetTime().SetTimeScale(1.0f);
-    EXPECT_NEAR(loading.zRotation - before, 0.5f * UILoadingPopup::kDegreesPerSecond, 0.5f);
-    // Clockwise: seen from the camera, a turn by a negative angle about z.
-    const float sum = std::fmod(icon.LocalEulerAngles().z + loading.zRotation + 720.0f, 360.0f);
-    EXPECT_TRUE(sum < 0.5f || sum > 359.5f) << icon.LocalEulerAngles().z;
+    EXPECT_EQ(loading.zRotation, paused);
 
     manager->PopPopup();
     const float hidden = loading.zRotation;
