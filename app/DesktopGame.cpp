@@ -3,6 +3,7 @@
 #include "app/GameOptions.h"
 #include "app/InputScript.h"
 #include "app/InputScriptPlayer.h"
+#include "app/MenuAutopilot.h"
 #include "app/WindowStateFile.h"
 
 #include "content/GameIcon.h"
@@ -140,7 +141,7 @@ int Finish(const Run& run, const std::string& summary) {
 // The scripted driver, the input script and the run's report, when asked for; they outlive every scene load.
 void AddAutoplayedRun(engine::World& world, Run& run, engine::Window* window) {
     const GameOptions& options = run.options;
-    if (!options.autopilot && options.report.empty() && !run.input) {
+    if (!options.autopilot && options.report.empty() && !run.input && options.runs == 0) {
         return;
     }
     engine::Object& object = world.CreateObject("AutoplayedRun");
@@ -150,9 +151,11 @@ void AddAutoplayedRun(engine::World& world, Run& run, engine::Window* window) {
     reporter.reportFile = options.report;
     reporter.seed = run.seed;
     reporter.frameLimit = options.frames;
-    reporter.quitWhenRunEnds = options.autopilot;  // an autoplayed race is one run
+    reporter.quitWhenRunEnds = options.autopilot && options.runs == 0;  // an autoplayed race is one run
+    reporter.runsToPlay = static_cast<int>(options.runs);
     if (options.autopilot) {
         object.AddComponent<PlayerAutopilot>().steerSeconds = options.autopilotFor;
+        object.AddComponent<MenuAutopilot>();
     }
     if (run.input) {
         auto& player = object.AddComponent<InputScriptPlayer>();

@@ -9,6 +9,8 @@
 namespace app {
 namespace {
 
+constexpr long kMaxRuns = 100000;
+
 // A whole decimal number in [low, high], or why not.
 std::string ParseNumber(std::string_view text, long low, long high, long& out) {
     long value = 0;
@@ -144,10 +146,10 @@ std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
                         }
                         return problem;
                     }});
-    rows.push_back({"autopilot", "", "", "a scripted driver steers the car, through the car's own inputs",
+    rows.push_back({"autopilot", "", "", "a scripted driver steers the car through the car's own inputs and presses the screens' Play buttons",
                     flag(o.autopilot, true)});
     rows.push_back({"autopilot-for", "SECONDS", "the whole run",
-                    "the scripted driver lets go after SECONDS of racing, so the run ends by its time-out",
+                    "the scripted driver lets go after SECONDS of racing in each run, so the run ends by its time-out",
                     [&o](std::string_view v) {
                         float seconds = 0.0f;
                         const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
@@ -172,6 +174,9 @@ std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
                         o.input = std::string(v);
                         return v.empty() ? std::string("the file name is empty") : std::string();
                     }});
+    rows.push_back({"runs", "N", "",
+                    "play N runs, each left through the results' Play, then quit; the report lists each run",
+                    [&o](std::string_view v) { return ParseNumber(v, 1, kMaxRuns, o.runs); }});
     Option config{"config-server", "URL", "none", "base address of the configuration server, http or https",
                   [&o](std::string_view v) { return ParseBaseAddress(v, o.servers.configuration); }};
     config.setting = true;

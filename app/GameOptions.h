@@ -33,10 +33,11 @@ struct GameOptions {
     std::string screenshot;           // a PNG of frame screenshotFrame, when set
     std::optional<long> screenshotFrame;
     content::ServerAddresses servers;
-    bool autopilot = false;      // a scripted driver steers the car
+    bool autopilot = false;      // a scripted driver steers the car and presses Play on the screens
     float autopilotFor = -1.0f;  // seconds of racing it steers for; negative: the whole run
     std::string report;          // a JSON summary of the run is written here at exit, when set
     std::string input;           // a timed input script played into the game, when set
+    long runs = 0;               // runs to play, each left through the results' Play, before quitting; 0: unset
 
     static constexpr long kDefaultScreenshotFrame = 60;
 };

@@ -57,16 +57,20 @@ void InputScriptPlayer::Play(InputScript played) {
     next = 0;
 }
 
-std::optional<engine::Vector2> InputScriptPlayer::ClickPoint(engine::World& world, std::string_view path) {
-    const engine::Object* object = Resolve(world, path);
+UIButton* InputScriptPlayer::ButtonAt(engine::World& world, std::string_view path) {
+    engine::Object* object = Resolve(world, path);
     if (object == nullptr) {
-        return std::nullopt;
+        return nullptr;
     }
-    const UIButton* button = object->GetComponent<UIButton>();
-    if (button == nullptr) {
-        const auto inChildren = object->GetComponentsInChildren<UIButton>(true);
-        button = inChildren.empty() ? nullptr : inChildren.front();
+    if (UIButton* button = object->GetComponent<UIButton>()) {
+        return button;
     }
+    const auto inChildren = object->GetComponentsInChildren<UIButton>(true);
+    return inChildren.empty() ? nullptr : inChildren.front();
+}
+
+std::optional<engine::Vector2> InputScriptPlayer::ClickPoint(engine::World& world, std::string_view path) {
+    const UIButton* button = ButtonAt(world, path);
     const UIManager* manager = UIManager::Get();
     const engine::Camera* camera = manager != nullptr ? manager->UICamera() : nullptr;
     if (button == nullptr || camera == nullptr) {
@@ -81,12 +85,7 @@ std::optional<engine::Vector2> InputScriptPlayer::ClickPoint(engine::World& worl
 
 void InputScriptPlayer::LateUpdate() {
     engine::World& world = GetObject().GetWorld();
-    if (pendingRelease) {
-        engine::Input& input = world.GetInput();
-        input.SetMousePosition(*pendingRelease);
-        input.SetMouseButton(engine::MouseButton::Left, false);
-        pendingRelease.reset();
-    }
+    click.ReleaseDue(world.GetInput());
     const std::int64_t frame = world.GetTime().FrameCount();
     const auto& events = script.Events();
     while (next < events.size() && events[next].frame <= frame) {
@@ -131,15 +130,6 @@ void InputScriptPlayer::Apply(const InputScript::Event& event) {
     }
 }
 
-void InputScriptPlayer::Press(engine::Vector2 screenPoint) {
-    engine::Input& input = GetObject().GetWorld().GetInput();
-    if (pendingRelease) {
-        // Two presses in one frame: the first is let go, so the second is a press of its own.
-        input.SetMouseButton(engine::MouseButton::Left, false);
-    }
-    input.SetMousePosition(screenPoint);
-    input.SetMouseButton(engine::MouseButton::Left, true);
-    pendingRelease = screenPoint;
-}
+void InputScriptPlayer::Press(engine::Vector2 screenPoint) { click.Press(GetObject().GetWorld().GetInput(), screenPoint); }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InputScript.h"
+#include "app/PointerClick.h"
 
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
@@ -16,6 +17,7 @@
 namespace engine {
 class World;
 }
+class UIButton;
 
 // Plays a timed input script (InputScript) into the world's input, the same raw events a person's
 // keys, mouse and touches make, so the screens cannot tell them apart: an event written for frame N enters
@@ -39,6 +41,8 @@ public:
     /// The screen point a click on that path presses now, or none (the path names no object, or the object
     /// no button, or the screens have no camera). Also for tests.
     [[nodiscard]] static std::optional<engine::Vector2> ClickPoint(engine::World& world, std::string_view path);
+    /// The button a click on that path presses: the object's own, else the first under it; or null.
+    [[nodiscard]] static UIButton* ButtonAt(engine::World& world, std::string_view path);
 
     void LateUpdate() override;
 
@@ -48,7 +52,7 @@ private:
 
     InputScript script;
     std::size_t next = 0;                           // the first event not yet played
-    std::optional<engine::Vector2> pendingRelease;  // a press of the frame before, let go now
+    PointerClick click;  // a press of the frame before is let go in the next
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "race/gameplay/KorvaneGameplay.h"
 #include "race/spawning/KorvaneSpawnManager.h"
 #include "vehicles/PlayerAutopilot.h"
+#include "app/MenuAutopilot.h"
 
 #include "data/PlayerPersistentData.h"
 
@@ -35,6 +36,7 @@ AutoplayedRace::AutoplayedRace(std::string_view name)
     engine::Object& pilot = world->CreateObject("AutoplayedRun");
     world->KeepAcrossLoads(pilot);
     pilot.AddComponent<PlayerAutopilot>().steerSeconds = 120.0f;
+    pilot.AddComponent<app::MenuAutopilot>();  // presses the start page's Play, as --autopilot does
 }
 
 AutoplayedRace::~AutoplayedRace() {

@@ -11,8 +11,9 @@
 
 class KorvaneSpawnManager;
 
-// The race as the headless game loop runs it: the game's scenes, the autopilot steering for two minutes, a
-// fixed frame time of 1/60 s, and the saves in a temporary folder of this process (removed afterwards).
+// The race as the headless game loop runs it: the game's scenes, the autopilot pressing Play and steering for
+// two minutes, a fixed frame time of 1/60 s, and the saves in a temporary folder of this process (removed
+// afterwards).
 namespace bench {
 
 class AutoplayedRace {

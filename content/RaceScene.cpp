@@ -30,6 +30,7 @@
 #include "ui/framework/UIManagerFace.h"
 #include "ui/framework/UIPage.h"
 #include "ui/framework/UIPopup.h"
+#include "ui/menus/root/StartPageScreens.h"
 #include "ui/menus/root/UIStartPage.h"
 #include "ui/race/IngameScreens.h"
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
@@ -332,6 +333,7 @@ void RaceScene::BuildScreens(engine::World& w) {
     ui.AddComponent<UIGenericEvents>();  // what the screens' animation events call
     engine::Object& start = Page(w, *manager, "StartPage");
     start.AddComponent<UIStartPage>();
+    StartPageScreens::Build(w, start);
     // Each time the start page shows, the camera goes back to the menus' view, so every run starts with the
     // blend into the chase.
     if (engine::Object* camera = w.Find("MainCamera")) {

@@ -33,19 +33,22 @@ std::int32_t SavedBestMeters() {
     return PlayerPersistentData::Instance().GetBestMeters(environment);
 }
 
-// The screens' history: each page change as [current, past], each popup opened, and where they stand now.
-nlohmann::ordered_json ScreensReport() {
+// The screens' history from the given entries on: each page change as [current, past], each popup opened,
+// and where they stand now.
+nlohmann::ordered_json ScreensReport(std::size_t fromPage, std::size_t fromPopup) {
     nlohmann::ordered_json ui;
     nlohmann::ordered_json pages = nlohmann::ordered_json::array();
     nlohmann::ordered_json popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json stack = nlohmann::ordered_json::array();
     const UIManager* manager = UIManager::Get();
     if (manager != nullptr) {
-        for (const UIScreenHistory::PageChange& change : manager->History().Pages()) {
-            pages.push_back({change.current, change.past});
+        const auto& changes = manager->History().Pages();
+        for (std::size_t i = fromPage; i < changes.size(); ++i) {
+            pages.push_back({changes[i].current, changes[i].past});
         }
-        for (const std::string& popup : manager->History().Popups()) {
-            popups.push_back(popup);
+        const auto& opened = manager->History().Popups();
+        for (std::size_t i = fromPopup; i < opened.size(); ++i) {
+            popups.push_back(opened[i]);
         }
         for (const std::string& popup : manager->PopupStackNames()) {
             stack.push_back(popup);
@@ -75,6 +78,9 @@ void RunReporter::Update() {
         frameMsSum += ms;
         frameMsMax = std::max(frameMsMax, ms);
         ++timedFrames;
+        runTiming.frameMsSum += ms;
+        runTiming.frameMsMax = std::max(runTiming.frameMsMax, ms);
+        ++runTiming.timedFrames;
     }
     lastFrame = now;
 
@@ -114,14 +120,37 @@ void RunReporter::Update() {
     if (!runEnded && sawDeath && gameplay->GameState() == KorvaneGameplay::GameplayStates::Offgame &&
         screens != nullptr && screens->ActivePageName() == "RewardPage") {
         runEnded = true;
+        EndRun();
         if (quitWhenRunEnds) {
             engine::Log::Info(kLog, "the run has ended; quitting");
             engine::Application::RequestQuit();
         }
     }
+    // The last run asked for has left its results: the loop from the start page to the results is whole.
+    if (runsToPlay > 0 && RunsEnded() >= runsToPlay && !runStarted && screens != nullptr &&
+        screens->ActivePageName() == "StartPage" && !engine::Application::QuitRequested()) {
+        engine::Log::Info(kLog, std::to_string(RunsEnded()) + " runs played; quitting");
+        engine::Application::RequestQuit();
+    }
+}
+
+void RunReporter::EndRun() {
+    runStarted = false;
+    if (runsToPlay <= 0) {
+        return;
+    }
+    runs.push_back(Summary(runWindow, runTiming));
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    const UIManager* manager = UIManager::Get();
+    // The next run's states begin with the one it starts from, the state this run ended in.
+    runWindow.states = gameplay != nullptr && !gameplay->StateHistory().empty() ? gameplay->StateHistory().size() - 1 : 0;
+    runWindow.pages = manager != nullptr ? manager->History().Pages().size() : 0;
+    runWindow.popups = manager != nullptr ? manager->History().Popups().size() : 0;
+    runTiming = {};
 }
 
 void RunReporter::BeginRun() {
+    runStarted = true;
     jumps = 0;
     sawDeath = false;
     runEnded = false;
@@ -143,6 +172,25 @@ const char* RunReporter::EndedBy() const {
 }
 
 std::string RunReporter::ReportText() const {
+    Window all;
+    all.frameMsSum = frameMsSum;
+    all.frameMsMax = frameMsMax;
+    all.timedFrames = timedFrames;
+    nlohmann::ordered_json report = Summary({}, all);
+    if (runsToPlay > 0) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const nlohmann::ordered_json& run : runs) {
+            list.push_back(run);
+        }
+        if (runStarted) {
+            list.push_back(Summary(runWindow, runTiming));  // the run still going at the quit
+        }
+        report["runs"] = list;
+    }
+    return report.dump(2) + "\n";
+}
+
+nlohmann::ordered_json RunReporter::Summary(const Window& since, const Window& timed) const {
     engine::World& world = GetObject().GetWorld();
     nlohmann::ordered_json report;
     report["seed"] = seed;
@@ -151,8 +199,9 @@ std::string RunReporter::ReportText() const {
     nlohmann::ordered_json states = nlohmann::ordered_json::array();
     const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
     if (gameplay != nullptr) {
-        for (KorvaneGameplay::GameplayStates state : gameplay->StateHistory()) {
-            states.push_back(KorvaneGameplay::StateName(state));
+        const auto& history = gameplay->StateHistory();
+        for (std::size_t i = since.states; i < history.size(); ++i) {
+            states.push_back(KorvaneGameplay::StateName(history[i]));
         }
     }
     report["states"] = states;
@@ -198,12 +247,12 @@ std::string RunReporter::ReportText() const {
     report["police_coins"] = spawner != nullptr ? spawner->RunCounters().policeCoins : 0;
     report["combo_coins"] = shared != nullptr ? shared->ComboCoinsPaid() : 0;
     report["ended_by"] = EndedBy();
-    report["ui"] = ScreensReport();
+    report["ui"] = ScreensReport(since.pages, since.popups);
     nlohmann::ordered_json timing;
-    timing["mean_frame_ms"] = timedFrames > 0 ? frameMsSum / static_cast<double>(timedFrames) : 0.0;
-    timing["max_frame_ms"] = frameMsMax;
+    timing["mean_frame_ms"] = timed.timedFrames > 0 ? timed.frameMsSum / static_cast<double>(timed.timedFrames) : 0.0;
+    timing["max_frame_ms"] = timed.frameMsMax;
     report["timing"] = timing;
-    return report.dump(2) + "\n";
+    return report;
 }
 
 bool RunReporter::WriteReport() const {

@@ -106,6 +106,9 @@ void PlayerAutopilot::Update() {
             Release(*carObject);
         }
         steering = false;
+        if (gameplay == nullptr || !gameplay->Gameplaystarted()) {
+            racingSeconds = 0.0f;  // between runs: each run is steered for its own time
+        }
         return;
     }
     racingSeconds += TimeManager::Master().DeltaTime();

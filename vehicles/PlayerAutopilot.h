@@ -11,8 +11,8 @@ class PlayerKinematics;
 
 // A scripted driver for autoplayed runs: it steers the player's car only through the car's four input
 // messages, as a player would. When a car is within 60 m ahead in its lane it moves to a free neighbouring
-// lane, and it prefers a lane with coins ahead. It steers for `steerSeconds` of racing (negative: for
-// ever) and then lets go, so that the run ends by its time-out. During the first run's tutorial it plays it as
+// lane, and it prefers a lane with coins ahead. It steers for `steerSeconds` of each run's racing (negative:
+// for ever) and then lets go, so that the run ends by its time-out. During the first run's tutorial it plays it as
 // a player would: taps on both sides in the free drive, and the tap each popup asks for once it may be
 // dismissed. On an object of its own, kept across loads.
 class PlayerAutopilot final : public engine::Component {

@@ -37,8 +37,10 @@ BackKeyRun Play(const gametest::GameHome& home, const std::string& script, int f
     return run;
 }
 
-// Left through the pause popup's quit button, the run gives way to the start page, which stays up.
-constexpr const char* kToTheStartPage = "600 key Escape    # the in-race page pauses\n"
+// Started through the start page's Play and left through the pause popup's quit button, the run gives way
+// to the start page, which stays up.
+constexpr const char* kToTheStartPage = "10 click StartPage/AnchorBottomRight/PlayButton\n"
+                                        "600 key Escape    # the in-race page pauses\n"
                                         "700 key Escape    # the pause popup resumes\n"
                                         "800 key Escape\n"
                                         "900 click PausePopup/content/CloseButton\n";

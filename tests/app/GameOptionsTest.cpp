@@ -37,6 +37,9 @@ TEST(GameOptionsTest, ValuesLandInTheirFields) {
     EXPECT_EQ(p.options.size->width, 1280);
     EXPECT_EQ(p.options.size->height, 720);
 
+    EXPECT_EQ(p.options.runs, 0);  // unset: the report has no list of runs
+    EXPECT_EQ(Parse({"--runs", "3"}).options.runs, 3);
+
     const Parsed shot = Parse({"--screenshot", "frame.png", "--at-frame", "5"});
     ASSERT_EQ(shot.error, "");
     EXPECT_EQ(shot.options.screenshot, "frame.png");
@@ -72,6 +75,8 @@ TEST(GameOptionsTest, RefusedValuesAreNamed) {
         {{"--at-frame", "3"}, "--at-frame needs --screenshot"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
         {{"--data-dir="}, "--data-dir: the folder is empty"},
+        {{"--runs", "0"}, "--runs: 0 is not from 1 to"},
+        {{"--runs", "two"}, "--runs: 'two' is not a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -14,10 +14,11 @@ namespace {
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
-// Pauses the race through its pause button and resumes it through the popup's; a path that names nothing
-// is logged and skipped.
+// Starts the run through the start page's Play, pauses the race through its pause button and resumes it
+// through the popup's; a path that names nothing is logged and skipped.
 constexpr const char* kScript = "# pause and resume through the buttons\n"
                                 "10 click Nothing/Here\n"
+                                "10 click StartPage/AnchorBottomRight/PlayButton\n"
                                 "600 click IngamePage/ButtonsBar/PauseButton\n"
                                 "700 click PausePopup/content/ResumeButton\n"
                                 "800 key Escape   # the in-race page's back key pauses again\n";

@@ -102,7 +102,11 @@ TEST(RunEarningsSignalTest, ASigtermOnTheResultsKeepsTheRunsCoinsAndTheLevelItCo
     ASSERT_GT(before.coins, kStartingCoins);
 
     const gametest::fs::path report = home.root / "report.json";
-    gametest::GameProcess game(home, {"--headless", "--seed", "2", "--frames", "200000", "--report", report.string()});
+    // The second run has no driver; the player starts it through the start page's Play.
+    const gametest::fs::path script = home.root / "play.txt";
+    gametest::WriteFile(script, "10 click StartPage/AnchorBottomRight/PlayButton\n");
+    gametest::GameProcess game(home, {"--headless", "--seed", "2", "--frames", "200000", "--input", script.string(),
+                                      "--report", report.string()});
     // Its own log lines, on its error output (the log file of the first run is still in place as it starts).
     ASSERT_TRUE(game.WaitUntil([&] { return game.Err().find("run earnings saved") != std::string::npos; }, 120s)) << game.Err();
     game.Signal(SIGTERM);

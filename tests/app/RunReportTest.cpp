@@ -157,12 +157,15 @@ TEST_F(RunReportTest, TheSameSeedGivesTheSameReportAndAnotherSeedAnotherOne) {
     EXPECT_NE(WithoutTiming(a), WithoutTiming(c));
 }
 
-// A run stopped by a terminating signal says so: a headless run without the autoplay driver stays in the first
-// run's free drive until the signal ends it, and its report is still written.
+// A run stopped by a terminating signal says so: a headless run started through the start page's Play
+// without the autoplay driver stays in the first run's free drive until the signal ends it, and its report is
+// still written.
 TEST_F(RunReportTest, ARunEndedByASignalSaysSo) {
     gametest::GameHome home;
     const gametest::fs::path report = home.root / "report.json";
-    gametest::GameProcess game(home, {"--headless", "--seed", "7", "--report", report.string()});
+    const gametest::fs::path script = home.root / "play.txt";
+    gametest::WriteFile(script, "10 click StartPage/AnchorBottomRight/PlayButton\n");
+    gametest::GameProcess game(home, {"--headless", "--seed", "7", "--input", script.string(), "--report", report.string()});
     ASSERT_TRUE(game.WaitUntil(
         [&] {
             return gametest::ReadFile(home.State() / "korvane.log").find("the tutorial starts with the free drive") !=
@@ -175,6 +178,69 @@ TEST_F(RunReportTest, ARunEndedByASignalSaysSo) {
     const Json ended = Json::parse(gametest::ReadFile(report), nullptr, false);
     ASSERT_TRUE(ended.is_object());
     EXPECT_EQ(ended["ended_by"], "signal");
+}
+
+// Nothing starts without input: the game waits on its start page, reached from its start-up.
+TEST_F(RunReportTest, WithoutInputTheGameWaitsOnItsStartPage) {
+    gametest::GameHome home;
+    const gametest::fs::path report = home.root / "report.json";
+    const gametest::Outcome outcome =
+        gametest::Run(home, {"--headless", "--seed", "3", "--frames", "600", "--report", report.string()}, {}, 120s);
+    ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
+    const Json run = Json::parse(gametest::ReadFile(report), nullptr, false);
+    ASSERT_TRUE(run.is_object());
+    EXPECT_EQ(run["states"], Json::parse(R"(["Offgame"])"));
+    EXPECT_EQ(run["ui"]["pages"], Json::parse(R"([["StartPage", "init"]])"));
+    EXPECT_EQ(run["ended_by"], "frames");
+    EXPECT_FALSE(run.contains("runs"));
+}
+
+// With --runs the autopilot plays that many runs, each through the start page's Play to its results and
+// out of them through the results' Play, and the game quits back on the start page; each run has a summary
+// of its own, with the keys of a run's report.
+TEST_F(RunReportTest, RunsArePlayedOneAfterAnotherThroughTheScreensButtons) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "two whole runs are too slow under the address sanitizer";
+#endif
+    gametest::GameHome home;
+    const gametest::fs::path report = home.root / "report.json";
+    // Not steered, each run ends by its time-out sooner.
+    const gametest::Outcome outcome =
+        gametest::Run(home, {"--headless", "--autopilot", "--autopilot-for", "0", "--runs", "2", "--seed", "4",
+                             "--frames", "60000", "--report", report.string()},
+                      {}, 280s);
+    ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
+    const Json all = Json::parse(gametest::ReadFile(report), nullptr, false);
+    ASSERT_TRUE(all.is_object());
+    EXPECT_LT(all["frames"].get<long>(), 60000) << "the game should quit after its runs, not at the frame limit";
+    EXPECT_EQ(all["ui"]["active_page"], "StartPage");
+    ASSERT_TRUE(all["runs"].is_array());
+    ASSERT_EQ(all["runs"].size(), 2u);
+    const Json& first = all["runs"][0];
+    const Json& second = all["runs"][1];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : all.items()) {
+        if (key != "runs") {
+            keys.push_back(key);
+        }
+    }
+    const Json race = Json::parse(R"(["Offgame", "Racing", "Start", "ReadyToRace", "Racing", "Offgame"])");
+    for (const Json* run : {&first, &second}) {
+        std::vector<std::string> runKeys;
+        for (const auto& [key, value] : run->items()) {
+            runKeys.push_back(key);
+        }
+        EXPECT_EQ(runKeys, keys);
+        EXPECT_EQ((*run)["states"], race);
+        EXPECT_EQ((*run)["ended_by"], "timeout");
+        EXPECT_EQ((*run)["ui"]["active_page"], "RewardPage");
+        EXPECT_GT((*run)["distance_m"].get<float>(), 0.0f);
+    }
+    EXPECT_EQ(first["ui"]["pages"],
+              Json::parse(R"([["StartPage", "init"], ["IngamePage", "StartPage"], ["RewardPage", "IngamePage"]])"));
+    EXPECT_EQ(second["ui"]["pages"],
+              Json::parse(R"([["StartPage", "RewardPage"], ["IngamePage", "StartPage"], ["RewardPage", "IngamePage"]])"));
+    EXPECT_GT(second["frames"].get<long>(), first["frames"].get<long>());
 }
 
 }  // namespace

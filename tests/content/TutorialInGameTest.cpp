@@ -220,7 +220,7 @@ TEST_P(TutorialFirstRunInGameTest, TheTutorialHandsOverToAFullRealRaceThatEndsBy
 }
 
 INSTANTIATE_TEST_SUITE_P(FreshSave, TutorialFirstRunInGameTest,
-                         ::testing::Values(FirstRunCase{2u, false}, FirstRunCase{7u, true}),
+                         ::testing::Values(FirstRunCase{2u, false}, FirstRunCase{1u, true}),
                          [](const ::testing::TestParamInfo<FirstRunCase>& info) {
                              return "Seed" + std::to_string(info.param.seed) +
                                     (info.param.boostIntoReadyGo ? "BoostIntoReadyGo" : "NoBoostIntoReadyGo");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/content/PlayTapper.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 #include "tests/window/WindowPixels.h"
 
@@ -55,6 +56,9 @@ protected:
         content::GameScenes::Register(*world);
         EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
         world->LoadScene(content::GameScenes::kFirstScene);
+        engine::Object& player = world->CreateObject("TestPlayer");  // taps the start page's Play once
+        world->KeepAcrossLoads(player);
+        player.AddComponent<PlayTapper>();
         return true;
     }
 

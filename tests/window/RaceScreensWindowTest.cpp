@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/content/PlayTapper.h"
 #include "tests/window/WindowPixels.h"
 
 #include "content/GameScenes.h"
@@ -118,6 +119,9 @@ TEST_F(RaceScreensWindowTest, TheHudMidRaceThePausePopupAndTheContinueOffer) {
     content::GameScenes::Register(*world);
     EncryptedPlayerPrefs::SetInt("tut_act", 0);  // the first run's tutorial was played: the run races at once
     world->LoadScene(content::GameScenes::kFirstScene);
+    engine::Object& player = world->CreateObject("TestPlayer");  // taps the start page's Play
+    world->KeepAcrossLoads(player);
+    player.AddComponent<PlayTapper>();
 
     // Five seconds into the run, headless; then the window shows the race.
     float racing = 0.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/content/PlayTapper.h"
 #include "tests/window/WindowPixels.h"
 
 #include "content/GameScenes.h"
@@ -56,6 +57,7 @@ TEST_F(TutorialWindowTest, TheFirstStepsPopupStandsOverTheHaltedRace) {
         engine::Object& driver = world.CreateObject("Autopilot");
         world.KeepAcrossLoads(driver);
         driver.AddComponent<PlayerAutopilot>();
+        driver.AddComponent<PlayTapper>();  // the run starts through the start page's Play
         bool attached = false;
         for (int frame = 0; frame < 3000 && !shot; ++frame) {
             const KorvaneTutorialManager* tutorial = KorvaneTutorialManager::Instance();

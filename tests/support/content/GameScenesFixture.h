@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/content/PlayTapper.h"
 #include "tests/support/data/SimulatedProcessFixture.h"
 
 #include "content/GameScenes.h"
@@ -28,7 +29,8 @@
 #include <string>
 
 /// The game's own scenes loaded headless on a manual clock, in a simulated process of their own, with the first
-/// run's tutorial marked as played so that the run races at once. With a seed, the run's random streams are
+/// run's tutorial marked as played so that the run races at once, and a player who taps the start page's Play
+/// once it takes a press (once per start of the game). With a seed, the run's random streams are
 /// seeded from it as `--seed` would (the run seed before is put back afterwards). A test that prepares the
 /// saved state or the screens' statics first boots later itself, and one that plays a second start of the
 /// game boots again on the same save.
@@ -69,6 +71,11 @@ protected:
             EncryptedPlayerPrefs::SetInt("tut_act", 0);
         }
         world->LoadScene(content::GameScenes::kFirstScene);
+        if (tapPlay) {
+            engine::Object& player = world->CreateObject("TestPlayer");
+            world->KeepAcrossLoads(player);
+            player.AddComponent<PlayTapper>();
+        }
     }
 
     void Frames(int n) {
@@ -156,6 +163,7 @@ protected:
 
     std::uint32_t seedBefore;
     bool seeded = false;
+    bool tapPlay = true;  // each start of the game, the player taps the start page's Play (set before StartGame)
 
     std::unique_ptr<engine::World> world;
 };

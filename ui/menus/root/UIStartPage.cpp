@@ -1,5 +1,8 @@
 #include "ui/menus/root/UIStartPage.h"
 
+#include "ui/menus/root/KorvaneUITransitionManager.h"
+#include "ui/menus/root/UIRoot.h"
+
 #include "ui/race/KorvaneIngameHiScoreCheck.h"
 
 #include "race/gameplay/KorvaneEnvironment.h"
@@ -8,7 +11,10 @@
 
 #include "data/PlayerPersistentData.h"
 #include "core/DesktopHost.h"
+#include "data/KorvaneDataLoader.h"
+#include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
+#include "ui/framework/UITextField.h"
 
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
@@ -20,26 +26,66 @@ namespace {
 
 constexpr const char* kLog = "UIStartPage";
 
+// The transition manager's exit step towards the direct run, and the fixed page-change delay that follows
+// it, where the manager has them; until then the page changes at once.
+template <class Transitions>
+float LeaveForDirectRun([[maybe_unused]] Transitions* transitions) {
+    if constexpr (requires(Transitions& t) {
+                      t.OnPageExiting("StartPage", "InGamePageDirectly");
+                      Transitions::changePageDelay;
+                  }) {
+        if (transitions != nullptr) {
+            transitions->OnPageExiting("StartPage", "InGamePageDirectly");
+            return Transitions::changePageDelay;
+        }
+    }
+    return 0.0f;
+}
+
 }  // namespace
 
 void UIStartPage::OnEnable() {
     playRequested = false;
-    if (playOnFirstShow && !firstShowDone) {
-        firstShowDone = true;
-        StartSequence(PlayWhenReady(), "PlayWhenReady");
+    // The results' bar stays up when the results leave without their slides; the start page puts it away.
+    if (UIRoot* root = UIRoot::Get()) {
+        root->ShowRewardBar(false, true);
+    }
+    if (KorvaneDataLoader::Instance() != nullptr) {
+        if (engine::Object* label = GetObject().Find(std::string(kPlayButtonPath) + "/label")) {
+            if (UITextField* field = label->GetComponent<UITextField>()) {
+                field->text = KorvaneDataLoader::Instance()->GetLocaleString("btPlay");
+                field->ApplyParameters();
+            }
+        }
+    }
+    RefreshPlayButton();
+}
+
+UIButton* UIStartPage::PlayButton() const {
+    engine::Object* object = GetObject().Find(kPlayButtonPath);
+    return object != nullptr ? object->GetComponent<UIButton>() : nullptr;
+}
+
+bool UIStartPage::CanPlay() const {
+    // The race controller takes its first car when the location of start-up is in.
+    const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    return !playRequested && gameplay != nullptr && gameplay->EnvironmentSceneGo() != nullptr &&
+           gameplay->PlayerObject() != nullptr;
+}
+
+void UIStartPage::RefreshPlayButton() {
+    UIButton* button = PlayButton();
+    if (button == nullptr) {
+        return;
+    }
+    const bool disabled = button->State() == UIButton::StateType::Disabled;
+    if (CanPlay() == disabled) {
+        button->SetState(disabled ? UIButton::StateType::Normal : UIButton::StateType::Disabled);
     }
 }
 
-engine::Sequence UIStartPage::PlayWhenReady() {
-    // The race controller takes its first car when the location of start-up is in; Play waits for that.
-    co_await engine::WaitUntil{[] {
-        const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-        return gameplay != nullptr && gameplay->EnvironmentSceneGo() != nullptr && gameplay->PlayerObject() != nullptr;
-    }};
-    Play();
-}
-
 void UIStartPage::Update() {
+    RefreshPlayButton();
     if (playRequested) {
         return;
     }
@@ -49,21 +95,44 @@ void UIStartPage::Update() {
         return;
     }
     const engine::Input& input = world.GetInput();
+    // A tap that ends on a button is that button's (Play's own release plays in its signal).
+    const UIManager* manager = UIManager::Get();
     bool tapped = false;
     for (int i = 0; i < input.TouchCount(); ++i) {
-        tapped = tapped || input.GetTouch(i).phase == engine::TouchPhase::Ended;
+        const engine::Touch touch = input.GetTouch(i);
+        tapped = tapped || (touch.phase == engine::TouchPhase::Ended &&
+                            (manager == nullptr || !manager->IsButtonUnder(touch.position.x, touch.position.y)));
     }
-    if (input.GetKeyDown(engine::KeyCode::Space) || input.GetKeyDown(engine::KeyCode::Return) || tapped) {
+    if (input.GetKeyDown(engine::KeyCode::Space) || input.GetKeyDown(engine::KeyCode::Return)) {
+        OnSpacePressed();
+    } else if (tapped) {
         Play();
     }
 }
 
+void UIStartPage::Signal_OnPlayRelease(UIButton* /*button*/) { Play(); }
+
+void UIStartPage::OnSpacePressed() { Play(); }
+
 void UIStartPage::Play() {
-    KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-    if (gameplay == nullptr || playRequested) {
+    if (!CanPlay()) {
         return;
     }
     playRequested = true;
+    RefreshPlayButton();
+    StartSequence(PlaySequence(), "Play");
+}
+
+engine::Sequence UIStartPage::PlaySequence() {
+    // Without a wait the run is asked for in the frame of the press.
+    if (const float delay = LeaveForDirectRun(KorvaneUITransitionManager::Instance()); delay > 0.0f) {
+        co_await engine::WaitSeconds{delay};
+    }
+    KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
+    if (gameplay == nullptr) {
+        playRequested = false;
+        co_return;
+    }
     PlayerPersistentData& record = PlayerPersistentData::Instance();
     if (KorvaneEnvironment* environment = gameplay->EnvironmentManager()) {
         environment->currentEnvironment = record.FirstTimePlaying()
@@ -97,6 +166,7 @@ void UIStartPage::LevelLoaded() {
     if (car == nullptr) {
         engine::Log::Error(kLog, "no car template for the selected car; the run does not start");
         playRequested = false;
+        RefreshPlayButton();
         return;
     }
     ++runsStarted;

@@ -1,35 +1,50 @@
 #pragma once
 
+#include "ui/framework/UIButton.h"
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Messages.h"
+#include "engine/scene/Sequence.h"
 
-// The start page ("StartPage"). Until the menus exist it does only what a run needs of it: it starts a
-// run in the selected location as Play does (at once after start-up, later on Space, Return or a tap),
-// and when the location is loaded ("LevelLoaded") it shows the in-race page, places the selected car and
-// starts the race. Without a garage and a booster shop every run starts as the player's very first one
-// does: at once.
+// The start page ("StartPage"). Until the menus exist it does only what a run needs of it: it waits for the
+// player, and its Play ("AnchorBottomRight/PlayButton", Space, Return, or a tap on the page outside its
+// buttons) starts a run in the selected location; when the location is loaded ("LevelLoaded") it shows the
+// in-race page, places the selected car and starts the race. Without a garage and a booster shop every run
+// starts as the player's very first one does: directly. Play takes a press only once the race can take a
+// run, and one press starts one run.
 class UIStartPage final : public engine::Component {
 public:
-    UIStartPage() = default;
-    UIStartPage(const UIStartPage& other) : engine::Component(other), playOnFirstShow(other.playOnFirstShow) {}
+    static constexpr const char* kPlayButtonPath = "AnchorBottomRight/PlayButton";
 
-    bool playOnFirstShow = true;  // the first time the page is shown, Play is pressed for the player
+    UIStartPage() = default;
+    UIStartPage(const UIStartPage& other) : engine::Component(other) {}
 
     // Messages.
     void LevelLoaded();
-    static constexpr auto kMessages = engine::Answers<engine::Answer<"LevelLoaded", &UIStartPage::LevelLoaded>>{};
+    void Signal_OnPlayRelease(UIButton* button);
+    void OnSpacePressed();
+    static constexpr auto kMessages =
+        engine::Answers<engine::Answer<"LevelLoaded", &UIStartPage::LevelLoaded>,
+                        engine::Answer<"Signal_OnPlayRelease", &UIStartPage::Signal_OnPlayRelease>,
+                        engine::Answer<"OnSpacePressed", &UIStartPage::OnSpacePressed>>{};
 
-    /// What the page's Play does: the player's car is reactivated and the selected location loaded.
+    /// What the page's Play does: the player's car is reactivated and the selected location loaded. Nothing
+    /// while the race cannot take a run or one is already on its way.
     void Play();
+    /// The race has its location and its car, and no run is on its way: Play would start one.
+    [[nodiscard]] bool CanPlay() const;
     [[nodiscard]] int RunsStarted() const { return runsStarted; }
+    /// The Play button, or null when the page has none.
+    [[nodiscard]] UIButton* PlayButton() const;
 
     void OnEnable() override;
     void Update() override;
 
 private:
-    engine::Sequence PlayWhenReady();
+    engine::Sequence PlaySequence();
+    /// The button shows Disabled exactly while Play would do nothing.
+    void RefreshPlayButton();
 
-    bool firstShowDone = false;
     bool playRequested = false;
     int runsStarted = 0;
 };

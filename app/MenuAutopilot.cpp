@@ -1,0 +1,64 @@
+#include "app/MenuAutopilot.h"
+
+#include "app/InputScriptPlayer.h"
+
+#include "ui/framework/UIButton.h"
+#include "ui/framework/UIManager.h"
+
+#include "core/DesktopHost.h"
+
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+
+#include <string>
+
+namespace app {
+
+std::optional<engine::Vector2> MenuAutopilot::PressablePoint(engine::World& world, std::string_view path) {
+    const UIManager* manager = UIManager::Get();
+    const UIButton* button = InputScriptPlayer::ButtonAt(world, path);
+    if (manager == nullptr || manager->disableInputs || button == nullptr ||
+        !button->GetObject().ActiveInHierarchy() || button->State() == UIButton::StateType::Disabled) {
+        return std::nullopt;
+    }
+    if (const DesktopHost* host = world.FindService<DesktopHost>(); host != nullptr && host->HoldsInput()) {
+        return std::nullopt;
+    }
+    const std::optional<engine::Vector2> point = InputScriptPlayer::ClickPoint(world, path);
+    if (!point || manager->GetButton(point->x, point->y) != button) {
+        return std::nullopt;
+    }
+    return point;
+}
+
+void MenuAutopilot::LateUpdate() {
+    engine::World& world = GetObject().GetWorld();
+    click.ReleaseDue(world.GetInput());
+    const UIManager* manager = UIManager::Get();
+    if (manager == nullptr) {
+        return;
+    }
+    // One press per page shown: a press that the page is still answering is not repeated.
+    const std::size_t pageChanges = manager->History().Pages().size();
+    if (pageChanges == pressedAtPageChange) {
+        return;
+    }
+    struct Press {
+        std::string_view page;
+        std::string_view button;
+    };
+    const std::string active = manager->ActivePageName();
+    for (const Press press : {Press{"StartPage", kStartPagePlay}, Press{"RewardPage", kResultsPlay}}) {
+        if (active != press.page) {
+            continue;
+        }
+        if (const std::optional<engine::Vector2> point = PressablePoint(world, press.button)) {
+            click.Press(world.GetInput(), *point);
+            pressedAtPageChange = pageChanges;
+            ++presses;
+            return;
+        }
+    }
+}
+
+}  // namespace app
