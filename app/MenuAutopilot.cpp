@@ -38,23 +38,20 @@ void MenuAutopilot::LateUpdate() {
     if (manager == nullptr) {
         return;
     }
-    // One press per page shown: a press that the page is still answering is not repeated.
+    // Each button once per page shown: a press that the page is still answering is not repeated.
     const std::size_t pageChanges = manager->History().Pages().size();
-    if (pageChanges == pressedAtPageChange) {
-        return;
+    if (pageChanges != shownPage) {
+        shownPage = pageChanges;
+        pressed.fill(false);
     }
-    struct Press {
-        std::string_view page;
-        std::string_view button;
-    };
     const std::string active = manager->ActivePageName();
-    for (const Press press : {Press{"StartPage", kStartPagePlay}, Press{"RewardPage", kResultsPlay}}) {
-        if (active != press.page) {
+    for (std::size_t i = 0; i < kPresses.size(); ++i) {
+        if (pressed[i] || active != kPresses[i].page) {
             continue;
         }
-        if (const std::optional<engine::Vector2> point = PressablePoint(world, press.button)) {
+        if (const std::optional<engine::Vector2> point = PressablePoint(world, kPresses[i].button)) {
             click.Press(world.GetInput(), *point);
-            pressedAtPageChange = pageChanges;
+            pressed[i] = true;
             ++presses;
             return;
         }

@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
 
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -27,6 +28,15 @@ public:
     static constexpr int kExecutionOrder = engine::kExecutionOrderLast;
     static constexpr std::string_view kStartPagePlay = "StartPage/AnchorBottomRight/PlayButton";
     static constexpr std::string_view kResultsPlay = "RewarBottomBar/PlayButton";
+    // What it presses, on which page: the rank popup that the results may open over the bar is collected
+    // first, as a player must before the bar's Play can be reached.
+    struct Press {
+        std::string_view page;
+        std::string_view button;
+    };
+    static constexpr std::array<Press, 3> kPresses = {{{"StartPage", kStartPagePlay},
+                                                       {"RewardPage", "RankFeedbackPopup/content/CollectButton"},
+                                                       {"RewardPage", kResultsPlay}}};
 
     MenuAutopilot() = default;
     MenuAutopilot(const MenuAutopilot& other) : engine::Component(other) {}
@@ -40,7 +50,8 @@ public:
 
 private:
     PointerClick click;
-    std::size_t pressedAtPageChange = std::numeric_limits<std::size_t>::max();  // the page change it pressed after
+    std::size_t shownPage = std::numeric_limits<std::size_t>::max();  // the page changes seen: which page shows
+    std::array<bool, kPresses.size()> pressed{};                      // pressed since that page showed
     int presses = 0;
 };
 

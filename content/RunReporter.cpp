@@ -129,7 +129,7 @@ void RunReporter::Update() {
     // The last run asked for has left its results: the loop from the start page to the results is whole.
     if (runsToPlay > 0 && RunsEnded() >= runsToPlay && !runStarted && screens != nullptr &&
         screens->ActivePageName() == "StartPage" && !engine::Application::QuitRequested()) {
-        engine::Log::Info(kLog, std::to_string(RunsEnded()) + " runs played; quitting");
+        engine::Log::Info(kLog, std::to_string(RunsEnded()) + (RunsEnded() == 1 ? " run" : " runs") + " played; quitting");
         engine::Application::RequestQuit();
     }
 }
