@@ -26,18 +26,12 @@ namespace {
 
 constexpr const char* kLog = "UIStartPage";
 
-// The transition manager's exit step towards the direct run, and the fixed page-change delay that follows
-// it, where the manager has them; until then the page changes at once.
+// The transition manager's fixed page-change delay after the exit towards the direct run, where the manager
+// has one; until then the run is asked for at once.
 template <class Transitions>
-float LeaveForDirectRun([[maybe_unused]] Transitions* transitions) {
-    if constexpr (requires(Transitions& t) {
-                      t.OnPageExiting("StartPage", "InGamePageDirectly");
-                      Transitions::changePageDelay;
-                  }) {
-        if (transitions != nullptr) {
-            transitions->OnPageExiting("StartPage", "InGamePageDirectly");
-            return Transitions::changePageDelay;
-        }
+float ChangePageDelay() {
+    if constexpr (requires { Transitions::changePageDelay; }) {
+        return Transitions::changePageDelay;
     }
     return 0.0f;
 }
@@ -124,13 +118,17 @@ void UIStartPage::Play() {
 }
 
 engine::Sequence UIStartPage::PlaySequence() {
-    // Without a wait the run is asked for in the frame of the press.
-    if (const float delay = LeaveForDirectRun(KorvaneUITransitionManager::Instance()); delay > 0.0f) {
-        co_await engine::WaitSeconds{delay};
+    // The first game goes straight to the race, past the garage and the booster shop; without the garage
+    // every run does. Without a wait the run is asked for in the frame of the press.
+    if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
+        transitions->OnPageExiting("StartPage", "InGamePageDirectly");
+        if (const float delay = ChangePageDelay<KorvaneUITransitionManager>(); delay > 0.0f) {
+            co_await engine::WaitSeconds{delay};
+        }
     }
     KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
     if (gameplay == nullptr) {
-        playRequested = false;
+        StayOnThePage();
         co_return;
     }
     PlayerPersistentData& record = PlayerPersistentData::Instance();
@@ -165,8 +163,7 @@ void UIStartPage::LevelLoaded() {
     }
     if (car == nullptr) {
         engine::Log::Error(kLog, "no car template for the selected car; the run does not start");
-        playRequested = false;
-        RefreshPlayButton();
+        StayOnThePage();
         return;
     }
     ++runsStarted;
@@ -184,8 +181,20 @@ void UIStartPage::LevelLoaded() {
         record.SaveFirstTimePlayed();
     }
     gameplay->ChangeState(KorvaneGameplay::GameplayStates::Racing);
+    if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
+        transitions->OnPageChanged("InGamePage", "GaragePage");
+    }
     gameplay->StartReadyGoSequence();
     if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
         check->OnGameplayStarted();
     }
+}
+
+void UIStartPage::StayOnThePage() {
+    // The exit towards the race is taken back, so that the page's input works again.
+    if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
+        transitions->OnPageChanged("StartPage", "StartPage");
+    }
+    playRequested = false;
+    RefreshPlayButton();
 }

@@ -44,6 +44,8 @@ private:
     engine::Sequence PlaySequence();
     /// The button shows Disabled exactly while Play would do nothing.
     void RefreshPlayButton();
+    /// A run that cannot start leaves the page as it was, Play working.
+    void StayOnThePage();
 
     bool playRequested = false;
     int runsStarted = 0;
