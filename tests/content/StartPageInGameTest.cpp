@@ -5,6 +5,7 @@
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
+#include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIStartPage.h"
 
 #include "engine/input/Input.h"
@@ -100,6 +101,9 @@ TEST_F(StartPageInGameTest, EachWayOfPressingPlayStartsOneRun) {
         EXPECT_EQ(StartPage().RunsStarted(), 1);
         EXPECT_EQ(Starts(), 1);
         EXPECT_EQ(UIManager::Get()->ActivePageName(), "IngamePage");
+        // The page change that Play began has ended: the race's buttons take presses.
+        EXPECT_FALSE(UIManager::Get()->disableInputs);
+        EXPECT_FALSE(KorvaneUITransitionManager::Instance()->isInTransition);
     }
 }
 

@@ -168,13 +168,20 @@ TEST_F(RaceScreensWindowTest, TheHudMidRaceThePausePopupAndTheContinueOffer) {
         Step();
         car->SendMessage((std::string("On") + side + "InputUp").c_str(), engine::SendOptions::DontRequireReceiver);
     };
-    steer("Left");
-    StepUntil([] { return false; }, 40);
+    // As many lanes to the left as it takes from the lane the run has put the car in (a change refused by a
+    // car beside it is tried again).
+    int lefts = 0;
+    for (; lefts < 3 && !page.GetComponent<UIIngamePage>()->WrongWaySignShown(); ++lefts) {
+        steer("Left");
+        StepUntil([] { return false; }, 40);
+    }
     EXPECT_TRUE(page.GetComponent<UIIngamePage>()->WrongWaySignShown());
     Shot("race_wrong_way.png");
     environment->currentEnvironment = home;
-    steer("Right");
-    StepUntil([] { return false; }, 30);
+    for (int i = 0; i < lefts; ++i) {
+        steer("Right");
+        StepUntil([] { return false; }, 30);
+    }
 
     // The pause popup over the stopped race.
     Tap(*page.Find("ButtonsBar/PauseButton"));
