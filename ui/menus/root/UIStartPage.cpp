@@ -26,16 +26,6 @@ namespace {
 
 constexpr const char* kLog = "UIStartPage";
 
-// The transition manager's fixed page-change delay after the exit towards the direct run, where the manager
-// has one; until then the run is asked for at once.
-template <class Transitions>
-float ChangePageDelay() {
-    if constexpr (requires { Transitions::changePageDelay; }) {
-        return Transitions::changePageDelay;
-    }
-    return 0.0f;
-}
-
 }  // namespace
 
 void UIStartPage::OnEnable() {
@@ -119,12 +109,10 @@ void UIStartPage::Play() {
 
 engine::Sequence UIStartPage::PlaySequence() {
     // The first game goes straight to the race, past the garage and the booster shop; without the garage
-    // every run does. Without a wait the run is asked for in the frame of the press.
+    // every run does. Its page change waits the fixed delay only, not the exit animations.
     if (KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance()) {
         transitions->OnPageExiting("StartPage", "InGamePageDirectly");
-        if (const float delay = ChangePageDelay<KorvaneUITransitionManager>(); delay > 0.0f) {
-            co_await engine::WaitSeconds{delay};
-        }
+        co_await engine::WaitSeconds{KorvaneUITransitionManager::changePageDelay};
     }
     KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
     if (gameplay == nullptr) {
