@@ -6,6 +6,7 @@
 
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UIPage.h"
+#include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIStartPage.h"
 
 #include "engine/scene/World.h"
@@ -41,12 +42,18 @@ TEST_F(MenuAutopilotTest, PlayIsPressedOnTheFirstFrameItTakesAPressAndOnce) {
         ++frames;
     }
     ASSERT_TRUE(Pressable()) << "the start page's Play never took a press";
-    // Pressed in the frame it became pressable: down seen in the next frame, released, and played, in the one after.
+    // Pressed in the frame it became pressable: down seen in the next frame, released in the one after, and
+    // the run starts once the page change's fixed delay has passed.
     EXPECT_EQ(autopilot->Presses(), 1);
     Frames(1);
     EXPECT_EQ(StartPage().RunsStarted(), 0);
-    Frames(1);
+    int waited = 0;
+    while (StartPage().RunsStarted() == 0 && waited < 120) {
+        Frames(1);
+        ++waited;
+    }
     EXPECT_EQ(StartPage().RunsStarted(), 1);
+    EXPECT_NEAR(waited, KorvaneUITransitionManager::changePageDelay * 60.0f, 3.0f);
     ASSERT_TRUE(UntilRacing());
     Frames(120);
     EXPECT_EQ(autopilot->Presses(), 1);
@@ -71,7 +78,9 @@ TEST_F(MenuAutopilotTest, NothingIsPressedThroughAPopupOrWhileTheScreenInputIsOf
     EXPECT_EQ(autopilot->Presses(), 0);
     EXPECT_EQ(StartPage().RunsStarted(), 0);
     manager.PopPopup();
-    Frames(4);
+    for (int i = 0; i < 60 && StartPage().RunsStarted() == 0; ++i) {
+        Frames(1);
+    }
     EXPECT_EQ(autopilot->Presses(), 1);
     EXPECT_EQ(StartPage().RunsStarted(), 1);
 }
