@@ -275,7 +275,8 @@ int DesktopGame::Main(int argc, char** argv) {
                                 ", seed " + std::to_string(run.seed) + ", data folder " +
                                 engine::Paths::DataFolder().string() + ", configuration server " +
                                 orNone(options.servers.configuration) + ", time server " +
-                                orNone(options.servers.time));
+                                orNone(options.servers.time) + ", social back end " + orNone(options.servers.social) +
+                                (options.servers.socialGuestLogin ? " (guest log-in)" : ""));
     if (dataLock.lock == nullptr) {
         engine::Log::Warning(kLog, "the data folder is not locked against a second game: " + dataLock.problem);
     }

@@ -189,6 +189,33 @@ std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
                   [&o](std::string_view v) { return ParseServerAddress(v, o.servers.social); }};
     social.setting = true;
     rows.push_back(std::move(social));
+    Option login{"social-login", "KIND", "none",
+                 "how the game logs in to the social back end at start-up: none, or guest",
+                 [&o](std::string_view v) {
+                     if (v != "none" && v != "guest") {
+                         return "'" + std::string(v) + "' is neither none nor guest";
+                     }
+                     o.servers.socialGuestLogin = v == "guest";
+                     return std::string();
+                 }};
+    login.setting = true;
+    rows.push_back(std::move(login));
+    // The keys are the build's unless the settings give the ones of another back end; their values are
+    // never shown, in the help or anywhere else.
+    Option apiKey{"social-api-key", "KEY", "the build's", "the social back end's key for this game",
+                  [&o](std::string_view v) {
+                      o.servers.socialApiKey = std::string(v);
+                      return std::string();
+                  }};
+    apiKey.setting = true;
+    rows.push_back(std::move(apiKey));
+    Option hmacKey{"social-hmac-key", "KEY", "the build's", "the social back end's key of the score signature",
+                   [&o](std::string_view v) {
+                       o.servers.socialHmacKey = std::string(v);
+                       return std::string();
+                   }};
+    hmacKey.setting = true;
+    rows.push_back(std::move(hmacKey));
     return rows;
 }
 

@@ -36,6 +36,9 @@
 #include "race/road/TrackObstaclesManager.h"
 #include "race/level/LevelRoot.h"
 #include "services/googleplus/KorvaneSocial.h"
+#include "services/social/HttpVlSocialApiImplementation.h"
+#include "services/social/KorvaneVlSocialApiData.h"
+#include "services/social/VlSocialApiManager.h"
 #include "ui/menus/root/UIPreloader.h"
 #include "ui/race/RewardArt.h"
 
@@ -75,6 +78,28 @@ void BuildMainCamera(engine::World& w) {
     view.SetFog(GameScenes::kRoadFogStart, GameScenes::kRoadFogEnd);
     view.SetCullingMask(engine::Camera::kEverything & ~(1u << engine::PhysicsLayers::kUI));  // the UI camera's
     camera.AddComponent<CameraSky>().sky = sky.GetHandle();
+}
+
+// The social back end's client and its settings, only when a back end is set: without one the game runs
+// as it does with nobody logged in.
+void BuildSocialBackEnd(engine::World& w, const ServerAddresses& servers) {
+    engine::Object& object = w.CreateObject("VlSocialApiManager");
+    auto& names = object.AddComponent<KorvaneVlSocialApiData>();
+    names.levelPropertyName = "level";
+    names.experiencePropertyName = "experience";
+    names.leaderboardIds = {"korvane_eu", "korvane_as", "korvane_ny", "korvane_us"};  // by location index
+    auto& manager = object.AddComponent<VlSocialApiManager>();
+    if (!servers.socialApiKey.empty()) {
+        manager.apiKey = servers.socialApiKey;
+    }
+    if (!servers.socialHmacKey.empty()) {
+        manager.hmacKey = servers.socialHmacKey;
+    }
+    manager.loginAsGuestAtStart = servers.socialGuestLogin;
+    if (auto* client = dynamic_cast<HttpVlSocialApiImplementation*>(manager.Implementation())) {
+        client->SetBaseAddress(servers.social);
+    }
+    w.KeepAcrossLoads(object);
 }
 
 }  // namespace
@@ -122,6 +147,9 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
         engine::Object& social = w.CreateObject("KorvaneSocial");
         social.AddComponent<KorvaneSocial>();
         w.KeepAcrossLoads(social);
+        if (!servers.social.empty()) {
+            BuildSocialBackEnd(w, servers);
+        }
         engine::Object& achievements = w.CreateObject("KorvaneAchievements");
         achievements.AddComponent<KorvaneAchievements>();
         w.KeepAcrossLoads(achievements);

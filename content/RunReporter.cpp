@@ -7,6 +7,8 @@
 
 #include "ui/framework/UIManager.h"
 
+#include "services/social/VlSocialApiManager.h"
+
 #include "data/PlayerPersistentData.h"
 #include "faces/Face.h"
 #include "faces/IPlayerKinematics.h"
@@ -25,6 +27,8 @@
 namespace {
 
 constexpr const char* kLog = "RunReporter";
+// How long an autoplayed run waits at its end for the social back end to answer the score post.
+constexpr std::chrono::seconds kSocialQuitWait{10};
 
 std::int32_t SavedBestMeters() {
     // The saved record's best for the location of the run (environment number, Europe 0).
@@ -121,8 +125,19 @@ void RunReporter::Update() {
         screens != nullptr && screens->ActivePageName() == "RewardPage") {
         runEnded = true;
         EndRun();
-        if (quitWhenRunEnds) {
+        runEndedAt = now;
+        if (quitWhenRunEnds && VlSocialApiManager::Instance() == nullptr) {
             engine::Log::Info(kLog, "the run has ended; quitting");
+            engine::Application::RequestQuit();
+        }
+    } else if (runEnded && quitWhenRunEnds && runEndedAt && VlSocialApiManager::Instance() != nullptr &&
+               !quitRequested) {
+        // The results page has posted the run: the social back end's answers come first, for a while.
+        const bool answered = VlSocialApiManager::Instance()->PendingRequests() == 0;
+        if (answered || now - *runEndedAt > kSocialQuitWait) {
+            quitRequested = true;
+            engine::Log::Info(kLog, answered ? "the run has ended; quitting"
+                                             : "the run has ended; quitting without the social back end's answers");
             engine::Application::RequestQuit();
         }
     }
@@ -154,6 +169,8 @@ void RunReporter::BeginRun() {
     jumps = 0;
     sawDeath = false;
     runEnded = false;
+    runEndedAt.reset();
+    quitRequested = false;
     startTime.reset();
     interfaceDistanceFalls = 0;
     lastInterfaceDistance = 0;
@@ -248,6 +265,17 @@ nlohmann::ordered_json RunReporter::Summary(const Window& since, const Window& t
     report["combo_coins"] = shared != nullptr ? shared->ComboCoinsPaid() : 0;
     report["ended_by"] = EndedBy();
     report["ui"] = ScreensReport(since.pages, since.popups);
+    if (const VlSocialApiManager* social = VlSocialApiManager::Instance()) {
+        const VlSocialApiImplementation* client = social->Implementation();
+        nlohmann::ordered_json member;
+        member["logged_in"] = social->isLoggedIn;
+        member["login_type"] = social->isLoggedIn ? std::string(VlSocialApiUtils::LoginTypeName(social->loginData.type))
+                                                  : std::string("none");
+        member["requests"] = client != nullptr ? client->RequestCount() : 0;
+        member["posted_scores"] = social->PostedScores();
+        member["failures"] = client != nullptr ? client->FailureCount() : 0;
+        report["social"] = member;
+    }
     nlohmann::ordered_json timing;
     timing["mean_frame_ms"] = timed.timedFrames > 0 ? timed.frameMsSum / static_cast<double>(timed.timedFrames) : 0.0;
     timing["max_frame_ms"] = timed.frameMsMax;

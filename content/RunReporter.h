@@ -65,6 +65,8 @@ private:
     void BeginRun();
 
     std::optional<std::chrono::steady_clock::time_point> lastFrame;
+    std::optional<std::chrono::steady_clock::time_point> runEndedAt;
+    bool quitRequested = false;
     double frameMsSum = 0.0;
     double frameMsMax = 0.0;
     long timedFrames = 0;

@@ -28,6 +28,9 @@ public:
     /// The scores the client last fetched for the location's opponents; empty while logged out.
     [[nodiscard]] virtual std::vector<VlSocialApiUtils::ScoreData> LastRequestedScores() const { return {}; }
 
+    /// Posts a run's distance to a leaderboard when the user is logged in; absent, nothing is posted.
+    virtual void PostScore(std::string_view /*leaderboardId*/, std::int64_t /*score*/, std::string_view /*country*/) {}
+
     /// Stores per-user values on the back end when the user is logged in.
     virtual void StoreData(const std::vector<VlSocialApiUtils::DataToStore>& /*data*/) {}
 

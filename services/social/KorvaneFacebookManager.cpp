@@ -25,3 +25,10 @@ void KorvaneFacebookManager::Login(const Callback& /*success*/, const Callback& 
 }
 
 void KorvaneFacebookManager::Feed(std::string_view /*text*/, const ResultCallback& /*result*/) {}
+
+void KorvaneFacebookManager::DownloadPictures(const std::vector<std::string>& /*userIds*/,
+                                              const Callback& picturesReady) {
+    if (picturesReady) {
+        picturesReady();
+    }
+}

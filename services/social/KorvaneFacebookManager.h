@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The social network's log-in and feed posts, a scene component that registers itself as the instance (and
 // as the screens' face of it) when it wakes. The network itself comes with the online services; until then
@@ -22,6 +23,9 @@ public:
 
     /// Calls exactly one of the three callbacks; without a network it is the failure callback, at once.
     static void Login(const Callback& success, const Callback& failure, const Callback& error);
+    /// The pictures of these network users; without a network there are none, and the callback comes at once
+    /// (a caller waiting for it would otherwise wait for ever).
+    static void DownloadPictures(const std::vector<std::string>& userIds, const Callback& picturesReady);
     /// Posts nothing and never calls back.
     void Feed(std::string_view text, const ResultCallback& result);
 

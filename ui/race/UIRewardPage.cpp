@@ -29,7 +29,9 @@
 #include "faces/IKorvaneFacebookManager.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "faces/IKorvaneUITransitionManager.h"
+#include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IUIRoot.h"
+#include "faces/IVlSocialApiManager.h"
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Log.h"
@@ -291,7 +293,11 @@ void UIRewardPage::Signal_OnEnter(UIPage* /*page*/) {
             bar->SendMessage("ActivateContinueButton", false, engine::SendOptions::DontRequireReceiver);
         }
     }
-    // The leaderboard post needs a logged-in player; nobody logs in on this platform, so nothing is posted.
+    // The run's distance goes to the leaderboard of its location (the client posts only for a logged-in
+    // player, and nothing to a location without a leaderboard).
+    faces::Face<faces::IVlSocialApiManager>::Get().PostScore(
+        faces::Face<faces::IKorvaneVlSocialApiData>::Get().GetLeaderboardId(run.lastGarageLocationIndex),
+        run.interfaceDistance, VlSocialApiUtils::kGeoIpCountry);
     faces::Face<faces::IKorvaneOmniataManager>::Get().OnRunFinished(run.coinsForSession,
                                                                      static_cast<float>(run.interfaceDistance), run.carName,
                                                                      run.slipstreamCounter, run.maxCombo, run.hitsCounter,

@@ -57,16 +57,16 @@ TEST_F(AbsentSocialServicesTest, TheClientAnswersAsOneNobodyIsLoggedInTo) {
     EXPECT_FALSE(client.isLoggedIn);
 
     // The opponents are waited for: the answer (no opponents) is there at once.
-    client.lastRequestedScores.emplace();
+    client.lastRequestedScores = std::make_shared<VlSocialApiUtils::ScoreList>();
     client.GetScoresForIngame("lb_eu");
     EXPECT_TRUE(client.scoresForIngameAreReady);
-    EXPECT_FALSE(client.lastRequestedScores.has_value());
+    EXPECT_EQ(client.lastRequestedScores, nullptr);
 
     engine::LogCapture log;
     client.PostScore("lb_eu", 1234, "unknown_country");
     client.StoreData({{"level", 3, true}});
     EXPECT_TRUE(log.Entries().empty());
-    EXPECT_TRUE(client.friends.empty());
+    EXPECT_EQ(client.friends, nullptr);
 
     world.DestroyImmediate(client.GetObject());
     EXPECT_EQ(VlSocialApiManager::Instance(), nullptr);
