@@ -36,7 +36,6 @@
 #include "race/road/TrackObstaclesManager.h"
 #include "race/level/LevelRoot.h"
 #include "services/googleplus/KorvaneSocial.h"
-#include "services/social/HttpVlSocialApiImplementation.h"
 #include "services/social/KorvaneVlSocialApiData.h"
 #include "services/social/VlSocialApiManager.h"
 #include "ui/menus/root/UIPreloader.h"
@@ -96,9 +95,7 @@ void BuildSocialBackEnd(engine::World& w, const ServerAddresses& servers) {
         manager.hmacKey = servers.socialHmacKey;
     }
     manager.loginAsGuestAtStart = servers.socialGuestLogin;
-    if (auto* client = dynamic_cast<HttpVlSocialApiImplementation*>(manager.Implementation())) {
-        client->SetBaseAddress(servers.social);
-    }
+    manager.serverAddress = servers.social;  // its client is made when it wakes, after the scene is built
     w.KeepAcrossLoads(object);
 }
 

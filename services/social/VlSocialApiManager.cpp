@@ -90,7 +90,10 @@ void VlSocialApiManager::Awake() {
     callbacksHandler = std::make_shared<VlSocialApiCallbacksHandler>();
     RegisterCallbacks();
     if (Implementation() == nullptr) {
-        SetImplementation<HttpVlSocialApiImplementation>();
+        auto& client = SetImplementation<HttpVlSocialApiImplementation>();
+        if (!serverAddress.empty()) {
+            client.SetBaseAddress(serverAddress);
+        }
     }
     publicFieldCheck = [handle = HandleAs<VlSocialApiManager>()](std::string_view name) {
         const VlSocialApiManager* manager = handle.Get();
@@ -429,19 +432,15 @@ void VlSocialApiManager::OnGetScoresForRankBarSuccess(const std::shared_ptr<U::R
                     break;
                 }
             }
-            float fractional = static_cast<float>(level);
-            if (experience) {
-                const std::int32_t threshold = PlayerPersistentData::Instance().GetExperienceThresholdByLevel(level);
-                if (threshold != 0) {
-                    fractional += static_cast<float>(*experience) / static_cast<float>(threshold);
-                } else if (!zeroThresholdLogged) {
-                    // A level with no threshold would make the bar's fraction infinite: it shows none.
-                    zeroThresholdLogged = true;
-                    engine::Log::Warning(kLog, "level " + std::to_string(level) +
-                                                   " has no experience threshold; the level bar shows no fraction");
-                }
+            const std::int32_t threshold =
+                experience ? PlayerPersistentData::Instance().GetExperienceThresholdByLevel(level) : 1;
+            if (threshold == 0 && !zeroThresholdLogged) {
+                // A level with no threshold would make the bar's fraction infinite: it shows none.
+                zeroThresholdLogged = true;
+                engine::Log::Warning(kLog, "level " + std::to_string(level) +
+                                               " has no experience threshold; the level bar shows no fraction");
             }
-            levels[entry.userId] = fractional;
+            levels[entry.userId] = FractionalLevel(level, experience, threshold);
         }
     }
     lastFriendsExperienceData = std::move(levels);
@@ -830,6 +829,15 @@ std::shared_ptr<VlSocialApiUtils::ScoreList> VlSocialApiManager::MergeScoresWith
         s.SetRank(rank++);
     }
     return scores;
+}
+
+float VlSocialApiManager::FractionalLevel(std::int32_t level, std::optional<std::int32_t> experience,
+                                         std::int32_t threshold) {
+    float fractional = static_cast<float>(level);
+    if (experience && threshold != 0) {
+        fractional += static_cast<float>(*experience) / static_cast<float>(threshold);
+    }
+    return fractional;
 }
 
 void VlSocialApiManager::LogScores(const U::ScoreList& scores) {

@@ -52,6 +52,7 @@ public:
     std::string apiKey;
     std::string hmacKey;
     bool loginAsGuestAtStart = false;  // the player's "social-login = guest"
+    std::string serverAddress;         // the back end's base address, for the HTTP client made at wake-up
 
     // Public state, read by the screens, the race and the player's record.
     VlSocialApiCallback<> OnFriendsAvailable;
@@ -125,6 +126,10 @@ public:
     /// alone for none or an empty list.
     [[nodiscard]] static std::shared_ptr<U::ScoreList> MergeScoresWithFakeFriends(std::shared_ptr<U::ScoreList> scores);
     static void LogScores(const U::ScoreList& scores);
+    /// A friend's level on the level bar: the level plus the experience over its threshold; a threshold of
+    /// 0 gives no fraction.
+    [[nodiscard]] static float FractionalLevel(std::int32_t level, std::optional<std::int32_t> experience,
+                                               std::int32_t threshold);
 
     // Stored data and the mailbox.
     /// Logged out: nothing is stored.

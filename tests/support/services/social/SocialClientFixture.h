@@ -10,9 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "DefaultKeys.h"
-#include "SocialServer.h"
-#include "SocialStore.h"
+#include "tests/support/services/social/LocalSocialServer.h"
 
 #include "core/TimeManager.h"
 #include "data/EncryptedPlayerPrefs.h"
@@ -47,8 +45,7 @@ protected:
 
     ~SocialClientFixture() override {
         world.DestroyImmediate(*clientObject);
-        server.reset();
-        store.reset();
+        local.reset();
         EncryptedPlayerPrefs::UseStore(nullptr);
         engine::Paths::SetDataFolder({});
         std::filesystem::remove_all(dir);
@@ -66,14 +63,9 @@ protected:
     }
 
     void StartServer() {
-        store = std::make_unique<socialserver::SocialStore>((dir / "social.sqlite").string());
-        socialserver::SocialServer::Options options;
-        options.apiKey = std::string(socialserver::kDefaultApiKey);
-        options.hmacKey = std::string(socialserver::kDefaultHmacKey);
-        options.adminToken = "admin-token-for-tests";
-        options.country = "PT";
-        server = std::make_unique<socialserver::SocialServer>(*store, options);
-        ASSERT_TRUE(server->Start("127.0.0.1", 0, 0));
+        local = std::make_unique<LocalSocialServer>(dir / "social.sqlite");
+        ASSERT_TRUE(local->Started());
+        server = &local->Server();
     }
 
     [[nodiscard]] std::string Base() const { return "http://127.0.0.1:" + std::to_string(server->Port()); }
@@ -124,8 +116,8 @@ protected:
 
     std::filesystem::path dir;
     std::unique_ptr<engine::Preferences> prefs;
-    std::unique_ptr<socialserver::SocialStore> store;
-    std::unique_ptr<socialserver::SocialServer> server;
+    std::unique_ptr<LocalSocialServer> local;
+    socialserver::SocialServer* server = nullptr;
     engine::World world;
     engine::Object* clientObject = nullptr;
     KorvaneVlSocialApiData* data = nullptr;
