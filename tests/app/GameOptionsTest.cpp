@@ -58,6 +58,20 @@ TEST(GameOptionsTest, ServerAddressesAreNormalised) {
     EXPECT_EQ(Parse({"--config-server="}).options.servers.configuration, "");
 }
 
+TEST(GameOptionsTest, TheSocialLogInIsNoneUnlessAGuestIsAskedForAndTheKeysStayOutOfTheHelp) {
+    EXPECT_FALSE(Parse({}).options.servers.socialGuestLogin);
+    EXPECT_TRUE(Parse({"--social-login", "guest"}).options.servers.socialGuestLogin);
+    EXPECT_FALSE(Parse({"--social-login", "guest", "--social-login=none"}).options.servers.socialGuestLogin);
+    const Parsed keys = Parse({"--social-api-key", "k-1", "--social-hmac-key", "h-2"});
+    EXPECT_EQ(keys.options.servers.socialApiKey, "k-1");
+    EXPECT_EQ(keys.options.servers.socialHmacKey, "h-2");
+    app::GameOptions options;
+    const std::string help = engine::CommandLine::Help("", app::GameOptionTable::For(options));
+    EXPECT_NE(help.find("social-login"), std::string::npos);
+    EXPECT_EQ(help.find("korvane-desktop"), std::string::npos);
+    EXPECT_EQ(help.find("korvane-bacon"), std::string::npos);
+}
+
 TEST(GameOptionsTest, RefusedValuesAreNamed) {
     const struct {
         std::vector<const char*> args;
@@ -77,6 +91,7 @@ TEST(GameOptionsTest, RefusedValuesAreNamed) {
         {{"--data-dir="}, "--data-dir: the folder is empty"},
         {{"--runs", "0"}, "--runs: 0 is not from 1 to"},
         {{"--runs", "two"}, "--runs: 'two' is not a whole number"},
+        {{"--social-login", "Guest"}, "--social-login: 'Guest' is neither none nor guest"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
