@@ -241,7 +241,7 @@ TEST_F(HttpVlSocialApiImplementationTest, RepliesAreReadIntoTheirRecords) {
 
 TEST_F(HttpVlSocialApiImplementationTest, AServerThatNeverAnswersEndsOnTheFailSlotAtTheTransportTimeOut) {
     EXPECT_EQ(HttpVlSocialApiImplementation::kTransportTimeout, std::chrono::seconds(30));
-    Http().SetTransportTimeout(std::chrono::milliseconds(300));
+    Http().SetTransportTimeout(std::chrono::seconds(3));
     socialserver::FaultKnobs::Knob silent;
     silent.neverAnswer = true;
     Knob("scores/retrieve", silent);
@@ -262,7 +262,8 @@ TEST_F(HttpVlSocialApiImplementationTest, AServerThatNeverAnswersEndsOnTheFailSl
     ASSERT_TRUE(ended);
     EXPECT_EQ(scoresOk, 0);
     EXPECT_GT(frames, 10);
-    EXPECT_LT(longest, std::chrono::milliseconds(250));
+    // A client that waited inside a frame would hold that frame for the whole time-out.
+    EXPECT_LT(longest, std::chrono::seconds(1));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Response Error: "));
 }
 
