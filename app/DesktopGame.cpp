@@ -155,7 +155,8 @@ void AddAutoplayedRun(engine::World& world, Run& run, engine::Window* window) {
     reporter.runsToPlay = static_cast<int>(options.runs);
     if (options.autopilot) {
         object.AddComponent<PlayerAutopilot>().steerSeconds = options.autopilotFor;
-        object.AddComponent<MenuAutopilot>();
+        // One autoplayed run ends on its results, where the game quits once its answers are in.
+        object.AddComponent<MenuAutopilot>().leaveResults = options.runs > 0;
     }
     if (run.input) {
         auto& player = object.AddComponent<InputScriptPlayer>();

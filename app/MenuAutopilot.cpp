@@ -46,7 +46,7 @@ void MenuAutopilot::LateUpdate() {
     }
     const std::string active = manager->ActivePageName();
     for (std::size_t i = 0; i < kPresses.size(); ++i) {
-        if (pressed[i] || active != kPresses[i].page) {
+        if (pressed[i] || active != kPresses[i].page || (!leaveResults && kPresses[i].button == kResultsPlay)) {
             continue;
         }
         if (const std::optional<engine::Vector2> point = PressablePoint(world, kPresses[i].button)) {

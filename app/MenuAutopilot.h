@@ -39,12 +39,14 @@ public:
                                                        {"RewardPage", kResultsPlay}}};
 
     MenuAutopilot() = default;
-    MenuAutopilot(const MenuAutopilot& other) : engine::Component(other) {}
+    MenuAutopilot(const MenuAutopilot& other) : engine::Component(other), leaveResults(other.leaveResults) {}
 
     /// The screen point to click for the button at the path when a press there reaches that button now: it
     /// is shown and enabled, the screen input is on, and no other button (a popup's) lies over its centre.
     [[nodiscard]] static std::optional<engine::Vector2> PressablePoint(engine::World& world, std::string_view path);
     [[nodiscard]] int Presses() const { return presses; }
+
+    bool leaveResults = true;  // presses the results' Play; a single autoplayed run stays on its results
 
     void LateUpdate() override;
 
