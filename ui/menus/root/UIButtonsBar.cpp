@@ -135,7 +135,13 @@ void UIButtonsBar::UpdateFacebookButtonText() {
     }
 }
 
-void UIButtonsBar::RefreshSpinWheelButton() { UpdateSpinWheelButton(); }
+void UIButtonsBar::RefreshSpinWheelButton() {
+    UpdateSpinWheelButton();
+    UIRoot* root = UIRoot::Get();
+    if (engine::Object* wheel = SpinWheelItem.Get(); root != nullptr && wheel != nullptr) {
+        root->SetupWheelButtonBounce(*wheel);
+    }
+}
 
 void UIButtonsBar::UpdateSpinWheelButton() {
     engine::Object* wheel = SpinWheelItem.Get();

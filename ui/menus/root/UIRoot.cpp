@@ -1,4 +1,5 @@
 #include "ui/menus/root/UIRoot.h"
+#include "ui/menus/root/UIButtonsBar.h"
 #include "ui/menus/root/KorvaneUITransitionManager.h"
 #include "ui/menus/root/UIPageMarks.h"
 #include "ui/menus/root/UIStartPage.h"
@@ -983,8 +984,10 @@ void UIRoot::CreateUICamera() {
     if (camera == nullptr || manager == nullptr) {
         return;
     }
-    // The screens' layers until the buttons bar brings the garage's own mask.
-    camera->SetCullingMask(manager->uiLayers);
+    // The layers the buttons bar names for the garage; the screens' own without a bar.
+    const engine::Object* barObject = GetObject().Find("ButtonsBar");
+    const UIButtonsBar* bar = barObject != nullptr ? barObject->GetComponent<UIButtonsBar>() : nullptr;
+    camera->SetCullingMask(bar != nullptr ? bar->uiLayersGarage : manager->uiLayers);
     camera->SetOrthographicSize(static_cast<float>(manager->baseScreenHeight) * 0.5f / manager->pixelsPerUnit);
     camera->SetFarClipPlane(manager->maxDepth);
 }

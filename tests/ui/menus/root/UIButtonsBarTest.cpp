@@ -8,6 +8,8 @@
 #include "ui/menus/root/UIArrowButtons.h"
 #include "ui/menus/root/UIButtonsBar.h"
 
+#include "race/objects/BounceBehaviour.h"
+
 #include "ui/framework/UITextField.h"
 
 #include "data/PlayerPersistentData.h"
@@ -165,6 +167,12 @@ TEST_F(UIButtonsBarTest, TheWheelButtonCountsTheExtraSpinsAndHidesTheCounterWith
         if (spins > 0) {
             EXPECT_EQ(count.text, "3");
         }
+    }
+    // The refresh also sets the wheel button bouncing exactly while the daily bonus's extra spins say so.
+    for (const bool bounce : {true, true, false}) {
+        root->SetCanSpinWheelButtonBounce(bounce);
+        barObject->SendMessage("RefreshSpinWheelButton");
+        EXPECT_EQ(wheel.GetComponents<BounceBehaviour>().size(), bounce ? 1u : 0u);
     }
     PlayerPersistentData::ResetInstance();
 }

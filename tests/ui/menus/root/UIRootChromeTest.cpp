@@ -4,6 +4,7 @@
 #include "tests/support/data/SavedStateFixture.h"
 #include "tests/support/faces/FaceComponent.h"
 
+#include "ui/menus/root/UIButtonsBar.h"
 #include "ui/menus/root/UIRoot.h"
 
 #include "race/objects/BounceBehaviour.h"
@@ -357,11 +358,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 TEST_F(UIRootChromeTest, TheGarageCameraIsMadeOnceAndGoesWhenDestroyed) {
+    engine::Object& barObject = world.CreateObject("ButtonsBar", &root->GetObject());
+    barObject.AddComponent<UIButtonsBar>().uiLayersGarage = 0x30u;
     root->CreateUICamera();
     engine::Object* object = world.Find("uiCameraGarage");
     ASSERT_NE(object, nullptr);
     const engine::Camera* camera = object->GetComponent<engine::Camera>();
     ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->CullingMask(), 0x30u) << "the layers the buttons bar names for the garage";
     EXPECT_TRUE(camera->Orthographic());
     EXPECT_FLOAT_EQ(camera->OrthographicSize(), 640.0f * 0.5f / 100.0f);
     EXPECT_EQ(camera->Depth(), std::numeric_limits<float>::lowest());
