@@ -40,6 +40,8 @@ public:
     /// Logged in as a guest (the log-in data's type).
     [[nodiscard]] virtual bool IsGuest() const { return false; }
     [[nodiscard]] virtual std::string UserId() const { return {}; }
+    /// The log-in type's name ("Facebook", "Google", "Guest"); empty without a manager.
+    [[nodiscard]] virtual std::string LoginTypeName() const { return {}; }
     /// The scores asked for the next run have arrived, failed, or needed no request.
     [[nodiscard]] virtual bool ScoresForIngameAreReady() const { return true; }
     /// Asks for the next run's opponents on a leaderboard (absent: nothing to ask, nobody logged in).

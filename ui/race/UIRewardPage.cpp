@@ -298,8 +298,7 @@ void UIRewardPage::Signal_OnEnter(UIPage* /*page*/) {
     faces::Face<faces::IVlSocialApiManager>::Get().PostScore(
         faces::Face<faces::IKorvaneVlSocialApiData>::Get().GetLeaderboardId(run.lastGarageLocationIndex),
         run.interfaceDistance, VlSocialApiUtils::kGeoIpCountry);
-    faces::Face<faces::IKorvaneOmniataManager>::Get().OnRunFinished(run.coinsForSession,
-                                                                     static_cast<float>(run.interfaceDistance), run.carName,
+    faces::Face<faces::IKorvaneOmniataManager>::Get().OnRunFinished(run.coinsForSession, run.interfaceDistance, run.carName,
                                                                      run.slipstreamCounter, run.maxCombo, run.hitsCounter,
                                                                      run.boostersAtStart);
     if (KorvaneAchievements* achievements = KorvaneAchievements::Instance()) {

@@ -22,7 +22,7 @@ TEST(AbsentAnalyticsTest, EveryEventIsDroppedSilently) {
     const std::vector<std::function<void()>> events = {
         [&] { analytics.TrackVirtualPurchase("booster_Turbo", gamedata::CurrencyType::FirstCurrency, "300", "standard"); },
         [&] { analytics.TrackLevelUp(); },
-        [&] { analytics.OnRunFinished(120, 1500.0f, "car_1_europe", 3, 4, 2, 1); },
+        [&] { analytics.OnRunFinished(120, 1500, "car_1_europe", 3, 4, 2, 1); },
         [&] { analytics.TrackMissionCompleted("dm_destraff", 30, 31, true, 2, "none"); },
         [&] { analytics.TrackSaveMe(true, "Time", 1, 30.0f, 5.0f); },
         [&] { analytics.TrackSkipMissionPopup("dm_destraff", 30, "skip"); },
