@@ -47,6 +47,7 @@ namespace {
 constexpr const char* kLog = "DesktopGame";
 constexpr const char* kSettingsFileName = "settings.conf";
 constexpr const char* kDataLockFileName = "korvane.lock";
+constexpr const char* kReminderFileName = "reminder.json";
 // The rate the game asks for; the desktop keeps to it when the display does not pace the frames.
 constexpr int kDefaultFrameRate = 60;
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
@@ -75,7 +76,7 @@ std::string Help(const std::vector<engine::CommandLineOption>& table) {
     text += "  settings  " + SettingsPath().string() + " (the servers' addresses; see the README)\n";
     text += "  data      " + engine::Paths::DataFolder(false).string() +
             " (saved state, downloaded configuration; --data-dir moves it)\n";
-    text += "  state     " + engine::Paths::StateFolder(false).string() + " (logs, the window's last size)\n";
+    text += "  state     " + engine::Paths::StateFolder(false).string() + " (logs, the window's last size, the pending reminder)\n";
     text += "\nExit status: 0 when the run ended normally, 1 when no window could be opened, the data folder\n"
             "was in use by another game, the report could not be written or the final save failed, 2 when the\n"
             "command line or the input script was refused.\n";
@@ -301,7 +302,9 @@ int DesktopGame::Main(int argc, char** argv) {
     engine::Application::AddQuitHook([&run] { run.finalSaveFailed = !engine::Preferences::Default().Save(); });
 
     engine::World world;
-    content::GameScenes::Register(world, options.servers);
+    content::PlatformSettings platform = options.platform;
+    platform.reminderFile = (engine::Paths::StateFolder() / kReminderFileName).string();
+    content::GameScenes::Register(world, options.servers, platform);
     world.LoadScene(content::GameScenes::kFirstScene);
     AddAutoplayedRun(world, run, window.get());
     return window == nullptr ? RunHeadless(world, run) : RunWindowed(world, *window, run);

@@ -1,5 +1,7 @@
 #include "app/GameOptions.h"
 
+#include "services/platform/DesktopOpener.h"
+
 #include "engine/web/WebAddress.h"
 #include "engine/platform/Window.h"
 
@@ -76,6 +78,17 @@ std::string ParseServerAddress(std::string_view text, std::string& out) {
         address.pop_back();
     }
     out = address;
+    return {};
+}
+
+// A store link: empty (none) or an https address the desktop's opener takes as one argument.
+std::string ParseStoreLink(std::string_view text, std::string& out) {
+    if (!text.empty()) {
+        if (std::string why = DesktopOpener::Refusal(text); !why.empty()) {
+            return "'" + std::string(text) + "' is " + (why.starts_with("not") ? why : "refused: " + why);
+        }
+    }
+    out = std::string(text);
     return {};
 }
 
@@ -216,6 +229,22 @@ std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
                    }};
     hmacKey.setting = true;
     rows.push_back(std::move(hmacKey));
+    Option rate{"store-rate-url", "URL", "none", "the store's page for rating the game, https; opened on asking",
+                [&o](std::string_view v) { return ParseStoreLink(v, o.platform.storeRateUrl); }};
+    rate.setting = true;
+    rows.push_back(std::move(rate));
+    Option more{"store-more-url", "URL", "none", "the publisher's games in the store, https; opened on asking",
+                [&o](std::string_view v) { return ParseStoreLink(v, o.platform.storeMoreUrl); }};
+    more.setting = true;
+    rows.push_back(std::move(more));
+    Option analytics{"analytics-log", "FILE", "none",
+                     "append the analytics events to FILE, one JSON object a line (moved to FILE.1 at 1 MiB)",
+                     [&o](std::string_view v) {
+                         o.platform.analyticsLog = std::string(v);
+                         return std::string();
+                     }};
+    analytics.setting = true;
+    rows.push_back(std::move(analytics));
     return rows;
 }
 

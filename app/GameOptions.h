@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/PlatformSettings.h"
 #include "content/ServerAddresses.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Log.h"
@@ -33,6 +34,7 @@ struct GameOptions {
     std::string screenshot;           // a PNG of frame screenshotFrame, when set
     std::optional<long> screenshotFrame;
     content::ServerAddresses servers;
+    content::PlatformSettings platform;  // the store links and the analytics log
     bool autopilot = false;      // a scripted driver steers the car and presses Play on the screens
     float autopilotFor = -1.0f;  // seconds of racing it steers for; negative: the whole run
     std::string report;          // a JSON summary of the run is written here at exit, when set

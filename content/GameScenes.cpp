@@ -35,9 +35,18 @@
 #include "race/spawning/KorvaneObjectsPool.h"
 #include "race/road/TrackObstaclesManager.h"
 #include "race/level/LevelRoot.h"
+#include "services/analytics/KorvaneOmniataManager.h"
 #include "services/googleplus/KorvaneSocial.h"
 #include "services/social/KorvaneVlSocialApiData.h"
 #include "services/social/VlSocialApiManager.h"
+#include "services/platform/GA.h"
+#include "services/platform/KorvaneAdjustManager.h"
+#include "services/platform/KorvaneAppsFlyerManager.h"
+#include "services/platform/KorvaneNewsIntegration.h"
+#include "services/platform/KorvaneRateIt.h"
+#include "services/platform/intent.h"
+#include "services/platform/localNotif.h"
+#include "services/platform/timeScale.h"
 #include "ui/menus/root/UIPreloader.h"
 #include "ui/race/RewardArt.h"
 
@@ -99,9 +108,22 @@ void BuildSocialBackEnd(engine::World& w, const ServerAddresses& servers) {
     w.KeepAcrossLoads(object);
 }
 
+// The links out of the game, the reminder, the design events, the rate prompt, the news counts and the
+// attribution managers.
+void BuildPlatformGlue(engine::World& w, const PlatformSettings& platform) {
+    w.CreateObject(std::string(intent::kObjectName)).AddComponent<intent>(platform.storeRateUrl, platform.storeMoreUrl);
+    w.CreateObject("localNotif").AddComponent<localNotif>().recordFile = platform.reminderFile;
+    w.CreateObject("GA").AddComponent<GA>(std::filesystem::path(platform.analyticsLog));
+    w.CreateObject("timeScale").AddComponent<timeScale>();
+    w.CreateObject("KorvaneRateIt").AddComponent<KorvaneRateIt>();
+    w.CreateObject("KorvaneNewsIntegration").AddComponent<KorvaneNewsIntegration>();
+    w.CreateObject("KorvaneAdjustManager").AddComponent<KorvaneAdjustManager>();
+    w.CreateObject("KorvaneAppsFlyerManager").AddComponent<KorvaneAppsFlyerManager>();
+}
+
 }  // namespace
 
-void GameScenes::Register(engine::World& world, const ServerAddresses& servers) {
+void GameScenes::Register(engine::World& world, const ServerAddresses& servers, const PlatformSettings& platform) {
     // The engine knows nothing of the game: its layer names and sound recipes come first, before any scene
     // names a layer or asks for a clip.
     GameLayers::Register();
@@ -126,7 +148,12 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers) 
     });
 
     // The main scene: the configuration loader, trusted time, sessions and the managers root.
-    world.RegisterScene("scene", [servers](engine::World& w, engine::Scene&) {
+    world.RegisterScene("scene", [servers, platform](engine::World& w, engine::Scene&) {
+        // The analytics first: everything after it may send events.
+        w.CreateObject("KorvaneOmniataManager")
+            .AddComponent<KorvaneOmniataManager>(std::filesystem::path(platform.analyticsLog));
+        BuildPlatformGlue(w, platform);
+
         engine::Object& loader = w.CreateObject("KorvaneDataLoader");
         loader.AddComponent<KorvaneDataLoader>().configurationZipURL = servers.configuration;
         w.KeepAcrossLoads(loader);

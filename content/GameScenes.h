@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/PlatformSettings.h"
 #include "content/ServerAddresses.h"
 
 namespace engine {
@@ -19,8 +20,9 @@ public:
     static constexpr float kRoadFogStart = 90.0f;
     static constexpr float kRoadFogEnd = 340.0f;
 
-    /// The servers' addresses become the settings of the components that talk to them.
-    static void Register(engine::World& world, const ServerAddresses& servers = {});
+    /// The servers' addresses and the platform settings become the settings of the components that use them.
+    static void Register(engine::World& world, const ServerAddresses& servers = {},
+                         const PlatformSettings& platform = {});
 };
 
 }  // namespace content

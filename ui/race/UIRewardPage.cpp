@@ -28,6 +28,7 @@
 #include "faces/Face.h"
 #include "faces/IKorvaneFacebookManager.h"
 #include "faces/IKorvaneOmniataManager.h"
+#include "faces/IKorvaneRateIt.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
 #include "faces/IUIRoot.h"
@@ -304,6 +305,7 @@ void UIRewardPage::Signal_OnEnter(UIPage* /*page*/) {
     if (KorvaneAchievements* achievements = KorvaneAchievements::Instance()) {
         achievements->OnRunFinished();
     }
+    faces::Face<faces::IKorvaneRateIt>::Get().OnRunFinished();
     UpdateMissionPanel(true);
 
     std::string popupType = "none";

@@ -1,0 +1,9 @@
+#include "services/platform/KorvaneAppsFlyerManager.h"
+
+#include "engine/scene/Object.h"
+
+void KorvaneAppsFlyerManager::Awake() {
+    Manager<KorvaneAppsFlyerManager>::Awake();
+    GetObject().GetWorld().KeepAcrossLoads(GetObject());
+    Initialize();
+}
