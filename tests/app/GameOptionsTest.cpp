@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,26 @@ TEST(GameOptionsTest, TheSocialLogInIsNoneUnlessAGuestIsAskedForAndTheKeysStayOu
     EXPECT_NE(help.find("social-login"), std::string::npos);
     EXPECT_EQ(help.find("korvane-desktop"), std::string::npos);
     EXPECT_EQ(help.find("korvane-bacon"), std::string::npos);
+// The store links and the analytics log are settings too, empty (nothing opened, nothing written) by default.
+TEST(GameOptionsTest, StoreLinksAndTheAnalyticsLogAreTaken) {
+    EXPECT_EQ(Parse({}).options.platform.storeRateUrl, "");
+    EXPECT_EQ(Parse({}).options.platform.analyticsLog, "");
+    const Parsed p = Parse({"--store-rate-url", "https://store.example.org/app?id=korvane", "--store-more-url=",
+                            "--analytics-log", "a.jsonl"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.platform.storeRateUrl, "https://store.example.org/app?id=korvane");
+    EXPECT_EQ(p.options.platform.storeMoreUrl, "");
+    EXPECT_EQ(p.options.platform.analyticsLog, "a.jsonl");
+    std::vector<std::string> settings;
+    app::GameOptions options;
+    for (const engine::CommandLineOption& row : app::GameOptionTable::For(options)) {
+        if (row.setting) {
+            settings.push_back(row.name);
+        }
+    }
+    for (const char* name : {"store-rate-url", "store-more-url", "analytics-log"}) {
+        EXPECT_NE(std::find(settings.begin(), settings.end(), name), settings.end()) << name;
+    }
 }
 
 TEST(GameOptionsTest, RefusedValuesAreNamed) {
@@ -92,6 +113,8 @@ TEST(GameOptionsTest, RefusedValuesAreNamed) {
         {{"--runs", "0"}, "--runs: 0 is not from 1 to"},
         {{"--runs", "two"}, "--runs: 'two' is not a whole number"},
         {{"--social-login", "Guest"}, "--social-login: 'Guest' is neither none nor guest"},
+        {{"--store-rate-url", "http://store.example.org/app"}, "--store-rate-url: 'http://store.example.org/app' is not an https address"},
+        {{"--store-more-url", "https://store.example.org/a b"}, "--store-more-url: 'https://store.example.org/a b' is refused: a space"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

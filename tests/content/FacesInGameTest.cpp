@@ -10,6 +10,7 @@
 #include "faces/IKorvaneInterstitialsManager.h"
 #include "faces/IKorvaneNotificationManager.h"
 #include "faces/IKorvaneOmniataManager.h"
+#include "faces/IKorvaneRateIt.h"
 #include "faces/IKorvaneSocial.h"
 #include "faces/IKorvaneUITransitionManager.h"
 #include "faces/IKorvaneVlSocialApiData.h"
@@ -46,6 +47,8 @@ const FaceCase kFaces[] = {
     {"IUIIngamePage", &IsRegistered<faces::IUIIngamePage>, nullptr},
     {"IKorvaneFireworks", &IsRegistered<faces::IKorvaneFireworks>, nullptr},
     {"IKorvaneSocial", &IsRegistered<faces::IKorvaneSocial>, nullptr},
+    {"IKorvaneOmniataManager", &IsRegistered<faces::IKorvaneOmniataManager>, nullptr},
+    {"IKorvaneRateIt", &IsRegistered<faces::IKorvaneRateIt>, nullptr},
     {"IUIManager_OLD", &IsRegistered<faces::IUIManager_OLD>,
      "the older overlay toolkit: no screen of the game is built on it, so the respawner's fades do nothing"},
     // Pages that the menus do not bring yet.
@@ -64,8 +67,6 @@ const FaceCase kFaces[] = {
      "the social network: no network on this desktop, its log-in fails at once"},
     {"IKorvaneNotificationManager", &IsRegistered<faces::IKorvaneNotificationManager>,
      "the gifts and invitations, which come with the social network"},
-    {"IKorvaneOmniataManager", &IsRegistered<faces::IKorvaneOmniataManager>,
-     "the analytics, which come with the online services"},
     {"IKorvaneVlSocialApiData", &IsRegistered<faces::IKorvaneVlSocialApiData>,
      "the social back end's player data, which comes with the online services"},
     {"IVlSocialApiManager", &IsRegistered<faces::IVlSocialApiManager>,
