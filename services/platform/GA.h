@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 // The design-event analytics service that the ad glue and the gift codes report to. It starts on its
 // component's first frame; on the desktop its events go, as source "design", to the analytics log (none

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The game's links out of itself, on the scene object "intent" that the screens find by name: the store's
 // rating page, the publisher's other games, and the way home after a store purchase. On the desktop the two

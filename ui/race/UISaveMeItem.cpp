@@ -176,6 +176,7 @@ void UISaveMeItem::Signal_OnWatchVideoForSaveMe(UIButton* /*button*/) {
             if (UISaveMeItem* item = self.Get()) {
                 item->DoSaveMe(true);
             }
+            faces::Face<faces::IKorvaneOmniataManager>::Get().TrackWatchVideoAds("SaveMeAdsPlacement");
         }
     });
 }
