@@ -12,7 +12,7 @@
 // The game binary's analytics log and pending reminder after an autoplayed run.
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // the parameters keep their order
 using namespace std::chrono_literals;
 
 std::vector<Json> Events(const gametest::fs::path& file) {
