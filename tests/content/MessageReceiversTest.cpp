@@ -47,7 +47,6 @@ const std::map<std::string, std::string, std::less<>>& SentToNobody() {
         {"RefreshVideoButton", "the start page's video button, which comes with the menus"},
         {"ResetPageBeforeFriendsPopup", "the rankings page, which comes with the social screens"},
         {"SetFuelVisibility", "the currency bar, which comes with the shops"},
-        {"MySignal_OnHomeRelease", "the home button's release, which comes with the menus"},
         {"UpdateNewsfeedButton", "the start page's news button, which comes with the menus"},
     };
     return names;
