@@ -39,7 +39,6 @@ const std::map<std::string, std::string, std::less<>>& SentToNobody() {
         {"OnLocationReleased", "the garage and rankings pages' change of location, which come with the menus"},
         {"OnShowBar", "the currency bar, which comes with the shops"},
         {"OnExitCurrencyPopup", "the currency shop's leaving over the home button, which comes with the shops"},
-        {"OpenInsta", "the store-link glue's object \"intent\", whose handler does nothing and is not placed"},
         {"PlayBoosterPurchasedAnim", "the boosters' shop card, which comes with the shops"},
         {"ClearSteppers", "the garage and trucks pages' upgrade steppers, which come with the menus"},
         {"DeactivateWebArrows", "the garage and trucks pages' web-build arrows, which come with the menus"},
