@@ -71,6 +71,8 @@ TEST(GameOptionsTest, TheSocialLogInIsNoneUnlessAGuestIsAskedForAndTheKeysStayOu
     EXPECT_NE(help.find("social-login"), std::string::npos);
     EXPECT_EQ(help.find("korvane-desktop"), std::string::npos);
     EXPECT_EQ(help.find("korvane-bacon"), std::string::npos);
+}
+
 // The store links and the analytics log are settings too, empty (nothing opened, nothing written) by default.
 TEST(GameOptionsTest, StoreLinksAndTheAnalyticsLogAreTaken) {
     EXPECT_EQ(Parse({}).options.platform.storeRateUrl, "");
