@@ -56,6 +56,7 @@ TEST(AnalyticsLogRunTest, TheRunIsLoggedInTheCataloguesFormatsAndTheReminderIsPe
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"coins", "coins_won", "distance", "player_level", "vehicle_used",
                                               "run_time", "tier", "slipstream_count", "max_combo", "hits"}));
+    EXPECT_NE(params["run_time"], "0") << "the run's clock ran from the start page's Play";
     EXPECT_EQ(params["vehicle_used"], "car_1_europe");
     EXPECT_EQ(params["tier"], "Europe");
     for (const char* whole : {"coins_won", "distance", "player_level", "run_time", "hits"}) {

@@ -11,7 +11,10 @@
 
 #include "data/PlayerPersistentData.h"
 #include "core/DesktopHost.h"
+#include "data/KorvaneAchievements.h"
 #include "data/KorvaneDataLoader.h"
+#include "faces/Face.h"
+#include "faces/IKorvaneOmniataManager.h"
 #include "ui/framework/UIButton.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UITextField.h"
@@ -173,8 +176,14 @@ void UIStartPage::LevelLoaded() {
         transitions->OnPageChanged("InGamePage", "GaragePage");
     }
     gameplay->StartReadyGoSequence();
+    // A run is under way: the in-race ranking starts, analytics holds its events and the achievements their
+    // reports until the run ends.
     if (KorvaneIngameHiScoreCheck* check = KorvaneIngameHiScoreCheck::Instance()) {
         check->OnGameplayStarted();
+    }
+    faces::Face<faces::IKorvaneOmniataManager>::Get().OnRunStarted();
+    if (KorvaneAchievements* achievements = KorvaneAchievements::Instance()) {
+        achievements->OnRunStarted();
     }
 }
 
