@@ -35,6 +35,11 @@
 #include "race/spawning/KorvaneObjectsPool.h"
 #include "race/road/TrackObstaclesManager.h"
 #include "race/level/LevelRoot.h"
+#include "services/ads/KorvaneCoinsService.h"
+#include "services/ads/KorvaneDaysCounterForAdvertising.h"
+#include "services/ads/KorvaneInterstitialsManager.h"
+#include "services/ads/MyAdivery.h"
+#include "services/ads/myAddManager.h"
 #include "services/analytics/KorvaneOmniataManager.h"
 #include "services/googleplus/KorvaneSocial.h"
 #include "services/social/KorvaneVlSocialApiData.h"
@@ -163,6 +168,15 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers, 
         sessions.AddComponent<KorvaneSessionsManager>();
         sessions.AddComponent<KorvanePlayTimeCounter>();
         w.KeepAcrossLoads(sessions);
+
+        // After the sessions manager: the advertising day counts and policy listen to its session begin.
+        engine::Object& ads = w.CreateObject("KorvaneAds");
+        ads.AddComponent<KorvaneDaysCounterForAdvertising>();
+        ads.AddComponent<KorvaneInterstitialsManager>();
+        ads.AddComponent<KorvaneCoinsService>();
+        ads.AddComponent<myAddManager>();
+        ads.AddComponent<MyAdivery>();
+        w.KeepAcrossLoads(ads);
 
         engine::Object& economy = w.CreateObject("KorvaneEconomy");
         economy.AddComponent<KorvaneEconomy>();

@@ -164,14 +164,12 @@ void UISaveMeItem::Signal_OnBuySaveMe(UIButton* /*button*/) {
 }
 
 void UISaveMeItem::Signal_OnWatchVideoForSaveMe(UIButton* /*button*/) {
-    // The countdown stands still while the video plays; a video that was not watched to the end (or that
-    // this platform cannot show) gives the clock back and the offer goes on.
+    // The countdown stands still while the video plays. The video service answers once, on every outcome,
+    // and exactly this pause is given back then: not another flow's, and also when the video was watched.
     TimeManager::Master().Pause();
     const engine::Handle<UISaveMeItem> self(this);
     faces::Face<faces::IKorvaneCoinsService>::Get().ShowVideoForSave([self](bool watched) {
-        if (XOL::Core::TimeSource& master = TimeManager::Master(); master.IsPaused()) {
-            master.Resume();
-        }
+        TimeManager::Master().Resume();
         if (watched) {
             if (UISaveMeItem* item = self.Get()) {
                 item->DoSaveMe(true);
