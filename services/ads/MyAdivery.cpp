@@ -81,6 +81,7 @@ void MyAdivery::ShowRewarded(VideoKind type, Outcome outcome) {
     Answer(false);
     pendingOutcome = std::move(outcome);
     if (network != nullptr && network->IsLoaded(rewardedPID)) {
+        videoShowing = true;
         network->Show(rewardedPID);
         SendDesignEvent("Adivery:Rewarded:Show");
         return;
@@ -113,6 +114,7 @@ void MyAdivery::OnInterstitialAdLoaded(std::string_view /*placementId*/) {
 void MyAdivery::OnRewardedLoaded(std::string_view /*placementId*/) {
     if (mustShowVideo && network != nullptr) {
         mustShowVideo = false;
+        videoShowing = true;
         network->Show(rewardedPID);
         SendDesignEvent("Adivery:Rewarded:Show");
     }
@@ -137,6 +139,10 @@ void MyAdivery::OnErrorRewarded(std::string_view placementId, std::string_view r
 }
 
 void MyAdivery::OnRewardedClosed(std::string_view /*placementId*/, bool isRewarded) {
+    if (!videoShowing) {
+        return;  // a close of no video this glue showed pays nothing
+    }
+    videoShowing = false;
     if (!isRewarded) {
         Answer(false);
         return;

@@ -68,6 +68,7 @@ private:
     VideoKind videoType = VideoKind::FreeCoins;
     bool mustShowInterestitial = false;  // asked while none was loaded: show it when it loads
     bool mustShowVideo = false;
+    bool videoShowing = false;  // a rewarded video was shown and has not closed: only its close pays
     Outcome pendingOutcome;
     std::vector<std::string> designEvents;
 };
