@@ -1,6 +1,7 @@
 #include "app/GameOptions.h"
 
 #include "services/platform/DesktopOpener.h"
+#include "services/gifts/code.h"
 
 #include "engine/web/WebAddress.h"
 #include "engine/platform/Window.h"
@@ -245,6 +246,10 @@ std::vector<engine::CommandLineOption> GameOptionTable::For(GameOptions& o) {
                      }};
     analytics.setting = true;
     rows.push_back(std::move(analytics));
+    Option gifts{"gift-code-host", "URL", "none", "address of the gift-code host, https",
+                 [&o](std::string_view v) { return code::CheckHost(v, o.servers.giftCodes); }};
+    gifts.setting = true;
+    rows.push_back(std::move(gifts));
     return rows;
 }
 

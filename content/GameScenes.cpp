@@ -41,6 +41,7 @@
 #include "services/ads/MyAdivery.h"
 #include "services/ads/myAddManager.h"
 #include "services/analytics/KorvaneOmniataManager.h"
+#include "services/gifts/code.h"
 #include "services/googleplus/KorvaneSocial.h"
 #include "services/social/KorvaneVlSocialApiData.h"
 #include "services/social/VlSocialApiManager.h"
@@ -133,6 +134,7 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers, 
     // names a layer or asks for a clip.
     GameLayers::Register();
     GameSounds::Register();
+    code::SetHost(servers.giftCodes);
     CarTemplates::Register(world);
     PopulationTemplates::Register(world);
     PursuerTemplates::Register(world);

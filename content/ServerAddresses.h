@@ -13,6 +13,7 @@ struct ServerAddresses {
     bool socialGuestLogin = false;  // "social-login = guest": log in as a guest at start-up
     std::string socialApiKey;       // empty: the build's key; never logged
     std::string socialHmacKey;      // empty: the build's key; never logged
+    std::string giftCodes;      // the gift-code host, https; no trailing '/': "/code/..." is appended
 };
 
 }  // namespace content
