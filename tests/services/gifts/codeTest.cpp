@@ -33,6 +33,7 @@ public:
             {
                 std::lock_guard lock(mutex);
                 asked.push_back(name);
+                targets.push_back(req.target);
             }
             if (name == "GIFT250") {
                 res.set_content("  250\n", "text/plain");
@@ -52,11 +53,16 @@ public:
         std::lock_guard lock(mutex);
         return asked;
     }
+    [[nodiscard]] std::vector<std::string> Targets() {
+        std::lock_guard lock(mutex);
+        return targets;
+    }
     LocalHttpServer server;
 
 private:
     std::mutex mutex;
     std::vector<std::string> asked;
+    std::vector<std::string> targets;  // as sent, before the server decodes them
 };
 
 class CodeTest : public ::testing::Test {
@@ -170,7 +176,8 @@ TEST_F(CodeTest, ACodeIsOnePathSegmentOfTheHost) {
     Confirm("../x/GIFT250");
     EXPECT_EQ(canvas->logText, code::kWrongCode);
     ASSERT_EQ(site.Asked().size(), 1u);
-    EXPECT_EQ(site.Asked()[0], "../x/GIFT250");  // decoded by the server: it came as one encoded segment
+    EXPECT_EQ(site.Asked()[0], "../x/GIFT250");
+    EXPECT_TRUE(site.Targets()[0].starts_with("/code/%2E%2E%2Fx%2FGIFT250.txt?t=")) << site.Targets()[0];
 }
 
 TEST_F(CodeTest, TheHostIsHttpsOrThisMachineAndWithoutOneNothingIsAsked) {
