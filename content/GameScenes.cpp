@@ -53,6 +53,7 @@
 #include "services/platform/intent.h"
 #include "services/platform/localNotif.h"
 #include "services/platform/timeScale.h"
+#include "services/store/KorvaneInAppManager.h"
 #include "ui/menus/root/UIPreloader.h"
 #include "ui/race/RewardArt.h"
 
@@ -171,6 +172,9 @@ void GameScenes::Register(engine::World& world, const ServerAddresses& servers, 
         sessions.AddComponent<KorvanePlayTimeCounter>();
         w.KeepAcrossLoads(sessions);
 
+        engine::Object& inApp = w.CreateObject("KorvaneInAppManager");
+        inApp.AddComponent<KorvaneInAppManager>();
+        w.KeepAcrossLoads(inApp);
         // After the sessions manager: the advertising day counts and policy listen to its session begin.
         engine::Object& ads = w.CreateObject("KorvaneAds");
         ads.AddComponent<KorvaneDaysCounterForAdvertising>();

@@ -24,6 +24,8 @@ public:
     /// Shows a continue video and calls back once: true when it was watched to the end. Absent (no videos on
     /// this platform) it answers false at once.
     virtual void ShowVideoForSave(const std::function<void(bool watched)>& done) { done(false); }
+    /// The free-coins offer was chosen (the store's free-coins product): a video that pays coins.
+    virtual void OnFreeCoinsSelected() {}
 };
 
 }  // namespace faces

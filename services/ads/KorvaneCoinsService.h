@@ -60,7 +60,7 @@ public:
     // Video flows. A stored callback is answered at most once and then dropped; a later request replaces an
     // earlier one that has not been answered, which is answered false first.
     void WatchVideoForCallback(RewardCallback callback);
-    void OnFreeCoinsSelected();
+    void OnFreeCoinsSelected() override;
     void FreeCoinsRewardCallback(bool success);
     void onCoinsServiceReward(std::string_view param);
     void onCoinsServiceCloseWithoutReward(std::string_view param);
