@@ -20,6 +20,16 @@ constexpr const char* kLog = "MyAdivery";
 constexpr std::int32_t kFuelPerVideo = 2;
 constexpr std::size_t kKeptDesignEvents = 64;
 
+// A failed load someone waits for is news for the log; the glue's own preloading failing is not.
+void LogError(std::string_view placementId, std::string_view reason, bool asked) {
+    const std::string line = "placement: " + std::string(placementId) + " error: " + std::string(reason);
+    if (asked) {
+        engine::Log::Info(kLog, line);
+    } else {
+        engine::Log::Debug(kLog, line);
+    }
+}
+
 }  // namespace
 
 void MyAdivery::Awake() {
@@ -122,14 +132,14 @@ void MyAdivery::OnRewardedLoaded(std::string_view /*placementId*/) {
 }
 
 void MyAdivery::OnErrorInterstitial(std::string_view placementId, std::string_view reason) {
-    engine::Log::Info(kLog, "placement: " + std::string(placementId) + " error: " + std::string(reason));
+    LogError(placementId, reason, mustShowInterestitial);
     // A later load must not show an advert asked for on another screen.
     mustShowInterestitial = false;
     SendDesignEvent("Adivery:Interstitial:Error");
 }
 
 void MyAdivery::OnErrorRewarded(std::string_view placementId, std::string_view reason) {
-    engine::Log::Info(kLog, "placement: " + std::string(placementId) + " error: " + std::string(reason));
+    LogError(placementId, reason, mustShowVideo);
     const bool asked = mustShowVideo;
     mustShowVideo = false;
     SendDesignEvent("Adivery:Rewarded:Error");
