@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/gifts/code.h"
+#include "services/gifts/codeOpener.h"
 
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/PlayerPersistentData.h"
@@ -197,6 +198,24 @@ TEST_F(CodeTest, TheHostIsHttpsOrThisMachineAndWithoutOneNothingIsAsked) {
     Confirm("GIFT250");
     EXPECT_EQ(canvas->logText, code::kWrongCode);
     EXPECT_TRUE(site.Asked().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodeOpenerTest, OpenShowsTheCanvasAndWithoutOneDoesNothing) {
+    engine::World world;
+    world.GetTime().UseManualSource();
+    engine::Object& canvas = world.CreateObject("CodeCanvas");
+    canvas.SetActive(false);
+    engine::Object& object = world.CreateObject("codeOpener");
+    auto& opener = object.AddComponent<codeOpener>();
+    object.SendMessage("Open", engine::SendOptions::DontRequireReceiver);  // no canvas set: nothing
+    EXPECT_FALSE(canvas.ActiveSelf());
+    opener.codeCanvas = canvas.GetHandle();
+    object.SendMessage("Open", engine::SendOptions::DontRequireReceiver);
+    EXPECT_TRUE(canvas.ActiveSelf());
 }
 
 }  // namespace
