@@ -87,9 +87,18 @@ void KorvaneOmniataManager::Awake() {
     GetObject().GetWorld().KeepAcrossLoads(GetObject());
     apiKey = androidApiKey;
     SetImplementation(std::make_unique<SdkOmniataImplementation>(AnalyticsLog(analyticsLog)));
+    // The user data asked for waits for a session: the sessions manager says when one begins and ends.
+    if (KorvaneSessionsManager* sessions = KorvaneSessionsManager::Instance()) {
+        sessions->onSessionBegin.AddTarget(GetObject(), "OmniataSessionBegin");
+        sessions->onSessionEnd.AddTarget(GetObject(), "OmniataSessionEnd");
+    }
 }
 
 void KorvaneOmniataManager::OnDestroy() {
+    if (KorvaneSessionsManager* sessions = KorvaneSessionsManager::Instance()) {
+        sessions->onSessionBegin.RemoveTarget(GetObject(), "OmniataSessionBegin");
+        sessions->onSessionEnd.RemoveTarget(GetObject(), "OmniataSessionEnd");
+    }
     faces::Face<faces::IKorvaneOmniataManager>::Unregister(this);
     if (instance.Get() == this) {
         instance.Reset();

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Messages.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -42,9 +43,12 @@ public:
     void SetImplementation(std::unique_ptr<OmniataImplementation> service);
     [[nodiscard]] OmniataImplementation* Implementation() const { return implementation.get(); }
 
-    // Sessions.
+    // Sessions: connected to the sessions manager's begin and end while the manager is awake.
     void OmniataSessionBegin();
     void OmniataSessionEnd();
+    static constexpr auto kMessages = engine::Answers<
+        engine::Answer<"OmniataSessionBegin", &KorvaneOmniataManager::OmniataSessionBegin>,
+        engine::Answer<"OmniataSessionEnd", &KorvaneOmniataManager::OmniataSessionEnd>>{};
     void RequestTrackUser() override;
     void RequestTrackVlInfo() override;
     void TrackUser();

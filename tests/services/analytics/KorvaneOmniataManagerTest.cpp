@@ -16,6 +16,7 @@
 #include "services/analytics/SdkOmniataImplementation.h"
 
 #include "data/EncryptedPlayerPrefs.h"
+#include "data/KorvaneSessionsManager.h"
 #include "data/PlayerPersistentData.h"
 
 #include "core/TimeManager.h"
@@ -188,6 +189,20 @@ TEST_F(KorvaneOmniataManagerTest, UserRequestsWaitForTheSessionAndAreSentOnce) {
     EXPECT_EQ(sent.back().name, "vl_session_finished");
     EXPECT_EQ(Keys(sent.back().parameters),
               (std::vector<std::string>{"session_length", "last_menu", "coins", "gems", "player_level"}));
+}
+
+// In the game the sessions manager's begin and end reach the manager: the user data it holds goes out as the
+// session begins.
+TEST_F(KorvaneOmniataManagerTest, TheSessionsManagersBeginAndEndReachIt) {
+    KorvaneSessionsManager& sessions = world.CreateObject("KorvaneSessionsManager").AddComponent<KorvaneSessionsManager>();
+    KorvaneOmniataManager& manager = Recorded();
+    manager.RequestTrackUser();
+    EXPECT_TRUE(sent.empty());
+    sessions.onSessionBegin.Invoke();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].name, "om_user");
+    sessions.onSessionEnd.Invoke();
+    EXPECT_EQ(sent.back().name, "vl_session_finished");
 }
 
 // Values the catalogue maps from the caller's arguments, one row an event.
