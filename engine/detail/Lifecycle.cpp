@@ -59,7 +59,21 @@ void Lifecycle::Wake(Component& c) {
         alive->enabledCalled = true;
         alive->OnEnable();
     }
-    pendingStart.push_back(h);
+    if (Component* still = h.Get(); still != nullptr && !still->destroying) {
+        QueueStart(*still);
+    }
+}
+
+void Lifecycle::QueueStart(Component& c) {
+    if (c.started || c.startQueued) {
+        return;
+    }
+    if (c.startParked) {
+        c.startParked = false;
+        --parkedStarts;
+    }
+    c.startQueued = true;
+    pendingStart.emplace_back(&c);
 }
 
 namespace {
@@ -105,8 +119,8 @@ void Lifecycle::KeepRoomForSleepers() {
     // buffers with the lists, so both sides keep the room.
     KeepRoom(pendingInsert, pendingInsert.size() + sleepers);
     KeepRoom(insertBatch, sleepers);
-    KeepRoom(pendingStart, pendingStart.size() + sleepers);
-    KeepRoom(startBatch, sleepers);
+    KeepRoom(pendingStart, pendingStart.size() + sleepers + parkedStarts);
+    KeepRoom(startBatch, pendingStart.size() + sleepers + parkedStarts);
 }
 
 void Lifecycle::ProcessPendingWakes() {
@@ -131,25 +145,33 @@ void Lifecycle::ProcessPendingWakes() {
 }
 
 void Lifecycle::RunPendingStarts() {
+    bool parkedAny = false;
     for (int pass = 0; pass < 16 && !pendingStart.empty(); ++pass) {
-        // The batch keeps its buffer from frame to frame: components that wait on an inactive object are
-        // looked at every frame, and a fresh buffer each time would be an allocation a frame. It is moved
-        // out while in use, so a start that runs the starts again gets a buffer of its own.
+        // The batch keeps its buffer from frame to frame, so that a frame that starts something allocates
+        // nothing. It is moved out while in use, so a start that runs the starts again gets a buffer of its own.
         std::vector<Handle<Component>> batch = std::move(startBatch);
         batch.clear();
         batch.swap(pendingStart);
         bool startedAny = false;
         for (const auto& h : batch) {
             Component* c = h.Get();
-            if (c == nullptr || c->started) {
+            if (c == nullptr || !c->startQueued) {
                 continue;
             }
-            if (c->enabled && c->awoken && c->owner->activeInHierarchy && !c->destroying) {
+            c->startQueued = false;
+            if (c->started || c->destroying) {
+                continue;
+            }
+            if (c->enabled && c->awoken && c->owner->activeInHierarchy) {
                 c->started = true;
                 startedAny = true;
                 c->Start();
             } else {
-                pendingStart.push_back(h);  // starts once enabled and active
+                // A parked pool holds thousands of these: they leave the list, and enabling the component
+                // or activating its object queues them again, so the walk costs nothing while they sleep.
+                c->startParked = true;
+                ++parkedStarts;
+                parkedAny = true;
             }
         }
         batch.clear();
@@ -157,6 +179,9 @@ void Lifecycle::RunPendingStarts() {
         if (!startedAny) {
             break;
         }
+    }
+    if (parkedAny) {
+        KeepRoomForSleepers();
     }
 }
 
@@ -181,9 +206,15 @@ void Lifecycle::OnActiveChanged(Object& object, bool nowActive) {
                 } else {
                     Wake(*c);
                 }
-            } else if (c->enabled && !c->enabledCalled && c->owner->activeInHierarchy) {
-                c->enabledCalled = true;
-                c->OnEnable();
+            } else if (c->enabled && c->owner->activeInHierarchy) {
+                if (!c->enabledCalled) {
+                    c->enabledCalled = true;
+                    c->OnEnable();
+                }
+                if (Component* still = h.Get(); still != nullptr && !still->destroying && still->enabled &&
+                                                still->owner->activeInHierarchy) {
+                    QueueStart(*still);
+                }
             }
         } else {
             if (c->enabledCalled) {
@@ -203,9 +234,11 @@ void Lifecycle::OnEnabledChanged(Component& c) {
     }
     if (c.enabled && !c.enabledCalled) {
         c.enabledCalled = true;
+        const Handle<Component> h(&c);
         c.OnEnable();
-        if (!c.started) {
-            pendingStart.emplace_back(&c);
+        if (Component* still = h.Get(); still != nullptr && !still->destroying && still->enabled &&
+                                        still->owner->activeInHierarchy) {
+            QueueStart(*still);
         }
     } else if (!c.enabled && c.enabledCalled) {
         c.enabledCalled = false;
@@ -260,6 +293,10 @@ void Lifecycle::AddToLists(Component& c) {
 
 void Lifecycle::Unregister(Component& c) {
     UncountSleeper(c);
+    if (c.startParked) {
+        c.startParked = false;
+        --parkedStarts;
+    }
     // Binary searches by the component's key rather than scans: tearing a scene down stays linear.
     if (c.type->hasUpdate) {
         RemoveSorted(updateList, c);
@@ -452,6 +489,7 @@ void Lifecycle::RunDeferredDestroys() {
 
 void Lifecycle::Clear() {
     sleepers = 0;
+    parkedStarts = 0;
     sleepersWithUpdate = 0;
     sleepersWithLateUpdate = 0;
     sleepersWithFixedUpdate = 0;

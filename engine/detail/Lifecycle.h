@@ -52,6 +52,8 @@ public:
 
 private:
     void Wake(Component& component);
+    /// Puts an awoken component that has not started on the start list, once.
+    void QueueStart(Component& component);
     void ProcessPendingWakes();
     // Sorted by execution order, then creation; a removed component leaves a hole (its key stays, so it is
     // found by binary search) that the end of the next walk closes.
@@ -90,6 +92,7 @@ private:
     std::vector<Handle<Component>> pendingDestroyComponents;
     std::uint64_t nextComponentNumber = 1;
     std::size_t sleepers = 0;
+    std::size_t parkedStarts = 0;  // awoken, not started, off the start list until enabled and active
     std::size_t sleepersWithUpdate = 0;
     std::size_t sleepersWithLateUpdate = 0;
     std::size_t sleepersWithFixedUpdate = 0;

@@ -114,6 +114,8 @@ private:
     bool asleep = false;  // counted among the world's components that may still wake
     bool waitingInsert = false;  // in the world's list of components woken while a list was walked
     bool started = false;
+    bool startQueued = false;  // in the world's list of components waiting for their start
+    bool startParked = false;  // awoken but disabled or inactive: off that list until enabled and active
     bool enabledCalled = false;  // OnEnable ran without a matching OnDisable
     bool destroying = false;
 };

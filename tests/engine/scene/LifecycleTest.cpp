@@ -159,6 +159,52 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnActivationAndDisableStopsUpdates) {
     EXPECT_EQ(events, (std::vector<std::string>{"a.OnDisable"}));
 }
 
+// A woken component that cannot start yet (its object inactive or itself disabled) waits off the start
+// list: it starts exactly once, before its first update, when it can, however many frames it waited.
+TEST_F(LifecycleTest, WokenComponentThatCannotStartStartsOnceWhenItCan) {
+    for (const bool byDisabling : {false, true}) {
+        SCOPED_TRACE(byDisabling ? "disabled" : "inactive");
+        events.clear();
+        auto& o = world.CreateObject(byDisabling ? "disabled" : "parked");
+        auto& r = o.AddComponent<Recorder>("a");
+        const auto park = [&](bool parked) {
+            if (byDisabling) {
+                r.SetEnabled(!parked);
+            } else {
+                o.SetActive(!parked);
+            }
+        };
+        park(true);
+        for (int i = 0; i < 3; ++i) {
+            world.Step();
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+        events.clear();
+        park(false);
+        park(true);
+        park(false);  // woken twice before the frame: still one start
+        world.Step();
+        world.Step();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "a.Start"), 1);
+        ASSERT_GE(events.size(), 4u);
+        EXPECT_EQ(events[3], "a.Start");
+        EXPECT_EQ(events[4], "a.Update");
+        world.DestroyImmediate(o);
+    }
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentThatWaitsToStartLeavesTheOthersStarting) {
+    auto& parked = world.CreateObject("parked");
+    parked.AddComponent<Recorder>("gone");
+    parked.SetActive(false);
+    world.Step();
+    world.DestroyImmediate(parked);
+    events.clear();
+    world.CreateObject("next").AddComponent<Recorder>("b");
+    world.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"b.Awake", "b.OnEnable", "b.Start", "b.Update", "b.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DeferredDestroyKeepsObjectUntilFrameEndThenHandlesReadEmpty) {
     auto& parent = world.CreateObject("p");
     auto& child = world.CreateObject("c", &parent);
