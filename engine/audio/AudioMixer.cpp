@@ -300,9 +300,14 @@ float AudioMixer::LinearRollOff(float distance, float minDistance, float maxDist
 }
 
 void AudioMixer::Mix(std::span<float> out) noexcept {
-    const std::size_t frames = out.size() / kChannels;
-    const std::span<float> stereo = out.first(frames * kChannels);
     std::fill(out.begin(), out.end(), 0.0f);
+    MixOrAdvance(out, out.size() / kChannels);
+}
+
+void AudioMixer::Advance(std::size_t frames) noexcept { MixOrAdvance({}, frames); }
+
+void AudioMixer::MixOrAdvance(std::span<float> out, std::size_t frames) noexcept {
+    const std::span<float> stereo = out.first(std::min(out.size(), frames * kChannels));
 
     std::size_t count = 0;
     float master = 1.0f;
@@ -328,7 +333,7 @@ void AudioMixer::Mix(std::span<float> out) noexcept {
     }
 
     for (std::size_t k = 0; k < count; ++k) {
-        Render(mixVoices[k], stereo);
+        Render(mixVoices[k], stereo, frames);
     }
 
     {
@@ -354,12 +359,14 @@ void AudioMixer::Mix(std::span<float> out) noexcept {
     }
 }
 
-void AudioMixer::Render(MixVoice& voice, std::span<float> out) {
+void AudioMixer::Render(MixVoice& voice, std::span<float> out, std::size_t frames) {
     if (voice.pitch <= 0.0f) {
         return;  // held in place, silent
     }
     const double length = static_cast<double>(voice.frames);
-    const std::size_t frames = out.size() / kChannels;
+    // Without an output the position moves by the very same steps, so a voice nobody hears ends when it
+    // would have been heard ending.
+    const bool silent = out.empty();
     double position = voice.position;
     for (std::size_t f = 0; f < frames; ++f) {
         if (position >= length) {
@@ -367,6 +374,10 @@ void AudioMixer::Render(MixVoice& voice, std::span<float> out) {
                 break;
             }
             position = std::fmod(position, length);
+        }
+        if (silent) {
+            position += voice.pitch;
+            continue;
         }
         const auto i = static_cast<std::size_t>(position);
         const float frac = static_cast<float>(position - static_cast<double>(i));

@@ -92,6 +92,9 @@ public:
     // The device side.
     /// Fills interleaved stereo (out.size() / 2 frames) with the sum of the playing voices. No allocation.
     void Mix(std::span<float> out) noexcept;
+    /// Moves the playing voices on by `frames` frames exactly as Mix would, without reading a sample: the
+    /// clock of a mixer nobody hears (voices end and loop on time). No allocation.
+    void Advance(std::size_t frames) noexcept;
 
 private:
     enum class State { Stopped = 0, Playing = 1, Paused = 2 };
@@ -149,7 +152,9 @@ private:
     void FreeLocked(Voice& voice, Released& released);
     void RetireLocked(std::shared_ptr<const AudioClip> clip, Released& released);
     void CollectRetiredLocked(Released& released);
-    static void Render(MixVoice& voice, std::span<float> out);
+    /// Mixes into `out`, or with an empty `out` only moves the voices on by `frames`.
+    void MixOrAdvance(std::span<float> out, std::size_t frames) noexcept;
+    static void Render(MixVoice& voice, std::span<float> out, std::size_t frames);
 
     mutable std::mutex mutex;
     std::vector<Voice> voices;

@@ -6,7 +6,7 @@
 namespace engine {
 
 HeadlessAudioBackend::HeadlessAudioBackend(std::size_t maxVoices)
-    : mixer(std::make_unique<AudioMixer>(maxVoices)), scratch(kChunkFrames * AudioMixer::kChannels) {}
+    : mixer(std::make_unique<AudioMixer>(maxVoices)) {}
 
 void HeadlessAudioBackend::Update(double realDeltaSeconds) {
     if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds <= 0.0) {
@@ -15,9 +15,10 @@ void HeadlessAudioBackend::Update(double realDeltaSeconds) {
     pendingFrames += std::min(realDeltaSeconds, kMaxUpdateSeconds) * AudioMixer::kSampleRate;
     auto frames = static_cast<std::size_t>(pendingFrames);
     pendingFrames -= static_cast<double>(frames);
+    // Nobody hears these frames: the voices move on in the same chunks as a mix, without the mixing.
     while (frames > 0) {
         const std::size_t chunk = std::min(frames, kChunkFrames);
-        mixer->Mix(std::span<float>(scratch).first(chunk * AudioMixer::kChannels));
+        mixer->Advance(chunk);
         frames -= chunk;
     }
 }

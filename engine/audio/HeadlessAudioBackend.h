@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-// The audio backend without a device. Update renders the frames a frame's real time is worth and drops
-// them, so voices start, loop and end as they would with sound and the game sees the same playing states;
-// tests call Render instead to get the samples.
+// The audio backend without a device. Update moves the voices on by the frames a frame's real time is
+// worth without mixing them, so voices start, loop and end as they would with sound and the game sees the
+// same playing states; tests call Render instead to get the samples.
 namespace engine {
 
 class HeadlessAudioBackend final : public AudioBackend {
@@ -30,7 +30,6 @@ private:
     static constexpr std::size_t kChunkFrames = 1024;
 
     std::unique_ptr<AudioMixer> mixer;
-    std::vector<float> scratch;  // Update's discarded output
     double pendingFrames = 0.0;
 };
 

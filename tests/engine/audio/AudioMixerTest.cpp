@@ -137,6 +137,62 @@ TEST_F(AudioMixerTest, ClipThatDoesNotLoopEndsAsItsLastFrameIsRendered) {
     EXPECT_TRUE(mixer.IsValid(id)) << "an ordinary voice outlives its clip's end";
 }
 
+// A mixer nobody hears only advances its voices; they must end, loop and stand exactly where a mix of the
+// same frames leaves them, or a headless run would not play as a run with sound does.
+TEST(AudioMixerAdvance, MovesVoicesOnAsAMixOfTheSameFramesDoes) {
+    struct Case {
+        std::size_t clipFrames;
+        bool loop;
+        float pitch;
+        std::size_t step;
+        int steps;
+    };
+    const Case cases[] = {
+        {5000, false, 1.0f, 1024, 4},  // still playing
+        {5000, false, 1.0f, 1024, 5},  // ended within the last step
+        {3000, true, 0.7f, 735, 9},    // wrapped more than once at an uneven pitch
+        {4410, false, 1.37f, 1000, 3}, // ended between frames
+        {2000, true, 0.0f, 1024, 3},   // held in place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clipFrames << " frames, loop " << c.loop << ", pitch " << c.pitch
+                                        << ", " << c.steps << " x " << c.step);
+        HeadlessAudioBackend heard;
+        AudioMixer advanced(AudioMixer::kDefaultMaxVoices);
+        const auto clip = Ramp(c.clipFrames);
+        AudioMixer::VoiceId ids[2];
+        AudioMixer* mixers[2] = {&heard.Mixer(), &advanced};
+        for (int m = 0; m < 2; ++m) {
+            ids[m] = mixers[m]->CreateVoice();
+            mixers[m]->SetClip(ids[m], clip);
+            mixers[m]->SetLoop(ids[m], c.loop);
+            mixers[m]->SetPitch(ids[m], c.pitch);
+            mixers[m]->Play(ids[m]);
+        }
+        for (int i = 0; i < c.steps; ++i) {
+            (void)heard.Render(c.step);
+            advanced.Advance(c.step);
+            ASSERT_EQ(advanced.IsPlaying(ids[1]), heard.Mixer().IsPlaying(ids[0])) << "after step " << i;
+            ASSERT_EQ(advanced.Time(ids[1]), heard.Mixer().Time(ids[0])) << "after step " << i;
+        }
+    }
+}
+
+TEST(AudioMixerAdvance, HeadlessUpdateEndsAClipOnTime) {
+    HeadlessAudioBackend backend;
+    AudioMixer& mixer = backend.Mixer();
+    const auto id = mixer.CreateVoice();
+    mixer.SetClip(id, Constant(static_cast<std::size_t>(kRate / 2), 0.5f));  // half a second
+    mixer.Play(id);
+    for (int i = 0; i < 29; ++i) {
+        backend.Update(1.0 / 60.0);
+    }
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    backend.Update(1.0 / 60.0);
+    backend.Update(1.0 / 60.0);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
 TEST_F(AudioMixerTest, PitchSetsHowManyFramesTheClipLasts) {
     struct Case {
         float pitch;
