@@ -50,6 +50,14 @@ struct RenderDevice::Visible {
     Rect screenRect;
 };
 
+// A camera's view as the frame drew it, kept until its items are culled.
+struct RenderDevice::CameraView {
+    render::detail::CullProjector projector;
+    std::uint32_t mask = 0;
+    std::size_t pass = 0;
+    std::size_t record = 0;
+};
+
 namespace {
 
 using render::detail::CullProjector;
@@ -120,7 +128,17 @@ RenderDevice::~RenderDevice() {
     }
 }
 
-const render::FrameDrawList& RenderDevice::LastDrawList() const { return *frame; }
+// Culling fills the records and passes the accessors return: it changes what they show, not what was
+// drawn, so the const accessors may finish it.
+const std::vector<RenderDevice::CameraRecord>& RenderDevice::LastFrame() const {
+    const_cast<RenderDevice*>(this)->CullTakenViews();
+    return lastFrame;
+}
+
+const render::FrameDrawList& RenderDevice::LastDrawList() const {
+    const_cast<RenderDevice*>(this)->CullTakenViews();
+    return *frame;
+}
 
 void RenderDevice::SetScreenSize(int width, int height) {
     screenWidth = std::max(width, 0);
@@ -137,7 +155,7 @@ void RenderDevice::RequestScreenshot(ScreenshotCallback callback) {
 
 const RenderDevice::DrawRecord* RenderDevice::FindDrawn(std::string_view objectName,
                                                         std::string_view cameraName) const {
-    for (const CameraRecord& camera : lastFrame) {
+    for (const CameraRecord& camera : LastFrame()) {
         if (!cameraName.empty() && camera.CameraName() != cameraName) {
             continue;
         }
@@ -276,7 +294,8 @@ void RenderDevice::Purge() {
     std::erase_if(atlases, [](const AtlasTexture& a) { return a.font.expired(); });
 }
 
-void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, CameraRecord& record) {
+void RenderDevice::TakeView(const Camera& camera, render::CameraPass& pass, std::size_t passIndex,
+                            std::size_t recordIndex) {
     // A camera moved on the physics step looks from its drawn pose: the view undoes the correction.
     const Transform& t = camera.GetObject().GetTransform();
     const DrawInterpolation* interpolation = world.FindService<DrawInterpolation>();
@@ -287,8 +306,25 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
         pass.view = pass.view * correction->Inverse();
     }
     pass.projection = camera.ProjectionMatrix();
-    const CullProjector view(camera, pass.view, pass.projection, drawnPose.MultiplyPoint3x4(t.Position()),
-                             drawnPose.MultiplyVector(t.Forward()));
+    views.push_back({CullProjector(camera, pass.view, pass.projection, drawnPose.MultiplyPoint3x4(t.Position()),
+                                   drawnPose.MultiplyVector(t.Forward())),
+                     camera.CullingMask(), passIndex, recordIndex});
+}
+
+void RenderDevice::CullTakenViews() {
+    if (viewsCulled) {
+        return;
+    }
+    viewsCulled = true;
+    for (const CameraView& v : views) {
+        DrawCamera(v);
+    }
+}
+
+void RenderDevice::DrawCamera(const CameraView& taken) {
+    const CullProjector& view = taken.projector;
+    render::CameraPass& pass = frame->passes[taken.pass];
+    CameraRecord& record = lastFrame[taken.record];
     blended.clear();
     // Grown by doubling, not to the exact count: a view that sees a few more items each frame settles on
     // its storage at once instead of growing it frame after frame.
@@ -331,7 +367,7 @@ void RenderDevice::DrawCamera(const Camera& camera, render::CameraPass& pass, Ca
         // A NaN would break the sort's ordering (a plain sort must never see one).
         blended.push_back({c.sortingLayerID, c.sortingOrder, std::isnan(distance) ? 0.0f : distance, i, screenRect});
     };
-    const std::uint32_t mask = camera.CullingMask();
+    const std::uint32_t mask = taken.mask;
     const auto count = static_cast<std::uint32_t>(candidateCount);
 #if defined(__SSE2__)
     // Four at a time (the boxes past the count are blank: on no layer).
@@ -519,6 +555,10 @@ void RenderDevice::OnDraw() {
     }
 
     // Records and passes keep their storage from frame to frame (only the counts change).
+    views.clear();
+    if (views.capacity() < order.size()) {
+        views.reserve(2 * order.size());
+    }
     lastFrame.resize(order.size());
     std::size_t passCount = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -544,12 +584,14 @@ void RenderDevice::OnDraw() {
         pass.fogStart = camera.FogStart();
         pass.fogEnd = camera.FogEnd();
         pass.commands.clear();
-        DrawCamera(camera, pass, record);
+        TakeView(camera, pass, passCount - 1, i);
     }
     f.passes.resize(passCount);  // shrinking keeps the kept passes' storage
+    viewsCulled = false;
 
     const std::shared_ptr<render::RenderBackend> drawer = backend.lock();
     if (drawer != nullptr) {
+        CullTakenViews();
         drawer->Draw(f);
     }
     TakeScreenshots(drawer.get());

@@ -94,8 +94,9 @@ public:
     void RequestScreenshot(std::filesystem::path path);
     void RequestScreenshot(ScreenshotCallback callback);
 
-    // What the last frame drew, by camera in drawing order.
-    [[nodiscard]] const std::vector<CameraRecord>& LastFrame() const { return lastFrame; }
+    // What the last frame drew, by camera in drawing order. Headless, nobody draws the frame: each camera's
+    // view is taken as the frame is drawn and its items are culled from it when first asked for.
+    [[nodiscard]] const std::vector<CameraRecord>& LastFrame() const;
     /// The draw list handed to the backend last frame (kept headless too): per camera, its matrices, fog
     /// and commands.
     [[nodiscard]] const render::FrameDrawList& LastDrawList() const;
@@ -127,6 +128,7 @@ private:
     struct Candidate;
     struct CullBox;
     struct Visible;
+    struct CameraView;
     struct Deferred {
         Renderer* renderer;
         std::size_t slot;  // its place among the frame's candidates
@@ -147,7 +149,12 @@ private:
     /// Fills the candidate `slot` with the renderer's command and what its records copy; false when it
     /// draws nothing this frame.
     bool BuildCandidate(Renderer& renderer, std::size_t slot, const DrawInterpolation* corrections);
-    void DrawCamera(const Camera& camera, render::CameraPass& pass, CameraRecord& record);
+    /// Takes the camera's drawn view into the pass, for DrawCamera.
+    void TakeView(const Camera& camera, render::CameraPass& pass, std::size_t passIndex, std::size_t recordIndex);
+    /// Culls the frame's candidates into the pass's commands and the camera's record.
+    void DrawCamera(const CameraView& view);
+    /// Culls every camera whose view was taken and not culled yet.
+    void CullTakenViews();
     void TakeScreenshots(render::RenderBackend* drawer);
 
     std::weak_ptr<render::RenderBackend> backend;
@@ -173,6 +180,8 @@ private:
     std::size_t candidateCount = 0;
     std::vector<Camera*> order;
     std::vector<Visible> blended;
+    std::vector<CameraView> views;  // taken this frame
+    bool viewsCulled = true;
 };
 
 }  // namespace engine

@@ -16,8 +16,8 @@ class Camera;
 
 // A camera's view for culling and projecting many world boxes in one frame: one view-projection matrix (as
 // drawn, so interpolated when the camera is) and the six planes of its frustum, read once per camera and
-// frame. The render device makes one per camera it draws and keeps none across frames. Private to the
-// renderer.
+// frame. The render device makes one per camera it draws and keeps it until the next frame is drawn.
+// Private to the renderer.
 namespace engine::render::detail {
 
 class CullProjector {
