@@ -10,6 +10,7 @@
 
 #include "data/PlayerPersistentData.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "data/EncryptedPlayerPrefs.h"
@@ -57,6 +58,9 @@ void AutoplayedRace::UntilRacing() {
     for (int i = 0; i < 20000 && !Racing(); ++i) {
         Frame();
     }
+    // The sounds synthesised in the background since start-up allocate on their own thread: they are done
+    // before any frame is measured or its allocations counted.
+    world->Service<engine::Audio>().Clips().FinishSynthesis();
 }
 
 void PlacingFrames::Before() {

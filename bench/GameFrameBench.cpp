@@ -6,6 +6,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "content/GameScenes.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/math/Random.h"
@@ -36,6 +37,7 @@ void BM_GameSteadyFrameHeadless(benchmark::State& state) {
         for (int i = 0; i < kSettleFrames; ++i) {
             world.Step(kFrameTime);
         }
+        world.Service<engine::Audio>().Clips().FinishSynthesis();  // start-up's background sounds are made
         const bench::AllocationScope allocations;
         for (auto _ : state) {
             world.Step(kFrameTime);

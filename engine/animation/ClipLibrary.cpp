@@ -64,8 +64,36 @@ AudioClip GenericBeep(std::string name) {
 }  // namespace
 
 ClipLibrary::ClipLibrary() {
+    std::vector<std::shared_ptr<const AudioClip>> toMake;
+    toMake.reserve(Recipes().size());
     for (const auto& [name, recipe] : Recipes()) {
-        clips.emplace(name, std::make_shared<const AudioClip>(recipe(name, 0)));
+        auto clip = std::make_shared<const AudioClip>(name, [recipe, name = name] {
+            const AudioClip made = recipe(name, 0);
+            return std::vector<float>(made.Samples().begin(), made.Samples().end());
+        });
+        toMake.push_back(clip);
+        clips.emplace(name, std::move(clip));
+    }
+    if (!toMake.empty()) {
+        synthesis = std::jthread([toMake = std::move(toMake)](const std::stop_token& stop) {
+            for (const auto& clip : toMake) {
+                if (stop.stop_requested()) {
+                    return;
+                }
+                clip->Synthesise();
+            }
+        });
+    }
+}
+
+ClipLibrary::~ClipLibrary() = default;  // the jthread asks its loop to stop and joins it
+
+void ClipLibrary::FinishSynthesis() {
+    if (synthesis.joinable()) {
+        synthesis.join();
+    }
+    for (const auto& entry : clips) {
+        entry.second->Synthesise();
     }
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -114,6 +116,45 @@ TEST_F(ClipLibraryTest, UnknownNamesSoundDifferent) {
     const auto a = library.Get("someSceneClip")->Samples();
     const auto b = library.Get("anotherSceneClip")->Samples();
     EXPECT_FALSE(a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()));
+}
+
+// A registered recipe's clip is made on the library's own thread or by its first reader, whichever comes
+// first: either way it holds what the recipe makes, made once.
+TEST_F(ClipLibraryTest, RegisteredClipsHoldTheirRecipesSamplesWhoeverMakesThem) {
+    const AudioClip direct = Tone("testTone", 0);
+    {
+        ClipLibrary library;
+        const auto clip = library.Get("testTone");  // read at once, maybe before the library's thread
+        ASSERT_EQ(clip->FrameCount(), direct.FrameCount());
+        EXPECT_TRUE(std::equal(direct.Samples().begin(), direct.Samples().end(), clip->Samples().begin()));
+    }
+    ClipLibrary library;
+    library.FinishSynthesis();
+    const auto clip = library.Get("testTone");
+    EXPECT_TRUE(clip->IsSynthesised());
+    EXPECT_TRUE(std::equal(direct.Samples().begin(), direct.Samples().end(), clip->Samples().begin()));
+}
+
+TEST(AudioClip, SynthesisedOnFirstReadOnceWhateverTheNumberOfReaders) {
+    std::atomic<int> runs{0};
+    const AudioClip clip("lazy", [&runs] {
+        ++runs;
+        return std::vector<float>(4410, 0.25f);
+    });
+    EXPECT_FALSE(clip.IsSynthesised());
+    EXPECT_EQ(clip.Name(), "lazy");
+    std::vector<std::thread> readers;
+    std::atomic<std::size_t> frames{0};
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&] { frames += clip.FrameCount(); });
+    }
+    for (auto& t : readers) {
+        t.join();
+    }
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(frames.load(), 4u * 4410u);
+    EXPECT_FLOAT_EQ(clip.Length(), 0.1f);
+    EXPECT_EQ(clip.Samples()[17], 0.25f);
 }
 
 TEST(AudioSynth, EngineHumLoopsForAnyBasePitch) {
