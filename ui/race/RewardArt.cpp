@@ -32,6 +32,14 @@ engine::Sprite Picture(const UICanvas& canvas, const char* name) {
     return engine::Sprite::FromTexture(canvas.ToTexture(name), {0.5f, 0.5f}, UITheme::kArtPixelsPerUnit, name);
 }
 
+// A picture of `side` x `side` pixels painted by `make` when it is first drawn: the wheel's parts are large and
+// only the wheel popup shows them, so the scene's build does not wait for them.
+engine::Sprite PaintedOnFirstUse(int side, const char* name, engine::Sprite (*make)()) {
+    auto texture = std::make_shared<engine::Texture>(side, side, [make] { return make().GetTexture()->GetImage(); }, name);
+    texture->SetWrap(engine::TextureWrapMode::Clamp);
+    return engine::Sprite::FromTexture(std::move(texture), {0.5f, 0.5f}, UITheme::kArtPixelsPerUnit, name);
+}
+
 std::vector<Vector2> Wedge(Vector2 centre, float radius, float fromDegrees, float toDegrees, int steps = 24) {
     std::vector<Vector2> points{centre};
     for (int i = 0; i <= steps; ++i) {
@@ -320,28 +328,28 @@ const engine::Sprite& RewardArt::Border() {
     return sprite;
 }
 const engine::Sprite& RewardArt::WheelDisc() {
-    static const engine::Sprite sprite = MakeDisc();
+    static const engine::Sprite sprite = PaintedOnFirstUse(RewardArt::kWheelTexture, "wheel_disc", MakeDisc);
     return sprite;
 }
 const engine::Sprite& RewardArt::WheelRim() {
-    static const engine::Sprite sprite = MakeFrame();
+    static const engine::Sprite sprite = PaintedOnFirstUse(RewardArt::kWheelTexture, "wheel_frame", MakeFrame);
     return sprite;
 }
 const engine::Sprite& RewardArt::WheelHub() {
-    static const engine::Sprite sprite = MakeHub();
+    static const engine::Sprite sprite = PaintedOnFirstUse(128, "wheel_hub", MakeHub);
     return sprite;
 }
 const engine::Sprite& RewardArt::WheelPointer() {
-    static const engine::Sprite sprite = MakePointer();
+    static const engine::Sprite sprite = PaintedOnFirstUse(128, "wheel_pointer", MakePointer);
     return sprite;
 }
 const engine::Sprite& RewardArt::Bulb(bool lit) {
-    static const engine::Sprite on = MakeBulb(true);
-    static const engine::Sprite off = MakeBulb(false);
+    static const engine::Sprite on = PaintedOnFirstUse(64, "wheel_bulb_on", [] { return MakeBulb(true); });
+    static const engine::Sprite off = PaintedOnFirstUse(64, "wheel_bulb_off", [] { return MakeBulb(false); });
     return lit ? on : off;
 }
 const engine::Sprite& RewardArt::SliceLight() {
-    static const engine::Sprite sprite = MakeSliceLight();
+    static const engine::Sprite sprite = PaintedOnFirstUse(RewardArt::kWheelTexture, "wheel_slice_light", MakeSliceLight);
     return sprite;
 }
 
