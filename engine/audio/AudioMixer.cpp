@@ -139,6 +139,9 @@ std::size_t AudioMixer::VoiceCount() const {
 }
 
 void AudioMixer::SetClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
+    if (clip) {
+        clip->Synthesise();  // a clip still to be made is made here, not under the lock the device's mix takes
+    }
     Released released;
     std::lock_guard lock(mutex);
     CollectRetiredLocked(released);
