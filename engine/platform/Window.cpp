@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -193,11 +194,17 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (settings.fullscreen) {
         w->SetFullscreen(true);
     }
+    gl->SetSceneScale(settings.sceneScale);
+    const float sceneScale = gl->SceneScale();
     w->renderer = std::move(gl);
     const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const int version = epoxy_gl_version();
     Log::Info("Window", "OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) + " on " +
                             (glRenderer != nullptr ? glRenderer : "an unknown renderer") + " (" + driver + ")");
+    if (sceneScale < 1.0f) {
+        Log::Info("Window", "the 3D view is drawn at " + std::to_string(static_cast<int>(std::lround(sceneScale * 100.0f))) +
+                                " % of the window's resolution and scaled up");
+    }
     return w;
 }
 

@@ -29,6 +29,9 @@ struct WindowSettings {
     bool vsync = true;
     bool fullscreen = false;  // on the whole desktop, at its own resolution
     Image icon{};             // none when empty
+    // The 3D view's resolution as a part of the window's, scaled up onto it (the screens are always drawn
+    // at full resolution); 0: automatic, lower only on a software renderer.
+    float sceneScale = 0.0f;
 };
 
 /// What the window was last: its windowed size (kept while fullscreen) and whether it was fullscreen.

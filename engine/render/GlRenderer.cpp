@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -139,6 +140,18 @@ PixelBox Inside(const PixelBox& inner, const PixelBox& outer) {
     return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
+// The box in a target `scale` times the window's size: its edges rounded outwards.
+PixelBox Scaled(const PixelBox& b, float scale) {
+    const auto x0 = static_cast<GLint>(std::floor(static_cast<float>(b.x) * scale));
+    const auto y0 = static_cast<GLint>(std::floor(static_cast<float>(b.y) * scale));
+    const auto x1 = static_cast<GLint>(std::ceil(static_cast<float>(b.x + b.w) * scale));
+    const auto y1 = static_cast<GLint>(std::ceil(static_cast<float>(b.y + b.h) * scale));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A perspective projection's last row is (0, 0, -1, 0), an orthographic one's (0, 0, 0, 1).
+bool IsPerspective(const Matrix4x4& projection) { return projection.m[3][3] == 0.0f; }
+
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
@@ -179,6 +192,12 @@ bool GlRenderer::Init() {
     while (!meshes.empty()) {
         spareMeshes.push_back(meshes.extract(meshes.begin()));
     }
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view rendererName = name != nullptr ? name : "";
+    software = rendererName.find("llvmpipe") != std::string_view::npos ||
+               rendererName.find("softpipe") != std::string_view::npos ||
+               rendererName.find("SwiftShader") != std::string_view::npos;
+    SetSceneScale(0.0f);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -199,7 +218,19 @@ void DeleteBuffers(const GpuMesh& m) {
 
 }  // namespace
 
+void GlRenderer::SetSceneScale(float scale) {
+    if (!(scale > 0.0f)) {
+        scale = software ? kSoftwareSceneScale : 1.0f;
+    }
+    sceneScale = std::clamp(scale, kMinimumSceneScale, 1.0f);
+}
+
 GlRenderer::~GlRenderer() {
+    if (sceneFramebuffer != 0) {
+        glDeleteFramebuffers(1, &sceneFramebuffer);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+    }
     for (auto& [id, m] : meshes) {
         DeleteBuffers(m);
     }
@@ -335,11 +366,86 @@ void GlRenderer::Evict() {
     }
 }
 
-void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
-    const PixelBox box = ToPixels(pass.pixelRect);
-    if (box.w <= 0 || box.h <= 0) {
+bool GlRenderer::PrepareSceneTarget() {
+    const int w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(width) * sceneScale)));
+    const int h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(height) * sceneScale)));
+    if (sceneFramebuffer != 0 && w == sceneWidth && h == sceneHeight) {
+        return true;
+    }
+    if (sceneFramebuffer == 0) {
+        glGenFramebuffers(1, &sceneFramebuffer);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        sceneTargetFailed = true;  // drawn at full resolution from now on
+        Log::Warning("GlRenderer", "the scaled 3D view's target could not be made; the 3D view is drawn at full resolution");
+        return false;
+    }
+    sceneWidth = w;
+    sceneHeight = h;
+    return true;
+}
+
+void GlRenderer::ResolveScene() {
+    if (sceneBound) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneBound = false;
+    }
+    if (!sceneDirty) {
         return;
     }
+    sceneDirty = false;
+    const PixelBox dst{sceneArea[0], sceneArea[1], sceneArea[2] - sceneArea[0], sceneArea[3] - sceneArea[1]};
+    const PixelBox src = Scaled(dst, sceneScale);
+    glDisable(GL_SCISSOR_TEST);  // it would cut the copy
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(src.x, src.y, src.x + src.w, src.y + src.h, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
+    const PixelBox windowBox = ToPixels(pass.pixelRect);
+    if (windowBox.w <= 0 || windowBox.h <= 0) {
+        return;
+    }
+    // Only a view that clears its colour can go to the scene target: one drawn over what was drawn before
+    // it must be drawn where that is.
+    const bool scaled = sceneScale < 1.0f && !sceneTargetFailed && IsPerspective(pass.projection) &&
+                        pass.clear == ClearMode::Color && PrepareSceneTarget();
+    if (scaled) {
+        if (!sceneBound) {
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+            sceneBound = true;
+        }
+        if (!sceneDirty) {
+            sceneArea[0] = windowBox.x;
+            sceneArea[1] = windowBox.y;
+            sceneArea[2] = windowBox.x + windowBox.w;
+            sceneArea[3] = windowBox.y + windowBox.h;
+            sceneDirty = true;
+        } else {
+            sceneArea[0] = std::min(sceneArea[0], windowBox.x);
+            sceneArea[1] = std::min(sceneArea[1], windowBox.y);
+            sceneArea[2] = std::max(sceneArea[2], windowBox.x + windowBox.w);
+            sceneArea[3] = std::max(sceneArea[3], windowBox.y + windowBox.h);
+        }
+    } else {
+        ResolveScene();
+    }
+    const float toTarget = scaled ? sceneScale : 1.0f;
+    const PixelBox box = scaled ? Scaled(windowBox, toTarget) : windowBox;
     glViewport(box.x, box.y, box.w, box.h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(box.x, box.y, box.w, box.h);
@@ -368,7 +474,8 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
         if (cmd.mesh == nullptr || cmd.mesh->IsEmpty()) {
             continue;
         }
-        const PixelBox wanted = cmd.clipped ? Inside(ToPixels(cmd.clip), box) : box;
+        const PixelBox wanted = cmd.clipped ? Inside(scaled ? Scaled(ToPixels(cmd.clip), toTarget) : ToPixels(cmd.clip), box)
+                                            : box;
         if (wanted.w <= 0 || wanted.h <= 0) {
             continue;
         }
@@ -428,6 +535,7 @@ void GlRenderer::Draw(const FrameDrawList& frame) {
     for (const CameraPass& pass : frame.passes) {
         DrawPass(frame, pass);
     }
+    ResolveScene();
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     Evict();

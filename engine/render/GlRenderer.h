@@ -29,6 +29,18 @@ public:
     void Draw(const FrameDrawList& frame) override;
     Image ReadPixels() override;
 
+    // The 3D views' resolution. Perspective passes that clear their colour may be drawn into a target of a
+    // part of the window's size and scaled up onto it; the screens (orthographic passes) are always drawn
+    // at the window's full resolution.
+    /// From kMinimumSceneScale to 1 (full resolution); 0 or less: automatic (kSoftwareSceneScale on a
+    /// software rasteriser, where filling pixels is most of the frame, otherwise 1).
+    void SetSceneScale(float scale);
+    [[nodiscard]] float SceneScale() const { return sceneScale; }
+    /// True on a software rasteriser (Mesa's llvmpipe or softpipe, SwiftShader).
+    [[nodiscard]] bool IsSoftware() const { return software; }
+    static constexpr float kMinimumSceneScale = 0.25f;
+    static constexpr float kSoftwareSceneScale = 0.5f;
+
 private:
     struct GpuMesh {
         GLuint vao = 0;
@@ -69,6 +81,10 @@ private:
     GlRenderer() = default;
     bool Init();
     void DrawPass(const FrameDrawList& frame, const CameraPass& pass);
+    /// The scene target sized for this frame; false (full resolution) when it cannot be made.
+    bool PrepareSceneTarget();
+    /// Scales what the perspective passes drew into the scene target up onto the window.
+    void ResolveScene();
     const GpuMesh* MeshFor(const Mesh& mesh);
     GpuMesh& RecordFor(std::uint64_t meshId);
     GLuint TextureFor(const Texture* texture);
@@ -85,6 +101,19 @@ private:
     int width = 0;  // of the last frame drawn
     int height = 0;
     bool errorReported = false;
+    bool software = false;
+    float sceneScale = 1.0f;
+    // The scaled 3D views' target, made at the first frame that needs it and again when the window's size
+    // changes; the window's area its passes covered since the last resolve, as x0, y0, x1, y1.
+    GLuint sceneFramebuffer = 0;
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    bool sceneTargetFailed = false;
+    bool sceneBound = false;
+    GLint sceneArea[4] = {0, 0, 0, 0};
+    bool sceneDirty = false;
 };
 
 }  // namespace engine::render
