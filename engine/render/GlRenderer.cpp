@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/MeshWinding.h"
 
 namespace engine::render {
 namespace {
@@ -147,6 +148,13 @@ PixelBox Scaled(const PixelBox& b, float scale) {
     const auto x1 = static_cast<GLint>(std::ceil(static_cast<float>(b.x + b.w) * scale));
     const auto y1 = static_cast<GLint>(std::ceil(static_cast<float>(b.y + b.h) * scale));
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The sign of the upper 3x3's determinant: negative when the matrix mirrors.
+float Handedness(const Matrix4x4& m) {
+    const auto& a = m.m;
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
 // A perspective projection's last row is (0, 0, -1, 0), an orthographic one's (0, 0, 0, 1).
@@ -299,6 +307,7 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
                  g.indexBytes);
     g.indexCount = static_cast<GLsizei>(i.size());
     g.revision = mesh.Revision();
+    g.outwardWinding = detail::MeshWinding::Outward(mesh);
     return &g;
 }
 
@@ -469,6 +478,17 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
     glUniform3f(uniforms.fogColor, pass.background.r, pass.background.g, pass.background.b);
     glUniform2f(uniforms.fogRange, pass.fogStart, pass.fogEnd);
     PixelBox scissor = box;
+    // What the last draw set, so that a run of items of one material sets its texture and values once
+    // (with a software driver each uniform set costs a copy of the program's constants).
+    GLuint boundTexture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    GLuint boundVao = 0;
+    Vector2 lastUvScale{-1.0f, -1.0f};
+    Vector2 lastUvOffset{-1.0f, -1.0f};
+    Color lastColor{-1.0f, -1.0f, -1.0f, -1.0f};
+    int lastLit = -1;
+    int culling = 0;  // 0: both sides drawn; +1 / -1: back faces culled, the front counter-clockwise / clockwise
+    glDisable(GL_CULL_FACE);
     for (const DrawCommand* each : pass.commands) {
         const DrawCommand& cmd = *each;
         if (cmd.mesh == nullptr || cmd.mesh->IsEmpty()) {
@@ -494,25 +514,59 @@ void GlRenderer::DrawPass(const FrameDrawList& frame, const CameraPass& pass) {
             }
         }
         const GpuMesh* mesh = MeshFor(*cmd.mesh);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
+        const Matrix4x4 modelView = pass.view * cmd.model;
+        if (const GLuint texture = TextureFor(cmd.texture); texture != boundTexture) {
+            boundTexture = texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
         if (cmd.billboard != billboard) {
             billboard = cmd.billboard;
             glUniform1i(uniforms.billboard, billboard ? 1 : 0);
         }
-        SetMatrix(uniforms.modelView, pass.view * cmd.model);
+        SetMatrix(uniforms.modelView, modelView);
         if (!billboard) {
             SetMatrix(uniforms.mvp, viewProjection * cmd.model);
             SetNormalMatrix(uniforms.normalMatrix, cmd.model);
         }
-        glUniform4f(uniforms.uvTransform, cmd.uvScale.x, cmd.uvScale.y, cmd.uvOffset.x, cmd.uvOffset.y);
-        glUniform4f(uniforms.color, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
-        glUniform1i(uniforms.lit, cmd.lit ? 1 : 0);
-        glBindVertexArray(mesh->vao);
+        if (!(cmd.uvScale == lastUvScale) || !(cmd.uvOffset == lastUvOffset)) {
+            lastUvScale = cmd.uvScale;
+            lastUvOffset = cmd.uvOffset;
+            glUniform4f(uniforms.uvTransform, cmd.uvScale.x, cmd.uvScale.y, cmd.uvOffset.x, cmd.uvOffset.y);
+        }
+        if (!(cmd.color == lastColor)) {
+            lastColor = cmd.color;
+            glUniform4f(uniforms.color, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
+        }
+        if (const int lit = cmd.lit ? 1 : 0; lit != lastLit) {
+            lastLit = lit;
+            glUniform1i(uniforms.lit, lit);
+        }
+        // Opaque closed surfaces lose their back faces; the front is the outward side as the eye sees it
+        // (OpenGL's front is counter-clockwise in a right-handed eye space), so a mirroring pose turns it.
+        int front = 0;
+        if (!cmd.blended && !cmd.billboard && mesh->outwardWinding != 0) {
+            front = (Handedness(modelView) >= 0.0f) == (mesh->outwardWinding > 0) ? 1 : -1;
+        }
+        if (front != culling) {
+            if (front == 0) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                if (culling == 0) {
+                    glEnable(GL_CULL_FACE);
+                }
+                glFrontFace(front > 0 ? GL_CCW : GL_CW);
+            }
+            culling = front;
+        }
+        if (mesh->vao != boundVao) {
+            boundVao = mesh->vao;
+            glBindVertexArray(mesh->vao);
+        }
         glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::Draw(const FrameDrawList& frame) {
@@ -525,7 +579,8 @@ void GlRenderer::Draw(const FrameDrawList& frame) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Faces are drawn from both sides: flipped sprites and the inside of open shapes must still show.
+    // Faces are drawn from both sides (flipped sprites and the inside of open shapes must still show), but
+    // for the opaque closed surfaces, whose back faces DrawPass culls.
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

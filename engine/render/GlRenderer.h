@@ -51,6 +51,10 @@ private:
         GLsizeiptr indexBytes = 0;
         std::uint64_t revision = 0;  // 0: nothing of this mesh uploaded yet
         std::uint64_t lastUsed = 0;
+        // A closed surface wound one way round (every edge shared by two triangles that run along it
+        // in opposite directions): its back faces are never seen. +1 when its triangles run counter-
+        // clockwise seen from outside, -1 clockwise, 0 when it is open (drawn from both sides).
+        int outwardWinding = 0;
     };
     struct GpuTexture {
         GLuint name = 0;
