@@ -4,7 +4,12 @@
 
 #include <array>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -63,39 +68,66 @@ AudioClip GenericBeep(std::string name) {
 
 }  // namespace
 
+// The library's thread: makes the queued clips in order until the library goes.
+class ClipLibrary::Synthesis {
+public:
+    explicit Synthesis(std::vector<std::shared_ptr<const AudioClip>> first)
+        : queue(first.begin(), first.end()), worker([this](const std::stop_token& stop) { Run(stop); }) {}
+
+    void Add(std::shared_ptr<const AudioClip> clip) {
+        {
+            const std::lock_guard lock(mutex);
+            queue.push_back(std::move(clip));
+        }
+        ready.notify_one();
+    }
+
+private:
+    void Run(const std::stop_token& stop) {
+        for (;;) {
+            std::shared_ptr<const AudioClip> next;
+            {
+                std::unique_lock lock(mutex);
+                if (!ready.wait(lock, stop, [this] { return !queue.empty(); })) {
+                    return;
+                }
+                next = std::move(queue.front());
+                queue.pop_front();
+            }
+            next->Synthesise();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable_any ready;
+    std::deque<std::shared_ptr<const AudioClip>> queue;
+    std::jthread worker;  // last: it starts once the queue exists, and is stopped and joined first
+};
+
+namespace {
+
+// A clip of `name` made by its recipe when first read.
+std::shared_ptr<const AudioClip> Deferred(const std::string& name, ClipLibrary::Recipe recipe, int variant) {
+    return std::make_shared<const AudioClip>(name, [recipe, name, variant] {
+        const AudioClip made = recipe(name, variant);
+        return std::vector<float>(made.Samples().begin(), made.Samples().end());
+    });
+}
+
+}  // namespace
+
 ClipLibrary::ClipLibrary() {
     std::vector<std::shared_ptr<const AudioClip>> toMake;
     toMake.reserve(Recipes().size());
     for (const auto& [name, recipe] : Recipes()) {
-        auto clip = std::make_shared<const AudioClip>(name, [recipe, name = name] {
-            const AudioClip made = recipe(name, 0);
-            return std::vector<float>(made.Samples().begin(), made.Samples().end());
-        });
+        auto clip = Deferred(name, recipe, 0);
         toMake.push_back(clip);
         clips.emplace(name, std::move(clip));
     }
-    if (!toMake.empty()) {
-        synthesis = std::jthread([toMake = std::move(toMake)](const std::stop_token& stop) {
-            for (const auto& clip : toMake) {
-                if (stop.stop_requested()) {
-                    return;
-                }
-                clip->Synthesise();
-            }
-        });
-    }
+    synthesis = std::make_unique<Synthesis>(std::move(toMake));
 }
 
-ClipLibrary::~ClipLibrary() = default;  // the jthread asks its loop to stop and joins it
-
-void ClipLibrary::FinishSynthesis() {
-    if (synthesis.joinable()) {
-        synthesis.join();
-    }
-    for (const auto& entry : clips) {
-        entry.second->Synthesise();
-    }
-}
+ClipLibrary::~ClipLibrary() = default;
 
 std::shared_ptr<const AudioClip> ClipLibrary::Get(std::string_view name) {
     if (const auto it = clips.find(name); it != clips.end()) {
@@ -103,10 +135,21 @@ std::shared_ptr<const AudioClip> ClipLibrary::Get(std::string_view name) {
     }
     std::string key(name);
     const Resolved resolved = Resolve(name);
-    auto clip = std::make_shared<const AudioClip>(resolved.recipe != nullptr ? resolved.recipe(key, resolved.variant)
-                                                                             : GenericBeep(key));
+    std::shared_ptr<const AudioClip> clip;
+    if (resolved.recipe != nullptr) {
+        clip = Deferred(key, resolved.recipe, resolved.variant);
+        synthesis->Add(clip);
+    } else {
+        clip = std::make_shared<const AudioClip>(GenericBeep(key));  // short and cheap: made at once
+    }
     clips.emplace(std::move(key), clip);
     return clip;
+}
+
+void ClipLibrary::FinishSynthesis() {
+    for (const auto& entry : clips) {
+        entry.second->Synthesise();
+    }
 }
 
 void ClipLibrary::RegisterRecipe(std::string_view name, Recipe recipe) {

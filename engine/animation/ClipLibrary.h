@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 // Every sound clip the game asks for, by name, synthesised as a placeholder. A name with a registered recipe
-// gets the clip its recipe makes (the game registers its own at start-up); those are synthesised on a thread of
-// the library's own from the moment it is built, in name order, or at once by the first reader that needs one
-// sooner, so building the scenes never waits for sounds nobody plays yet. An entry of a clip array is named after the array with an index ("knock_0", "knock_1"; groups of groups
+// gets the clip its recipe makes (the game registers its own at start-up). Clips of recipes are synthesised on a
+// thread of the library's own, those of the registered names from the moment the library is built and the
+// others as they are asked for, or at once by the first reader that needs one sooner, so building the scenes
+// never waits for sounds nobody plays yet. An entry of a clip array is named after the array with an index ("knock_0", "knock_1"; groups of groups
 // repeat it: "voice_1_0") and gets the array's recipe with the innermost index as its variant. Any other name
 // gets a short beep whose pitch and length come from the name, so every name resolves and the same name always
 // sounds the same. Main thread only.
@@ -41,12 +41,15 @@ public:
     /// The names with a recipe, in name order.
     [[nodiscard]] static std::vector<std::string> KnownNames();
 
-    /// Waits until every clip of a registered recipe has its samples.
+    /// Makes every clip asked for or registered so far that has no samples yet, waiting for the library's
+    /// thread where it is making one.
     void FinishSynthesis();
 
 private:
+    class Synthesis;
+
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
-    std::jthread synthesis;  // makes the registered recipes' clips; stopped and joined with the library
+    std::unique_ptr<Synthesis> synthesis;  // the thread and its queue; stopped and joined with the library
 };
 
 }  // namespace engine
