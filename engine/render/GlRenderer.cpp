@@ -300,6 +300,7 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     }
+    const bool firstUpload = g.revision == 0;
     const auto& v = mesh.Vertices();
     const auto& i = mesh.Indices();
     UploadBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Mesh::Vertex)), v.data(), g.vertexBytes);
@@ -307,7 +308,10 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
                  g.indexBytes);
     g.indexCount = static_cast<GLsizei>(i.size());
     g.revision = mesh.Revision();
-    g.outwardWinding = detail::MeshWinding::Outward(mesh);
+    // Looked at once, at the first upload: a mesh that changes afterwards (a text, particles) is drawn
+    // from both sides, and its uploads cost nothing more.
+    static std::vector<detail::MeshWinding::Edge> edges;  // kept for its capacity; drawing is on one thread
+    g.outwardWinding = firstUpload ? detail::MeshWinding::Outward(mesh, edges) : 0;
     return &g;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace engine {
 class Mesh;
 }  // namespace engine
@@ -11,12 +13,20 @@ namespace engine::render::detail {
 
 class MeshWinding {
 public:
+    /// One side of a triangle, lower corner first, and which way the triangle runs along it (+1 or -1).
+    struct Edge {
+        float lo[3];
+        float hi[3];
+        int direction;
+    };
+
     MeshWinding() = delete;
 
     /// +1 when the triangles of a closed surface run counter-clockwise seen from outside (in the mesh's own
     /// right-handed reading of its coordinates), -1 clockwise, 0 when it is open, wound both ways or empty.
-    /// Corners repeated per face (their normals differ) are matched by position. Allocates: for uploads.
-    [[nodiscard]] static int Outward(const Mesh& mesh);
+    /// Corners repeated per face (their normals differ) are matched by position. `scratch` is the caller's
+    /// buffer, kept for its capacity.
+    [[nodiscard]] static int Outward(const Mesh& mesh, std::vector<Edge>& scratch);
 };
 
 }  // namespace engine::render::detail
