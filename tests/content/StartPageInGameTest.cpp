@@ -107,4 +107,26 @@ TEST_F(StartPageInGameTest, EachWayOfPressingPlayStartsOneRun) {
     }
 }
 
+
+// The page's first appearance shows the chrome through the transitions' entry from "init", with the start
+// location's backdrop behind it; Play waits for that entry, and the race is drawn without the backdrop.
+TEST_F(StartPageInGameTest, TheFirstEntryShowsTheChromeOverTheBackdropAndTheRaceGoesWithoutIt) {
+    ASSERT_TRUE(UntilPlayable());
+    engine::Object& root = UIManager::Get()->GetObject();
+    const auto shown = [&root](const char* path) {
+        const engine::Object* object = root.Find(path);
+        return object != nullptr && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(shown("UIRoot/CurrencyBar"));
+    EXPECT_TRUE(shown("UIRoot/TopLeftObjects/LevelBar"));
+    EXPECT_FALSE(shown("UIRoot/TopLeftObjects/btHome")) << "no way home from the start page";
+    EXPECT_TRUE(shown("UIRoot/OffgameBG/BgCentral/bg"));
+    EXPECT_FALSE(UIManager::Get()->disableInputs);
+    EXPECT_FALSE(KorvaneUITransitionManager::Instance()->isInTransition);
+
+    StartPage().Play();
+    ASSERT_TRUE(UntilRacing());
+    EXPECT_FALSE(shown("UIRoot/OffgameBG/BgCentral"));
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "faces/Face.h"
 #include "faces/IKorvaneOmniataManager.h"
 #include "ui/framework/UIButton.h"
+#include "ui/framework/UIEnterExitAnimations.h"
 #include "ui/framework/UIManager.h"
 #include "ui/framework/UITextField.h"
 
@@ -34,8 +35,22 @@ constexpr const char* kLog = "UIStartPage";
 void UIStartPage::OnEnable() {
     playRequested = false;
     // The results' bar stays up when the results leave without their slides; the start page puts it away.
+    // Behind the page stands the backdrop of the location Play would start in.
     if (UIRoot* root = UIRoot::Get()) {
         root->ShowRewardBar(false, true);
+        root->ShowStartPageBG(false);
+        root->ActivateBackground(true);
+        root->ShowOffgameBG(true);
+        root->SetupBackground(StartLocation());
+    }
+    if (!firstEntryDone) {
+        // The page's first appearance sets the chrome up through the transitions; until it has, the screen
+        // input waits.
+        if (UIManager* manager = UIManager::Get()) {
+            manager->disableInputs = true;
+        }
+        StopSequence("FirstEntry");
+        StartSequence(FirstEntry(), "FirstEntry");
     }
     if (KorvaneDataLoader::Instance() != nullptr) {
         if (engine::Object* label = GetObject().Find(std::string(kPlayButtonPath) + "/label")) {
@@ -48,6 +63,33 @@ void UIStartPage::OnEnable() {
     RefreshPlayButton();
 }
 
+engine::Sequence UIStartPage::FirstEntry() {
+    if (UIRoot* root = UIRoot::Get()) {
+        root->ShowRewardBar(false, true);
+    }
+    KorvaneUITransitionManager* transitions = KorvaneUITransitionManager::Instance();
+    if (transitions != nullptr) {
+        transitions->OnResetStartPageNavBar(UIEnterExitAnimations::AnimationType::ExitNavBar);
+    }
+    GetObject().BroadcastMessage("ResetEnterExitAnimation", UIEnterExitAnimations::AnimationType::FadeOut,
+                                 engine::SendOptions::DontRequireReceiver);
+    for (int i = 0; i < 4; ++i) {
+        co_await engine::NextFrame{};
+    }
+    firstEntryDone = true;
+    if (transitions != nullptr) {
+        transitions->OnPageChanged("StartPage", "init");
+    } else if (UIManager* manager = UIManager::Get()) {
+        manager->disableInputs = false;
+    }
+}
+
+KorvaneEnvironmentTypes::Environments UIStartPage::StartLocation() {
+    const PlayerPersistentData& record = PlayerPersistentData::Instance();
+    return record.FirstTimePlaying() ? KorvaneEnvironmentTypes::Environments::Europe
+                                     : KorvaneGameplay::EnvironmentFromIdx(record.SelectedGarageCategory());
+}
+
 UIButton* UIStartPage::PlayButton() const {
     engine::Object* object = GetObject().Find(kPlayButtonPath);
     return object != nullptr ? object->GetComponent<UIButton>() : nullptr;
@@ -56,7 +98,7 @@ UIButton* UIStartPage::PlayButton() const {
 bool UIStartPage::CanPlay() const {
     // The race controller takes its first car when the location of start-up is in.
     const KorvaneGameplay* gameplay = KorvaneGameplay::Instance();
-    return !playRequested && gameplay != nullptr && gameplay->EnvironmentSceneGo() != nullptr &&
+    return !playRequested && firstEntryDone && gameplay != nullptr && gameplay->EnvironmentSceneGo() != nullptr &&
            gameplay->PlayerObject() != nullptr;
 }
 
@@ -122,11 +164,8 @@ engine::Sequence UIStartPage::PlaySequence() {
         StayOnThePage();
         co_return;
     }
-    PlayerPersistentData& record = PlayerPersistentData::Instance();
     if (KorvaneEnvironment* environment = gameplay->EnvironmentManager()) {
-        environment->currentEnvironment = record.FirstTimePlaying()
-                                              ? KorvaneEnvironment::Environments::Europe
-                                              : KorvaneGameplay::EnvironmentFromIdx(record.SelectedGarageCategory());
+        environment->currentEnvironment = StartLocation();
     }
     engine::Object& controller = gameplay->GetObject();
     controller.SendMessage("ReactivatePlayer");
@@ -162,6 +201,10 @@ void UIStartPage::LevelLoaded() {
     gameplay->ResetRunParameter();
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlayInGameMusic();
+    }
+    // The race needs no backdrop: the road is the picture.
+    if (UIRoot* root = UIRoot::Get()) {
+        root->ActivateBackground(false);
     }
     manager->GoToPage("IngamePage");
     gameplay->ChangeState(KorvaneGameplay::GameplayStates::Racing);

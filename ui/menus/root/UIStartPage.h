@@ -2,6 +2,8 @@
 
 #include "ui/framework/UIButton.h"
 
+#include "faces/KorvaneEnvironmentTypes.h"
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Sequence.h"
@@ -41,6 +43,11 @@ public:
     void Update() override;
 
 private:
+    /// The page's first appearance: its parts put where their entry starts, then, four frames on, the
+    /// transitions' entry from "init", which shows the chrome and gives the input back.
+    engine::Sequence FirstEntry();
+    /// The location Play starts in: Europe for the very first game, else the one chosen last.
+    [[nodiscard]] static KorvaneEnvironmentTypes::Environments StartLocation();
     engine::Sequence PlaySequence();
     /// The button shows Disabled exactly while Play would do nothing.
     void RefreshPlayButton();
@@ -48,5 +55,6 @@ private:
     void StayOnThePage();
 
     bool playRequested = false;
+    bool firstEntryDone = false;  // the entry from "init" has run: Play can be pressed
     int runsStarted = 0;
 };
