@@ -126,7 +126,10 @@ TEST_F(StartPageInGameTest, TheFirstEntryShowsTheChromeOverTheBackdropAndTheRace
 
     StartPage().Play();
     ASSERT_TRUE(UntilRacing());
-    EXPECT_FALSE(shown("UIRoot/OffgameBG/BgCentral"));
+    for (const char* left : {"UIRoot/OffgameBG/BgCentral", "UIRoot/CurrencyBar", "UIRoot/TopLeftObjects/LevelBar",
+                             "UIRoot/OffgameBG/BGup"}) {
+        EXPECT_FALSE(shown(left)) << left << " stays over the race";
+    }
 }
 
 }  // namespace

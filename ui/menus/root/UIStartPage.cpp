@@ -202,9 +202,12 @@ void UIStartPage::LevelLoaded() {
     if (KorvaneSounds* sounds = KorvaneSounds::Instance()) {
         sounds->PlayInGameMusic();
     }
-    // The race needs no backdrop: the road is the picture.
+    // The race needs neither the backdrop nor the menus' chrome: the road and the in-race display are the
+    // picture.
     if (UIRoot* root = UIRoot::Get()) {
         root->ActivateBackground(false);
+        root->ShowCommonPageElements(false, false, false, false, false);
+        root->ShowPageBorders(false);
     }
     manager->GoToPage("IngamePage");
     gameplay->ChangeState(KorvaneGameplay::GameplayStates::Racing);
