@@ -8,6 +8,8 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 
 #include <chrono>
 #include <cstdint>
