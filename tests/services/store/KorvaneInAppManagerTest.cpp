@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "services/store/InAppImplementation.h"
 #include "services/store/KorvaneInAppManager.h"
 
@@ -143,15 +145,18 @@ TEST_F(KorvaneInAppManagerTest, ADeliveryGrantsThePurchasedQuantityOnceAndMarksT
 
 TEST_F(KorvaneInAppManagerTest, TheFeedbackStatesShowTheirTextAndOkButton) {
     struct Case {
-        void (KorvaneInAppManager::*show)();
+        std::function<void(KorvaneInAppManager&)> show;
         const char* key;
         bool ok;
     };
-    for (const Case& c : {Case{&KorvaneInAppManager::ShowProcessingPopup, "purchase_processing", false},
-                          Case{&KorvaneInAppManager::ShowPurchaseSuccessfulPopup, "purchase_successful", true},
-                          Case{&KorvaneInAppManager::ShowPurchaseFailedPopup, "purchase_failed", true},
-                          Case{&KorvaneInAppManager::ShowPurchaseAbortedPopup, "purchase_aborted", true}}) {
-        (manager->*c.show)();
+    const Case cases[] = {
+        {[](KorvaneInAppManager& m) { m.ShowProcessingPopup(); }, "purchase_processing", false},
+        {[](KorvaneInAppManager& m) { m.ShowPurchaseSuccessfulPopup(); }, "purchase_successful", true},
+        {[](KorvaneInAppManager& m) { m.ShowPurchaseFailedPopup(); }, "purchase_failed", true},
+        {[](KorvaneInAppManager& m) { m.ShowPurchaseAbortedPopup(); }, "purchase_aborted", true},
+    };
+    for (const Case& c : cases) {
+        c.show(*manager);
         EXPECT_EQ(manager->FeedbackTextKey(), c.key);
         EXPECT_EQ(manager->FeedbackShowsOkButton(), c.ok) << c.key;
     }

@@ -59,7 +59,14 @@ TEST_F(AbsentScreensTest, EveryCallSucceedsSilentlyOrAnswersFailureAtOnce) {
     engine::LogCapture log;
     for (const auto& [name, call] : silent) {
         call();
-        EXPECT_TRUE(log.Entries().empty()) << name;
+        // The debug build's notes of a face used while absent are for its developers; a player's log stays quiet.
+        std::string lines;
+        for (const engine::LogEntry& entry : log.Entries()) {
+            if (entry.level != engine::LogLevel::Debug) {
+                lines += " [" + entry.message + "]";
+            }
+        }
+        EXPECT_EQ(lines, "") << name;
         EXPECT_FALSE(transitions.isInTransition) << name;
     }
 
