@@ -268,22 +268,14 @@ void UIButtonsBar::Signal_OnHelpPage(UIButton* /*button*/) {
 }
 
 void UIButtonsBar::ShowLoadingPopup() {
-    UIManager* manager = UIManager::Get();
-    if (manager == nullptr || manager->IsPopupInStack("LoadingPopup")) {
-        return;
-    }
-    manager->PushPopup("LoadingPopup", true);
-    if (UIPopup* front = manager->FrontPopup(); front != nullptr && front->GetObject().Name() == "LoadingPopup") {
-        front->GetObject().SendMessage("SetText", std::string(), engine::SendOptions::DontRequireReceiver);
+    if (UIRoot* root = UIRoot::Get()) {
+        root->ShowLoadingPopup();
     }
 }
 
 void UIButtonsBar::HideLoadingPopup() {
-    UIManager* manager = UIManager::Get();
-    if (manager != nullptr && manager->IsPopupInStack("LoadingPopup")) {
-        manager->RemovePopupFromStack("LoadingPopup");
-    }
     if (UIRoot* root = UIRoot::Get()) {
+        root->HideLoadingPopup();
         root->ShowDailyBonusPopup();
     }
 }
